@@ -1,0 +1,19 @@
+# Debian packages the build and the tests need; sourced by scripts/run and scripts/test.
+BUILD_PACKAGES="build-essential cmake pkg-config gettext zip
+  libwxgtk3.2-dev libwxsqlite3-3.2-dev libsqlcipher-dev libssl-dev libboost-dev
+  libgtk-3-dev libx11-dev libxfixes-dev wx3.2-i18n"
+TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils openbox trayer xdotool sqlite3 sqlcipher"
+
+# Installs those of the given packages that are missing; sudo only when not root.
+install_missing() {
+  local missing=""
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing:$missing"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}

@@ -1,0 +1,119 @@
+#include "Core/CipherDatabase.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+sqlite3* Handle(void* raw) { return static_cast<sqlite3*>(raw); }
+
+void ThrowIfFailed(sqlite3* db, int rc, const char* what)
+{
+    if (rc != SQLITE_OK)
+        throw wxSQLite3Exception(rc, wxString::FromUTF8(what) + ": " +
+                                         wxString::FromUTF8(sqlite3_errmsg(db)));
+}
+
+// A temporary name beside the target, so the final rename never crosses file systems.
+wxString TempNameBeside(const wxString& path)
+{
+    wxFileName fn(path);
+    for (int i = 0; i < 1000; ++i) {
+        wxString candidate = fn.GetPathWithSep() + "." + fn.GetFullName() +
+                             wxString::Format(".rekey%d-%d", (int)getpid(), i);
+        if (!wxFileExists(candidate))
+            return candidate;
+    }
+    throw wxSQLite3Exception(SQLITE_CANTOPEN, "no free temporary file name");
+}
+
+// Fsync a finished file so the rename below cannot expose a half-written copy.
+bool SyncFile(const wxString& path)
+{
+    FILE* f = fopen(path.fn_str(), "rb+");
+    if (!f)
+        return false;
+    bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
+    return fclose(f) == 0 && ok;
+}
+} // namespace
+
+void CipherDatabase::Open(const wxString& fileName, const wxString& key, int flags)
+{
+    m_path = fileName;
+    m_key.clear();
+    m_encrypted = false;
+    wxSQLite3Database::Open(fileName, wxEmptyString, flags);
+    if (key.empty())
+        return;
+    sqlite3* db = Handle(GetDatabaseHandle());
+    const wxScopedCharBuffer utf8 = key.utf8_str();
+    ThrowIfFailed(db, sqlite3_key(db, utf8.data(), (int)utf8.length()), "sqlite3_key");
+    m_key = key;
+    m_encrypted = true;
+}
+
+wxString CipherDatabase::CipherVersion()
+{
+    wxSQLite3ResultSet rs = ExecuteQuery("PRAGMA cipher_version;");
+    return rs.NextRow() ? rs.GetAsString(0) : wxString();
+}
+
+void CipherDatabase::ReKey(const wxString& newKey)
+{
+    if (m_encrypted && !newKey.empty()) {
+        sqlite3* db = Handle(GetDatabaseHandle());
+        const wxScopedCharBuffer utf8 = newKey.utf8_str();
+        ThrowIfFailed(db, sqlite3_rekey(db, utf8.data(), (int)utf8.length()), "sqlite3_rekey");
+        m_key = newKey;
+        return;
+    }
+    if (!m_encrypted && newKey.empty())
+        return;
+    RewriteWithKey(newKey);
+}
+
+// Export every table into a new file under the new key, check that the copy
+// opens with that key, and only then rename it over the original.
+void CipherDatabase::RewriteWithKey(const wxString& newKey)
+{
+    const wxString target = m_path;
+    const wxString temp = TempNameBeside(target);
+    try {
+        wxSQLite3Statement attach =
+            PrepareStatement("ATTACH DATABASE ? AS rekey_target KEY ?;");
+        attach.Bind(1, temp);
+        attach.Bind(2, newKey);
+        attach.ExecuteUpdate();
+        try {
+            ExecuteQuery("SELECT sqlcipher_export('rekey_target');").NextRow();
+        } catch (...) {
+            ExecuteUpdate("DETACH DATABASE rekey_target;");
+            throw;
+        }
+        ExecuteUpdate("DETACH DATABASE rekey_target;");
+        if (!SyncFile(temp))
+            throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + temp);
+
+        CipherDatabase check;
+        check.Open(temp, newKey, WXSQLITE_OPEN_READWRITE);
+        check.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+        check.Close();
+    } catch (...) {
+        wxRemoveFile(temp);
+        throw;
+    }
+
+    Close();
+    if (rename(temp.fn_str(), target.fn_str()) != 0) {
+        wxRemoveFile(temp);
+        Open(target, m_key); // the old file is untouched: keep working on it
+        throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
+    }
+    Open(target, newKey);
+}

@@ -1,0 +1,35 @@
+// A wxSQLite3 connection that can be opened with a password. The program links
+// SQLCipher under the wrapper, so the key is applied through sqlite3_key right
+// after opening; setting or removing a password rewrites the file through an
+// encrypted (or plain) export, because SQLCipher's rekey only re-keys a file
+// that is already encrypted.
+#pragma once
+
+#include <wx/string.h>
+#include <wx/wxsqlite3.h>
+
+class CipherDatabase : public wxSQLite3Database
+{
+public:
+    /// Opens `fileName`; a non-empty `key` is handed to sqlite3_key at once.
+    /// A wrong key is not detected here but at the first read (SQLITE_NOTADB).
+    void Open(const wxString& fileName, const wxString& key,
+              int flags = WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
+
+    /// True when the connection was opened (or re-keyed) with a password.
+    bool IsEncrypted() const { return m_encrypted; }
+
+    /// Changes, sets or removes (empty `newKey`) the password of the open file.
+    /// Throws wxSQLite3Exception; on failure the file keeps its old password.
+    void ReKey(const wxString& newKey);
+
+    /// The SQLCipher version that serves this connection ("" if none).
+    wxString CipherVersion();
+
+private:
+    void RewriteWithKey(const wxString& newKey);
+
+    wxString m_path;
+    wxString m_key; // needed to reopen the file if a rewrite cannot be put in place
+    bool m_encrypted = false;
+};

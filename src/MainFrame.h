@@ -1,0 +1,38 @@
+// The main window. For now it opens the database of the session and closes it
+// again; the tree, the editor and the commands are built on it.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <memory>
+
+class MyDataProvider;
+
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                const wxSize& size, long style);
+
+    /// Writes geometry, pane layout and options to the settings store.
+    void SaveAll();
+    /// Ends the program; `force` skips every question.
+    void Quit(bool force);
+
+    /// The open note store (null while no database is open).
+    MyDataProvider* dataProvider = nullptr;
+    /// True while a command shows a modal dialog or message box.
+    bool isModalDialogShown = false;
+
+private:
+    void OpenDatabase();
+    void OnClose(wxCloseEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+/// The one main window of the program.
+extern MainFrame* theMainFrame;

@@ -1,0 +1,52 @@
+// The application object: command line, portable mode, folders, settings
+// store, the one main window, and the orderly end of the session.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/snglinst.h>
+
+#include <memory>
+
+class MyApp : public wxApp
+{
+public:
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    /// The session ends (or a quit signal came): save everything, no questions.
+    virtual void OnQueryEndSession(wxCloseEvent& event);
+
+    void InitPaths();
+    /// Creates and installs the settings store, repairing it from its safety copy.
+    void InitConfig();
+    void CopyDefaultInsertCfg();
+    /// One instance per database; false ends this process.
+    bool CheckForSingleInstance(const wxString& command);
+    void InitStatisticsAndLinks();
+
+    wxString dataDir;
+    wxString appDir;
+    wxString resourceFile;
+    wxString homePageUrl, feedbackUrl, newsletterUrl, updateCheckUrl, ledgerlyPageUrl,
+        quillfastPageUrl, donationUrl;
+    bool isPortableMode = false;
+    bool useRussianSite = false;
+    bool isRestarted = false;
+    wxString dbPath;
+    int osMinorVersion = 0;
+    int osMajorVersion = 0;
+    std::unique_ptr<wxSingleInstanceChecker> singleInstanceChecker;
+
+private:
+    void InstallQuitSignals();
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(MyApp);
+
+/// The program's version, compared as a number by the update check.
+extern const char* const kProgramVersion;
