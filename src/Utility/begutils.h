@@ -9,4 +9,6 @@ namespace BegUtils
 bool BackupOrRestoreFile(const wxString& path, bool backup);
 /// True when one of the user's keyboard layouts selects the Russian web pages.
 bool HasRussianKeyboardLayout();
+/// Lower-cases per code point, independent of the locale; the length is kept.
+wxString ToLowerCase(const wxString& text);
 } // namespace BegUtils
