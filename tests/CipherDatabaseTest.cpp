@@ -2,11 +2,123 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <sqlcipher/sqlite3.h>
 
-TEST(CipherDatabase, RunsOnSqlCipher)
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// Runs the system's sqlite3 command-line tool (plain SQLite, no cipher).
+std::string PlainSqlite(const wxString& file, const char* sql)
+{
+    const std::string cmd = "sqlite3 '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+void MakeDatabase(const wxString& path, const wxString& key)
+{
+    CipherDatabase db;
+    db.Open(path, key);
+    db.ExecuteUpdate("CREATE TABLE t(x TEXT);");
+    db.ExecuteUpdate("INSERT INTO t VALUES ('secret text');");
+    db.Close();
+}
+
+wxString ReadX(CipherDatabase& db)
+{
+    wxSQLite3ResultSet rs = db.ExecuteQuery("SELECT x FROM t;");
+    return rs.NextRow() ? rs.GetAsString(0) : wxString();
+}
+
+wxString ReadBack(const wxString& path, const wxString& key)
+{
+    CipherDatabase db;
+    db.Open(path, key);
+    return ReadX(db);
+}
+
+int FirstReadError(const wxString& path, const wxString& key)
+{
+    CipherDatabase db;
+    db.Open(path, key);
+    try {
+        db.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+    } catch (const wxSQLite3Exception& e) {
+        return e.GetErrorCode();
+    }
+    return SQLITE_OK;
+}
+} // namespace
+
+TEST(CipherDatabase, WrapperRunsOnSqlCipher)
 {
     TempDir dir;
     CipherDatabase db;
     db.Open(dir / "a.db", wxString());
     EXPECT_FALSE(db.CipherVersion().empty());
+    EXPECT_FALSE(db.IsEncrypted());
+}
+
+TEST(CipherDatabase, KeyedFileIsUnreadableWithoutItsKey)
+{
+    TempDir dir;
+    const wxString path = dir / "enc.db";
+    const wxString key = wxString::FromUTF8("pässword");
+    MakeDatabase(path, key);
+
+    const std::string plain = PlainSqlite(path, "SELECT x FROM t;");
+    EXPECT_NE(plain.find("not a database"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("secret text"), std::string::npos);
+
+    EXPECT_EQ(FirstReadError(path, wxString()), SQLITE_NOTADB);
+    EXPECT_EQ(FirstReadError(path, "wrong"), SQLITE_NOTADB);
+    EXPECT_EQ(ReadBack(path, key), "secret text");
+}
+
+TEST(CipherDatabase, PlainFileIsReadableByPlainSqlite)
+{
+    TempDir dir;
+    const wxString path = dir / "plain.db";
+    MakeDatabase(path, wxString());
+    EXPECT_EQ(PlainSqlite(path, "SELECT x FROM t;"), "secret text\n");
+}
+
+// Set, change and remove the password, each time on the open connection.
+TEST(CipherDatabase, ReKeyKeepsDataThroughEveryTransition)
+{
+    struct Step { const char* newKey; bool plainReadable; };
+    const Step steps[] = {{"first", false}, {"it's \"second\"", false}, {"", true}, {"", true}};
+
+    TempDir dir;
+    const wxString path = dir / "rekey.db";
+    MakeDatabase(path, wxString());
+    wxString current;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.newKey);
+        {
+            CipherDatabase db;
+            db.Open(path, current);
+            db.ReKey(wxString::FromUTF8(step.newKey));
+            EXPECT_EQ(db.IsEncrypted(), *step.newKey != '\0');
+            EXPECT_EQ(ReadX(db), "secret text");
+        }
+        current = wxString::FromUTF8(step.newKey);
+        EXPECT_EQ(ReadBack(path, current), "secret text");
+        EXPECT_EQ(PlainSqlite(path, "SELECT x FROM t;") == "secret text\n", step.plainReadable);
+        if (!current.empty()) {
+            EXPECT_EQ(FirstReadError(path, "first-wrong"), SQLITE_NOTADB);
+        }
+    }
+    wxArrayString leftovers;
+    EXPECT_EQ(wxDir::GetAllFiles(dir.Path(), &leftovers, "*", wxDIR_FILES | wxDIR_HIDDEN), 1u)
+        << "temporary files left behind";
 }

@@ -35,6 +35,8 @@ int main(int argc, char** argv)
     wxImage::AddHandler(new wxPNGHandler);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxConfigBase::DontCreateOnDemand();
+    // Errors go to stderr: a message box would wait for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int rc = RUN_ALL_TESTS();
     delete wxConfigBase::Set(nullptr);
     wxEntryCleanup();
