@@ -40,6 +40,9 @@ void OnQuitSignal(int)
 {
     wxCloseEvent event(wxEVT_QUERY_END_SESSION);
     wxGetApp().OnQueryEndSession(event);
+    // The window is deleted in idle time; make sure idle time comes even if
+    // no other event arrives.
+    wxWakeUpIdle();
 }
 } // namespace
 

@@ -1,0 +1,103 @@
+// The real executable: command line, first portable start, end by signal.
+#include "Core/CipherDatabase.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+
+#include <csignal>
+
+namespace
+{
+size_t CountFiles(const wxString& dir)
+{
+    wxArrayString files;
+    return wxDir::Exists(dir) ? wxDir::GetAllFiles(dir, &files, "*", wxDIR_FILES | wxDIR_HIDDEN | wxDIR_DIRS) : 0;
+}
+} // namespace
+
+TEST(ProgramStart, HelpAndBadCommandLinesPrintUsageAndCreateNothing)
+{
+    TempDir dir("cmdline");
+    TempDir xdg("cmdline-xdg");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    const size_t filesBefore = CountFiles(dir.Path());
+
+    struct Case { std::vector<wxString> args; const char* error; };
+    const Case cases[] = {
+        {{"-h"}, nullptr},
+        {{"--help"}, nullptr},
+        {{"-x"}, "Unknown option"},
+        {{"/portable"}, "Unexpected parameter"},
+        {{"--portable", "extra"}, "Unexpected parameter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        ProgramRun run(exe, c.args, {{"XDG_DATA_HOME", xdg.Path()}});
+        EXPECT_NE(run.WaitForExit(10), -1);
+        const wxString out = run.Output();
+        EXPECT_NE(out.Find("-h, --help"), wxNOT_FOUND) << out;
+        EXPECT_NE(out.Find("Show this message"), wxNOT_FOUND) << out;
+        EXPECT_NE(out.Find("-p, --portable"), wxNOT_FOUND) << out;
+        EXPECT_NE(out.Find("Portable mode: Use data are located in current folder "
+                           "(notes2.db, tarnwick3.cfg, insert.cfg)"),
+                  wxNOT_FOUND) << out;
+        EXPECT_NE(out.Find("-v, --verbose"), wxNOT_FOUND) << out;
+        EXPECT_NE(out.Find("--restart"), wxNOT_FOUND) << out;
+        EXPECT_NE(out.Find("Restart Tarnwick, for internal using"), wxNOT_FOUND) << out;
+        if (c.error) {
+            EXPECT_NE(out.Find(c.error), wxNOT_FOUND) << out;
+        }
+        EXPECT_EQ(CountFiles(dir.Path()), filesBefore);
+        EXPECT_EQ(CountFiles(xdg.Path()), 0u);
+    }
+}
+
+TEST(ProgramStart, FirstPortableStartMakesDatabaseAndSettingsAndSignalSavesThem)
+{
+    TempDir dir("portable");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    ProgramRun run(exe, {"--portable"});
+    ASSERT_TRUE(run.WaitForWindow()) << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(3), 0) << run.Output();
+
+    CipherDatabase db;
+    db.Open(dir / "notes2.db", wxString());
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM notes3 WHERE pid=0 AND folderpos=1 AND "
+                               "type=1 AND note='Write your note here' AND created=modified;"),
+              1);
+    EXPECT_EQ(db.ExecuteScalar("SELECT count(*) FROM notes3;"), 1);
+
+    wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(settings.ReadLong("/Options/ConfigOK", 0), 1);
+    // Written by the note store when the window is destroyed: proves the
+    // settings store outlives the main window.
+    EXPECT_TRUE(settings.HasEntry("/Service/CountDeletedNotes"));
+    EXPECT_TRUE(wxFileExists(dir / "tarnwick3.cfg.bak"));
+}
+
+TEST(ProgramStart, PortableByExecutableNameOnlyInTheTwoSpellings)
+{
+    struct Case { const char* name; bool portable; };
+    for (const Case& c : {Case{"tarnwick-portable", true}, Case{"Tarnwick-Portable", true},
+                          Case{"tarnwick-PORTABLE", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir("exename");
+        TempDir xdg("exename-xdg");
+        const wxString exe = ProgramRun::MakePortableCopy(dir, c.name);
+        ProgramRun run(exe, {}, {{"XDG_DATA_HOME", xdg.Path()}});
+        ASSERT_TRUE(run.WaitForWindow()) << run.Output();
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.WaitForExit(3), 0);
+        EXPECT_EQ(wxFileExists(dir / "notes2.db"), c.portable);
+        EXPECT_EQ(wxFileExists(xdg / "Tarnwick/notes2.db"), !c.portable);
+        if (!c.portable) {
+            EXPECT_EQ(RunCommand("stat -c %a '" + xdg / "Tarnwick" + "'").Trim(), "700");
+        }
+    }
+}
