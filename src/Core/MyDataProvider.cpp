@@ -8,6 +8,12 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 namespace
 {
 const char* const kCreateTableSql =
@@ -35,14 +41,28 @@ MyDataProvider::~MyDataProvider()
 
 bool MyDataProvider::IsOpen() const { return db && db->IsOpen(); }
 
-void MyDataProvider::ReportFailure(const char* messageTemplate, const wxSQLite3Exception& e,
-                                   bool translate)
+namespace
+{
+wxString FailureText(const char* messageTemplate, const wxSQLite3Exception& e, bool translate)
 {
     const wxString format = translate ? wxGetTranslation(messageTemplate)
                                       : wxString::FromUTF8(messageTemplate);
-    const wxString text = wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    return wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+}
+} // namespace
+
+void MyDataProvider::ReportFailure(const char* messageTemplate, const wxSQLite3Exception& e,
+                                   bool translate)
+{
+    const wxString text = FailureText(messageTemplate, e, translate);
     wxFAIL_MSG(text);
     wxLogError("%s", text);
+}
+
+void MyDataProvider::LogFailure(const char* messageTemplate, const wxSQLite3Exception& e,
+                                bool translate)
+{
+    wxLogError("%s", FailureText(messageTemplate, e, translate));
 }
 
 bool MyDataProvider::Open(const wxString& path, const wxString& password)
@@ -118,4 +138,199 @@ int MyDataProvider::AddNote(int pid, int folderpos, const wxString& name, const 
         ReportFailure(wxTRANSLATE("Can't insert new Note.\n Error (%d): %s"), e);
         return -1;
     }
+}
+
+namespace
+{
+// The hidden root of the tree; no row has this id.
+const int kRootId = 0;
+// More deleted rows than this since the last compaction compact the file.
+const uint32_t kDeletionsBeforeCompaction = 10;
+
+// The connection for operations whose caller handles the failure: a store
+// without one fails like one whose connection is closed.
+wxSQLite3Database& Connection(CipherDatabase* db)
+{
+    if (!db)
+        throw wxSQLite3Exception(WXSQLITE_ERROR, "Database not open");
+    return *db;
+}
+
+// A single-row write that changed nothing wrote to a note that is not there.
+void RequireOneRow(int changed, int id)
+{
+    if (changed != 1)
+        throw wxSQLite3Exception(SQLITE_NOTFOUND,
+                                 wxString::Format(_("Note %d does not exist."), id));
+}
+
+// The ids of the branch under and including `id`, parents before children,
+// from one pass over the table: it has no index on pid, so a query per note
+// would scan it once for every note of the branch. A damaged file whose
+// parents form a cycle cannot make this loop.
+std::vector<int> BranchIds(wxSQLite3Database& db, int id)
+{
+    std::vector<std::pair<int, int>> byParent; // (pid, id)
+    wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT pid, id FROM notes3;");
+    while (rows.NextRow())
+        byParent.emplace_back(rows.GetInt(0), rows.GetInt(1));
+    rows.Finalize();
+    std::sort(byParent.begin(), byParent.end());
+
+    std::vector<int> branch{id};
+    std::unordered_set<int> seen{id};
+    for (size_t next = 0; next < branch.size(); ++next) {
+        auto child = std::lower_bound(byParent.begin(), byParent.end(),
+                                      std::make_pair(branch[next], INT_MIN));
+        for (; child != byParent.end() && child->first == branch[next]; ++child)
+            if (seen.insert(child->second).second)
+                branch.push_back(child->second);
+    }
+    return branch;
+}
+} // namespace
+
+int MyDataProvider::CopyItem(int srcId, int newPid, int folderpos, const wxDateTime& now)
+{
+    if (!IsOpen())
+        return 0;
+    wxCHECK_MSG(srcId != kRootId, -1, "CopyItem: the hidden root is not a note");
+    try {
+        wxSQLite3Statement st = db->PrepareStatement(
+            "INSERT INTO notes3 SELECT NULL, ?, ?, name, note, pos, ?, ?, trash, type from notes3 "
+            "WHERE id = ?;");
+        st.Bind(1, newPid);
+        st.Bind(2, folderpos);
+        st.BindDateTime(3, now);
+        st.BindDateTime(4, now);
+        st.Bind(5, srcId);
+        RequireOneRow(st.ExecuteUpdate(), srcId);
+        return static_cast<int>(db->GetLastRowId().GetValue());
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't copy item.\n Error (%d): %s"), e);
+        return -1;
+    }
+}
+
+bool MyDataProvider::DeleteNote(int id)
+{
+    if (!IsOpen())
+        return false;
+    // Deleting the root's branch would delete every note.
+    wxCHECK_MSG(id != kRootId, false, "DeleteNote: the hidden root is not a note");
+    try {
+        wxSQLite3Transaction transaction(db);
+        // Before the delete: it finds the gap through the note's own row.
+        db->ExecuteUpdate(wxString::Format(
+            "UPDATE notes3 SET folderpos=folderpos-1 WHERE folderpos>(SELECT folderpos FROM "
+            "notes3 WHERE id=%i) AND pid=(SELECT pid FROM notes3 WHERE id=%i);",
+            id, id));
+        const int rows = DeleteBranch(id);
+        transaction.Commit();
+        deletedCount += static_cast<uint32_t>(rows);
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't delete Note.\n Error (%d): %s"), e);
+        return false;
+    }
+    // The delete is done whatever happens here; a failed compaction keeps
+    // the counter, so the next delete tries again.
+    if (deletedCount > kDeletionsBeforeCompaction) {
+        try {
+            db->Vacuum();
+            deletedCount = 0;
+        } catch (const wxSQLite3Exception& e) {
+            LogFailure(wxTRANSLATE("Can't compact the database.\n Error (%d): %s"), e, true);
+        }
+    }
+    return true;
+}
+
+int MyDataProvider::DeleteBranch(int id)
+{
+    const std::vector<int> branch = BranchIds(Connection(db), id);
+    wxSQLite3Statement remove = db->PrepareStatement("DELETE FROM notes3 WHERE id=?;");
+    for (auto it = branch.rbegin(); it != branch.rend(); ++it) { // children first
+        remove.Bind(1, *it);
+        remove.ExecuteUpdate();
+    }
+    return static_cast<int>(branch.size());
+}
+
+bool MyDataProvider::LoadNote(int id, wxString& note, int& pos)
+{
+    if (!IsOpen())
+        return false;
+    wxCHECK_MSG(id != kRootId, false, "LoadNote: the hidden root is not a note");
+    try {
+        wxSQLite3ResultSet row =
+            db->ExecuteQuery(wxString::Format("SELECT note, pos FROM notes3 WHERE id=%i;", id));
+        if (!row.NextRow())
+            return false;
+        const wxString text = row.GetString(0);
+        const int caret = row.GetInt(1);
+        note = text;
+        pos = caret;
+        return true;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't load Note.\n Error (%d): %s"), e);
+        return false;
+    }
+}
+
+bool MyDataProvider::SaveNote(int id, const wxString& note, int pos, const wxDateTime& modified)
+{
+    if (!IsOpen())
+        return false;
+    wxCHECK_MSG(id != kRootId, false, "SaveNote: the hidden root is not a note");
+    try {
+        wxSQLite3Statement st =
+            db->PrepareStatement("UPDATE notes3 SET note=?, pos=?, modified=? WHERE id=?;");
+        st.Bind(1, note);
+        st.Bind(2, pos);
+        st.BindDateTime(3, modified);
+        st.Bind(4, id);
+        RequireOneRow(st.ExecuteUpdate(), id);
+        return true;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't save Note.\n Error (%d): %s"), e);
+        return false;
+    }
+}
+
+bool MyDataProvider::SetNoteName(int id, const wxString& name)
+{
+    if (!IsOpen())
+        return false;
+    wxCHECK_MSG(id != kRootId, false, "SetNoteName: the hidden root is not a note");
+    try {
+        wxSQLite3Statement st =
+            db->PrepareStatement("UPDATE notes3 SET name=?, modified=? WHERE id=?;");
+        st.Bind(1, name);
+        st.BindDateTime(2, wxDateTime::Now());
+        st.Bind(3, id);
+        RequireOneRow(st.ExecuteUpdate(), id);
+        return true;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't Rename Note.\n Error (%d): %s"), e);
+        return false;
+    }
+}
+
+bool MyDataProvider::SetFolderPos(int id, int folderpos)
+{
+    return Connection(db).ExecuteUpdate(wxString::Format(
+               "UPDATE notes3 SET folderpos=%i WHERE id=%i;", folderpos, id)) > 0;
+}
+
+bool MyDataProvider::SetParent(int id, int pid)
+{
+    return Connection(db).ExecuteUpdate(
+               wxString::Format("UPDATE notes3 SET pid=%i WHERE id=%i;", pid, id)) > 0;
+}
+
+void MyDataProvider::Rollback()
+{
+    // SQLite may already have ended the transaction itself (after some errors).
+    if (IsOpen() && !db->GetAutoCommit())
+        db->Rollback();
 }

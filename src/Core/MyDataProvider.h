@@ -5,6 +5,7 @@
 
 #include "Core/CipherDatabase.h"
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -27,6 +28,29 @@ public:
 
     /// Inserts a note; returns its id, 0 when not open, -1 on failure.
     int AddNote(int pid, int folderpos, const wxString& name, const wxString& note, int type);
+    /// Copies one row (not its children) under `newPid` at `folderpos`, with
+    /// both times `now`; returns the new id, 0 when not open, -1 on failure
+    /// (a missing source included).
+    int CopyItem(int srcId, int newPid, int folderpos, const wxDateTime& now);
+    /// Deletes the note with its whole branch, closes the gap among its
+    /// siblings and compacts the file after enough deletions.
+    bool DeleteNote(int id);
+    /// Deletes the branch under and including `id`; returns its note count.
+    /// Throws on failure; the caller owns the transaction.
+    int DeleteBranch(int id);
+    /// Reads text and caret position; false (outputs untouched) when not
+    /// open, failed or when the note does not exist.
+    bool LoadNote(int id, wxString& note, int& pos);
+    /// Stores text, caret position (in characters) and modification time.
+    bool SaveNote(int id, const wxString& note, int pos, const wxDateTime& modified);
+    /// Renames the note and sets its modification time to now.
+    bool SetNoteName(int id, const wxString& name);
+    /// Raw position and parent updates for renumbering and moves: true when
+    /// a row changed; throw on failure (the caller owns the transaction).
+    bool SetFolderPos(int id, int folderpos);
+    bool SetParent(int id, int pid);
+    /// Rolls back the transaction open on the connection, if there is one.
+    void Rollback();
 
     /// True when a connection exists and is open.
     bool IsOpen() const;
@@ -41,4 +65,7 @@ public:
     /// and sends it to the error log. `translated` templates go through _().
     static void ReportFailure(const char* messageTemplate, const wxSQLite3Exception& e,
                               bool translate = true);
+    /// The same text to the error log only, without the debug assertion.
+    static void LogFailure(const char* messageTemplate, const wxSQLite3Exception& e,
+                           bool translate = false);
 };
