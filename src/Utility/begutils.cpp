@@ -1,18 +1,276 @@
 #include "Utility/begutils.h"
 
+#include "Platform/Autostart.h"
+#include "Platform/KeyboardLayouts.h"
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/filesys.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+#include <wx/treectrl.h>
+#include <wx/window.h>
 
 #include <glib.h>
 
+#include <cstring>
+#include <memory>
+#include <vector>
+
 namespace BegUtils
 {
+namespace
+{
+// The converter that a byte-order mark at the start of `data` selects, and
+// the mark's length; no converter without a mark. UTF-32 LE is tested before
+// UTF-16 LE, whose mark it begins with.
+std::unique_ptr<wxMBConv> ConverterForMark(const char* data, size_t length, size_t* markLength)
+{
+    const auto starts = [&](const char* mark, size_t n) {
+        *markLength = n;
+        return length >= n && memcmp(data, mark, n) == 0;
+    };
+    if (starts("\xFF\xFE\x00\x00", 4))
+        return std::make_unique<wxMBConvUTF32LE>();
+    if (starts("\x00\x00\xFE\xFF", 4))
+        return std::make_unique<wxMBConvUTF32BE>();
+    if (starts("\xEF\xBB\xBF", 3))
+        return std::make_unique<wxMBConvStrictUTF8>();
+    if (starts("\xFF\xFE", 2))
+        return std::make_unique<wxMBConvUTF16LE>();
+    if (starts("\xFE\xFF", 2))
+        return std::make_unique<wxMBConvUTF16BE>();
+    *markLength = 0;
+    return nullptr;
+}
+
+// Decodes the bytes of a text file; false when no encoding fits them.
+bool DecodeText(const char* data, size_t length, wxString& text)
+{
+    size_t markLength = 0;
+    const std::unique_ptr<wxMBConv> marked = ConverterForMark(data, length, &markLength);
+    data += markLength;
+    length -= markLength;
+    if (length == 0) {
+        text.clear(); // empty, or a mark and nothing else
+        return true;
+    }
+    wxString decoded = marked ? wxString(data, *marked, length) : wxString::FromUTF8(data, length);
+    // Files from Windows programs that are not Unicode are in its Western code page.
+    if (decoded.empty())
+        decoded = wxString(data, wxCSConv(wxFONTENCODING_CP1252), length);
+    if (decoded.empty())
+        return false;
+    decoded.Replace("\r\n", "\n");
+    text = decoded;
+    return true;
+}
+} // namespace
+
+wxMenuItem* AppendMenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help,
+                           const wxBitmap& checkedBitmap, const wxBitmap& uncheckedBitmap,
+                           wxItemKind kind, wxMenu* subMenu)
+{
+    auto* item = new wxMenuItem(menu, id, label, help, kind, subMenu);
+    // GTK menu items have one picture, not one per check state; it must be
+    // set before the item is appended.
+    if (checkedBitmap.IsOk())
+        item->SetBitmap(checkedBitmap);
+    else if (uncheckedBitmap.IsOk())
+        item->SetBitmap(uncheckedBitmap);
+    menu->Append(item);
+    return item;
+}
+
 bool BackupOrRestoreFile(const wxString& path, bool backup)
 {
     const wxString bak = path + ".bak";
     return backup ? wxCopyFile(path, bak, true) : wxCopyFile(bak, path, true);
 }
 
-bool HasRussianKeyboardLayout() { return false; }
+void ConnectRecursively(wxWindow* window, int id, wxEventType eventType,
+                        wxObjectEventFunction handler, wxObject* userData,
+                        wxEvtHandler* eventSink)
+{
+    // A copy: connecting must not be disturbed by the list changing.
+    const wxWindowList children = window->GetChildren();
+    for (wxWindow* child : children)
+        ConnectRecursively(child, id, eventType, handler, userData, eventSink);
+    window->Connect(id, wxID_ANY, eventType, handler, userData, eventSink);
+}
+
+wxFont ReadFontFromConfig(const wxString& key)
+{
+    wxString description;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        description = config->Read(key, wxString());
+    wxFont font;
+    if (!description.empty())
+        font.SetNativeFontInfo(description);
+    // A description without a size parses to a font that cannot be drawn.
+    if (font.IsOk() && font.GetFractionalPointSize() > 0)
+        return font;
+    return wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                  wxEmptyString, wxFONTENCODING_DEFAULT);
+}
+
+wxImage GetImageFromZipResource(const wxString& archive, const wxString& entry,
+                                wxBitmapType type)
+{
+    wxLogNull quiet;
+    wxString path(entry);
+    path.Replace("\\", "/"); // some callers write the archive's folders Windows-style
+    wxFileSystem fs;
+    const std::unique_ptr<wxFSFile> file(fs.OpenFile(archive + "#zip:" + path));
+    wxImage image;
+    if (file && file->GetStream())
+        image.LoadFile(*file->GetStream(), type);
+    return image;
+}
+
+wxString GetTextFromZipResource(const wxString& archive, const wxString& entry)
+{
+    wxFileSystem fs;
+    const std::unique_ptr<wxFSFile> file(fs.OpenFile(archive + "#zip:" + entry));
+    wxInputStream* stream = file ? file->GetStream() : nullptr;
+    if (!stream)
+        return wxString();
+    std::vector<char> bytes;
+    char buffer[4096];
+    do {
+        stream->Read(buffer, sizeof buffer);
+        bytes.insert(bytes.end(), buffer, buffer + stream->LastRead());
+    } while (stream->LastRead() > 0);
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.StartsWith(wxString(wxUniChar(0xFEFF))))
+        text.erase(0, 1);
+    return text;
+}
+
+wxTreeItemId FindTreeItemByText(const wxTreeCtrl* tree, const wxString& text,
+                                const wxTreeItemId& parent)
+{
+    const wxTreeItemId start = parent.IsOk() ? parent : tree->GetRootItem();
+    if (!start.IsOk())
+        return wxTreeItemId();
+    // Pre-order walk with a stack of the ancestors still to be continued, so
+    // that a deep tree cannot exhaust the call stack.
+    std::vector<wxTreeItemId> ancestors;
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(start, cookie);
+    while (item.IsOk()) {
+        if (tree->GetItemText(item) == text)
+            return item;
+        const wxTreeItemId child = tree->GetFirstChild(item, cookie);
+        if (child.IsOk()) {
+            ancestors.push_back(item);
+            item = child;
+            continue;
+        }
+        item = tree->GetNextSibling(item);
+        while (!item.IsOk() && !ancestors.empty()) {
+            item = tree->GetNextSibling(ancestors.back());
+            ancestors.pop_back();
+        }
+    }
+    return wxTreeItemId();
+}
+
+wxSize GetVirtualScreenSize()
+{
+    wxRect box;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        box.Union(wxDisplay(i).GetGeometry());
+    return box.GetSize();
+}
+
+bool HasRussianKeyboardLayout()
+{
+    for (const wxString& layout : Platform::KeyboardLayoutNames()) {
+        const wxString name = layout.BeforeFirst('(');
+        if (name == "ru" || name == "ua" || name == "by" || name == "uz")
+            return true;
+    }
+    return false;
+}
+
+bool IsAutorunSet(const wxString& name, const wxString& command)
+{
+    return Platform::IsAutostartEntrySet(name, command);
+}
+
+void SetAutorun(bool enable, const wxString& name, const wxString& command)
+{
+    const bool done = enable ? Platform::WriteAutostartEntry(name, command)
+                             : Platform::RemoveAutostartEntry(name);
+    if (!done)
+        wxLogError(_("Can't change the autostart entry '%s'."), Platform::AutostartEntryPath(name));
+}
+
+wxArrayString SplitString(const wxString& text, const wxString& delimiter, bool keepEmpty)
+{
+    wxArrayString pieces;
+    wxString rest(text);
+    size_t at = delimiter.empty() ? wxString::npos : rest.find(delimiter);
+    while (at != wxString::npos) {
+        const wxString piece = rest.substr(0, at);
+        if (!piece.empty() || keepEmpty)
+            pieces.Add(piece);
+        rest.erase(0, at + delimiter.length());
+        at = rest.find(delimiter);
+    }
+    if (!rest.empty())
+        pieces.Add(rest);
+    return pieces;
+}
+
+bool ReadTextFile(const wxString& path, wxString& text, bool quiet)
+{
+    std::unique_ptr<wxLogNull> silence(quiet ? new wxLogNull : nullptr);
+    wxFile file;
+    if (!file.Open(path))
+        return false;
+    const wxFileOffset length = file.Length();
+    std::vector<char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
+    if (length < 0 ||
+        (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())))
+        return false;
+    if (!DecodeText(bytes.data(), bytes.size(), text)) {
+        wxLogError(_("The file '%s' does not hold readable text."), path);
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextFile(const wxString& path, const wxString& text, bool stripCR)
+{
+    wxString out(text);
+    if (stripCR)
+        out.Replace("\r", wxEmptyString);
+    out.Replace("\n", "\r\n");
+    wxFile file;
+    if (!file.Create(path, true))
+        return false;
+    const wxScopedCharBuffer utf8 = out.utf8_str();
+    const bool written = file.Write(utf8.data(), utf8.length()) == utf8.length();
+    // A full disk may only show when the file is closed.
+    const bool closed = file.Close();
+    return written && closed;
+}
+
+wxString& MakeValidFileName(wxString& name, const wxString& replacement, bool trimTrailingDots)
+{
+    static const wxUniChar forbidden[] = {'*', '?', '\\', '/', ':', '"', '<', '>', '|', wxUniChar(0)};
+    for (const wxUniChar c : forbidden)
+        name.Replace(wxString(c), replacement);
+    if (trimTrailingDots) {
+        while (name.EndsWith("."))
+            name.RemoveLast();
+    }
+    return name;
+}
 
 wxString ToLowerCase(const wxString& text)
 {

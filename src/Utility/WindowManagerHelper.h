@@ -1,0 +1,71 @@
+// Remembers a top-level window's normal position and size and whether it is
+// maximized, under /Layout/<name>/ in the settings, and gives them back fitted
+// to the screen the next time the window is made. It sits in the window's
+// chain of event handlers and follows its move and size events.
+#pragma once
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+class wxTopLevelWindow;
+
+class WindowManagerHelper : public wxEvtHandler
+{
+public:
+    /// Follows `window` (not owned) under the settings group /Layout/<name>.
+    WindowManagerHelper(wxTopLevelWindow* window, const wxString& name);
+
+    /// Reads the remembered geometry and fits it to the screen. `size` comes in
+    /// as the window's default size; `position` is only written.
+    void Load(wxPoint& position, wxSize& size);
+    /// Writes the remembered geometry and flushes the settings.
+    void Save();
+
+    /// The window was maximized when last seen (or, after Load, when it was
+    /// last saved).
+    bool IsMaximized() const { return isMaximized; }
+    /// The last normal (neither maximized nor minimized) position and size.
+    wxRect GetNormalRect() const { return wxRect(x, y, width, height); }
+
+    /// Keeps at least 200 pixels of the window on a screen of `screen` size at
+    /// the left, its left edge 100 pixels before the right edge, its title bar
+    /// between the top and 100 pixels above the bottom, and its size within the
+    /// screen. A zero screen dimension leaves everything as it is.
+    static void FitToScreen(wxPoint& position, wxSize& size, const wxSize& screen);
+
+private:
+    void OnMove(wxMoveEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
+    void OnSettled(wxTimerEvent& event);
+
+    /// Notes the window's state after a move or size event.
+    void Follow();
+    /// Takes the geometry reported last as the normal one, unless the window
+    /// turned out maximized or minimized meanwhile.
+    void CommitPending();
+
+    wxTopLevelWindow* window;
+    wxString name;
+    int x = 0, y = 0;
+    int width = 100, height = 100;
+    bool isMaximized = false;
+
+    // The geometry of the last events, taken once the window has settled: on
+    // GTK a maximize may report its size before the window says it is maximized.
+    wxRect pending;
+    bool hasPending = false;
+    wxTimer settleTimer;
+    // Window managers may place a new window where they like; the loaded
+    // position is put back once the window is on screen.
+    wxPoint loadedPosition = wxDefaultPosition;
+    bool placeWhenShown = false;
+    bool shown = false;
+    bool seenMaximized = false;
+    // A window made maximized has a normal size its window manager never saw.
+    bool restoreNormalOnUnmaximize = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
