@@ -38,6 +38,18 @@ foreach(po ${TARNWICK_PO_FILES})
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/Languages)
 
+# The toolkit's own texts (standard buttons, dialogs) in Russian come from
+# Debian's wx3.2-i18n and are loaded as the catalog "lib".
+find_file(TARNWICK_WX_RU_CATALOG wxstd-3.2.mo
+          PATHS /usr/share/locale/ru/LC_MESSAGES NO_DEFAULT_PATH REQUIRED)
+set(wx_ru_mo ${CMAKE_BINARY_DIR}/Languages/ru/lib.mo)
+add_custom_command(
+  OUTPUT ${wx_ru_mo}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Languages/ru
+  COMMAND ${CMAKE_COMMAND} -E copy ${TARNWICK_WX_RU_CATALOG} ${wx_ru_mo}
+  DEPENDS ${TARNWICK_WX_RU_CATALOG})
+list(APPEND TARNWICK_MO_FILES ${wx_ru_mo})
+
 add_custom_target(tarnwick_runtime_files ALL
   DEPENDS ${CMAKE_BINARY_DIR}/resource.bin ${CMAKE_BINARY_DIR}/insert.cfg ${TARNWICK_MO_FILES})
 add_dependencies(tarnwick tarnwick_runtime_files)

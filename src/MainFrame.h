@@ -21,6 +21,8 @@ public:
     void SaveAll();
     /// Ends the program; `force` skips every question.
     void Quit(bool force);
+    /// Shows, restores and brings the window to the front (a second start).
+    void ShowMainWindow();
 
     /// The open note store (null while no database is open).
     MyDataProvider* dataProvider = nullptr;

@@ -3,6 +3,8 @@
 #include "MainFrame.h"
 #include "Platform/Paths.h"
 #include "Utility/begutils.h"
+#include "Utility/LocalizationHelper.h"
+#include "Utility/SingleInstance.h"
 
 #include <wx/config.h>
 #include <wx/filefn.h>
@@ -123,7 +125,7 @@ void MyApp::InitPaths()
         wxLogError(_("Can't create the data folder '%s'."), dataDir);
 
     InitConfig();
-    // The interface language is chosen here once its helper exists.
+    localizationHelper = std::make_shared<CLocalizationHelper>();
     CopyDefaultInsertCfg();
 
     const wxString defaultDb = dataDir + "notes2.db";
@@ -161,11 +163,6 @@ void MyApp::CopyDefaultInsertCfg()
     const wxString source = appDir + "insert.cfg";
     if (!wxFileExists(target) && wxFileExists(source))
         wxCopyFile(source, target, true); // reports its own failure
-}
-
-bool MyApp::CheckForSingleInstance(const wxString& /*command*/)
-{
-    return true; // the per-database instance lock is not in place yet
 }
 
 void MyApp::InitStatisticsAndLinks() {}

@@ -8,6 +8,9 @@
 
 #include <memory>
 
+class CLocalizationHelper;
+class stServer;
+
 class MyApp : public wxApp
 {
 public:
@@ -23,7 +26,8 @@ public:
     /// Creates and installs the settings store, repairing it from its safety copy.
     void InitConfig();
     void CopyDefaultInsertCfg();
-    /// One instance per database; false ends this process.
+    /// One instance per database (with the hand-over, in Utility/SingleInstance.cpp);
+    /// false ends this process.
     bool CheckForSingleInstance(const wxString& command);
     void InitStatisticsAndLinks();
 
@@ -39,6 +43,10 @@ public:
     int osMinorVersion = 0;
     int osMajorVersion = 0;
     std::unique_ptr<wxSingleInstanceChecker> singleInstanceChecker;
+    /// The hand-over server while this process is the instance for dbPath.
+    std::shared_ptr<stServer> ipcServer;
+    // Declared last: released first when the application object goes.
+    std::shared_ptr<CLocalizationHelper> localizationHelper;
 
 private:
     void InstallQuitSignals();

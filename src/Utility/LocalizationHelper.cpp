@@ -1,0 +1,128 @@
+#include "Utility/LocalizationHelper.h"
+
+#include "MyApp.h"
+
+#include <wx/choicdlg.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include <vector>
+
+namespace
+{
+const char* const kLanguageKey = "/Options/Localization/LanguageStr";
+
+wxString LocaleName(const wxLocale& locale)
+{
+    const wxString name = locale.GetCanonicalName();
+    return name.empty() ? wxString("unknown") : name;
+}
+} // namespace
+
+CLocalizationHelper::CLocalizationHelper()
+{
+    wxLocale::AddCatalogLookupPathPrefix(GetLanguagesDir());
+    Load(true);
+}
+
+CLocalizationHelper::~CLocalizationHelper() = default;
+
+bool CLocalizationHelper::Load(bool ask)
+{
+    wxLogNull quiet; // no catalog trouble is ever shown to the user
+    m_locale.reset();
+
+    const wxLanguage language = ask ? GetLanguage(true) : wxLANGUAGE_ENGLISH;
+    m_locale = std::make_unique<wxLocale>();
+    m_locale->Init(language, wxLOCALE_LOAD_DEFAULT);
+
+    if (language != wxLANGUAGE_ENGLISH && !m_locale->AddCatalog("lib"))
+        wxLogVerbose("Couldn't find or load the 'lib' catalog for locale '%s'.",
+                     LocaleName(*m_locale));
+    if (m_locale->AddCatalog("messages"))
+        return true;
+
+    wxLogVerbose("Couldn't find or load the 'message' catalog for locale '%s'.",
+                 LocaleName(*m_locale));
+    if (language == wxLANGUAGE_ENGLISH) {
+        m_locale.reset(); // the texts appear as written
+        return false;
+    }
+    // English for this run only: the stored choice stays as it is.
+    return Load(false);
+}
+
+wxLanguage CLocalizationHelper::GetLanguage(bool ask)
+{
+    const wxString stored = wxConfigBase::Get()->Read(kLanguageKey, wxString());
+    if (!stored.empty()) {
+        if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(stored))
+            return static_cast<wxLanguage>(info->Language);
+    }
+    if (!ask)
+        return wxLANGUAGE_ENGLISH;
+
+    wxLanguage language = wxLANGUAGE_ENGLISH;
+    wxArrayString names;
+    wxArrayLong ids;
+    GetAvailableLanguages(names, ids);
+    if (!names.empty()) {
+        const int english = ids.Index(wxLANGUAGE_ENGLISH);
+        // Not translated: no language is chosen yet.
+        const int choice = wxGetSingleChoiceIndex(
+            "Welcome, please choose your language:",
+            wxTheApp->GetAppDisplayName() + ":  Language", names, nullptr, wxDefaultCoord,
+            wxDefaultCoord, true, 200, 150, english == wxNOT_FOUND ? 0 : english);
+        if (choice >= 0)
+            language = static_cast<wxLanguage>(ids[choice]);
+    }
+    // Stored even after Cancel, so that the question is asked only once; and
+    // at once, so that a second start during this first run does not ask again.
+    SaveLanguage(language);
+    wxConfigBase::Get()->Flush();
+    return language;
+}
+
+void CLocalizationHelper::GetAvailableLanguages(wxArrayString& names, wxArrayLong& ids)
+{
+    names.clear();
+    ids.clear();
+    if (!wxDirExists(GetLanguagesDir()))
+        return;
+    wxDir dir(GetLanguagesDir());
+    if (!dir.IsOpened())
+        return;
+
+    wxArrayString folders;
+    wxString folder;
+    for (bool found = dir.GetFirst(&folder, "*", wxDIR_DIRS); found; found = dir.GetNext(&folder))
+        folders.push_back(folder);
+    folders.Sort(); // the same order on every file system
+
+    for (const wxString& name : folders) {
+        if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name)) {
+            names.push_back(info->Description);
+            ids.push_back(info->Language);
+        }
+    }
+}
+
+wxString CLocalizationHelper::GetLanguagesDir()
+{
+    return wxGetApp().appDir + "Languages" + wxFileName::GetPathSeparator();
+}
+
+int FindLanguageIndex(const wxArrayLong& ids, long id)
+{
+    const int index = ids.Index(id);
+    return index == wxNOT_FOUND ? 0 : index;
+}
+
+void SaveLanguage(long language)
+{
+    if (const wxLanguageInfo* info = wxLocale::GetLanguageInfo(static_cast<int>(language)))
+        wxConfigBase::Get()->Write(kLanguageKey, info->CanonicalName);
+}

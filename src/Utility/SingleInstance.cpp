@@ -1,0 +1,96 @@
+#include "Utility/SingleInstance.h"
+
+#include "MainFrame.h"
+#include "MyApp.h"
+#include "Platform/InstanceLock.h"
+
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/socket.h>
+
+#include <memory>
+
+bool IsModalDialogShown()
+{
+    if (theMainFrame && theMainFrame->isModalDialogShown)
+        return true;
+    for (const wxWindow* window : wxTopLevelWindows) {
+        const wxDialog* dialog = wxDynamicCast(window, wxDialog);
+        if (dialog && dialog->IsModal())
+            return true;
+    }
+    return false;
+}
+
+bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat)
+{
+    // The folder and the socket are private already; this also keeps out a
+    // process of another user that was given a way in (root, a wrong mode).
+    if (!m_sock || !Platform::PeerIsCurrentUser(m_sock->GetSocket()))
+        return false;
+    if (MainFrame* frame = dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow()))
+        frame->ShowMainWindow();
+    return true;
+}
+
+wxConnectionBase* stServer::OnAcceptConnection(const wxString& topic)
+{
+    if (topic != wxTheApp->GetAppName() || IsModalDialogShown())
+        return nullptr;
+    return new stConnection;
+}
+
+wxConnectionBase* stClient::OnMakeConnection()
+{
+    return new stConnection;
+}
+
+bool MyApp::CheckForSingleInstance(const wxString& command)
+{
+    wxLogNull quiet;
+
+    // The lock and the server follow the database: give up the old ones first
+    // (the stale-lock check below must never see a lock of this process).
+    ipcServer.reset();
+    singleInstanceChecker.reset();
+
+    const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), dbPath);
+    if (!Platform::PreparePrivateFolder(names.folder))
+        return true; // no private place for a lock: run unguarded rather than not at all
+
+    bool anotherRuns = false;
+    {
+        Platform::InstanceLockGuard guard(names.folder);
+        Platform::RemoveStaleLock(names.folder + "/" + names.lockName);
+        singleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+        if (!singleInstanceChecker->Create(names.lockName, names.folder)) {
+            singleInstanceChecker.reset();
+            return true;
+        }
+        anotherRuns = singleInstanceChecker->IsAnotherRunning();
+    }
+
+    if (!anotherRuns) {
+        ipcServer = std::make_shared<stServer>();
+        if (ipcServer->Create(names.socketPath))
+            Platform::MakeOwnerOnly(names.socketPath);
+        else
+            wxLogDebug("Failed to create an IPC service.");
+        return true;
+    }
+
+    stClient client;
+    std::unique_ptr<wxConnectionBase> connection(
+        client.MakeConnection("localhost", names.socketPath, GetAppName()));
+    if (connection) {
+        const wxScopedCharBuffer text = command.utf8_str();
+        connection->Execute(text.data(), text.length() + 1, wxIPC_UTF8TEXT);
+        connection->Disconnect();
+    } else {
+        wxMessageBox("Sorry, the existing instance may be too busy too respond.\n"
+                     "Please close any open dialogs and retry.",
+                     "Message", wxOK | wxCENTRE);
+    }
+    return false;
+}
