@@ -6,7 +6,10 @@
 
 #include <memory>
 
+class CMyTWTreeCtrl;
 class MyDataProvider;
+class wxTextCtrl;
+class wxTreeItemId;
 
 class MainFrame : public wxFrame
 {
@@ -28,6 +31,18 @@ public:
     MyDataProvider* dataProvider = nullptr;
     /// True while a command shows a modal dialog or message box.
     bool isModalDialogShown = false;
+
+    // Notes tree and editor (MainFrameNotes.cpp).
+    /// Stores the editor's text into the selected note when it was modified.
+    void SaveNote();
+    /// Adds a note under `parent` (position -1: last, else the 0-based child
+    /// index), store first, and selects it; false when the store failed.
+    bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
+                 const wxString& text);
+    CMyTWTreeCtrl* treeCtrl = nullptr;
+    wxTextCtrl* textCtrl = nullptr;
+    /// The tree shows search results only.
+    bool isSearchResultsMode = false;
 
 private:
     void OpenDatabase();

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+class MyDataProvider;
+
 class CMyTWTreeCtrl : public wxTreeCtrl
 {
 public:
@@ -132,6 +134,8 @@ private:
     /// The last item in pre-order below `item` (`item` itself when childless).
     wxTreeItemId LastDescendant(wxTreeItemId item) const;
     void StructureChanged() { ++m_structureVersion; }
+    /// Refills the whole tree from the store, keeping the selected note.
+    void ReloadFromStore(MyDataProvider& store);
 
     // One level's children by index, valid while m_structureVersion holds.
     mutable wxTreeItemId m_levelParent;

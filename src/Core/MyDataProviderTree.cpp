@@ -1,0 +1,334 @@
+// Filling the notes tree from the table notes3. The table is read in one
+// pass and its levels are built in memory: notes3 has no index on pid, so
+// a query per level would scan the whole table once for every note.
+#include "Core/MyDataProvider.h"
+
+#include "Core/MyTWTreeCtrl.h"
+#include "Core/NoteTextMatcher.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <wx/intl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+const char* const kFillFailure = wxTRANSLATE("Can't fill Notes Tree .\n Error (%d): %s");
+
+// Rows are read in table order and each level is sorted here by folderpos,
+// stably, as SQLite's sort of one level leaves rows of equal position in
+// table order. (Sorting in SQL would drag every note text through the
+// sorter.)
+const char* const kFillSql = "SELECT id, pid, folderpos, name, created, modified FROM notes3;";
+const char* const kSearchSql =
+    "SELECT id, pid, folderpos, name, created, modified, note FROM notes3;";
+enum Column { ColId, ColPid, ColPos, ColName, ColCreated, ColModified, ColNote };
+
+// A stored position as "ORDER BY folderpos" compares it: NULL first, then
+// numbers by value, then text and blobs by their bytes.
+struct PosKey
+{
+    int kind = 1; // 0 NULL, 1 number, 2 text, 3 blob
+    long double number = 0;
+    std::string bytes;
+
+    bool operator<(const PosKey& other) const
+    {
+        if (kind != other.kind)
+            return kind < other.kind;
+        if (kind == 1)
+            return number < other.number;
+        return bytes < other.bytes;
+    }
+};
+
+struct NoteRow
+{
+    int id = 0;
+    sqlite3_int64 pid = 0;
+    bool hasParent = false; // false: the pid can equal no note id
+    PosKey pos;
+    wxString name;
+    wxDateTime created;
+    wxDateTime modified;
+    bool hit = true;
+};
+
+// Days in a month of the proleptic Gregorian calendar.
+int DaysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Reads stored times ("%Y-%m-%d %H:%M:%S", local time). The usual form is
+// read directly; anything else goes through wxDateTime::ParseISOCombined,
+// so a value that does not parse stays invalid. The C library looks at the
+// zone file on every local-time conversion, so each local hour is converted
+// once; an hour holding a clock change is converted time by time.
+class StoredTimeReader
+{
+public:
+    wxDateTime Read(const char* text, int length);
+
+private:
+    wxDateTime Local(int year, int month, int day, int hour, int minute, int second);
+
+    struct Hour
+    {
+        wxLongLong start; // milliseconds of hh:00:00
+        bool regular;     // hh:59:59 is 3599 s later
+    };
+    std::unordered_map<long long, Hour> m_hours;
+};
+
+wxDateTime StoredTimeReader::Read(const char* text, int length)
+{
+    static const char pattern[] = "dddd-dd-dd dd:dd:dd";
+    bool plain = text && length == 19;
+    for (int i = 0; plain && i < 19; ++i)
+        plain = pattern[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == pattern[i];
+    if (plain) {
+        auto number = [text](int at, int digits) {
+            int value = 0;
+            for (int i = 0; i < digits; ++i)
+                value = value * 10 + (text[at + i] - '0');
+            return value;
+        };
+        const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+        const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+        if (year >= 1900 && year <= 2999 && month >= 1 && month <= 12 && day >= 1 &&
+            day <= DaysInMonth(year, month) && hour <= 23 && minute <= 59 && second <= 59)
+            return Local(year, month, day, hour, minute, second);
+    }
+    wxDateTime time;
+    if (text && length > 0)
+        time.ParseISOCombined(wxString::FromUTF8(text, static_cast<size_t>(length)), ' ');
+    return time;
+}
+
+wxDateTime StoredTimeReader::Local(int year, int month, int day, int hour, int minute,
+                                   int second)
+{
+    auto exact = [&](int m, int s) {
+        return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
+                          static_cast<wxDateTime::Month>(month - 1), year,
+                          static_cast<wxDateTime::wxDateTime_t>(hour),
+                          static_cast<wxDateTime::wxDateTime_t>(m),
+                          static_cast<wxDateTime::wxDateTime_t>(s));
+    };
+    const long long key = ((year * 13LL + month) * 32 + day) * 24 + hour;
+    auto found = m_hours.find(key);
+    if (found == m_hours.end()) {
+        const wxDateTime start = exact(0, 0), end = exact(59, 59);
+        const bool regular = start.IsValid() && end.IsValid() &&
+                             end.GetValue() - start.GetValue() == wxLongLong(3599000);
+        found = m_hours.emplace(key, Hour{start.IsValid() ? start.GetValue() : 0, regular}).first;
+    }
+    if (!found->second.regular)
+        return exact(minute, second);
+    return wxDateTime(found->second.start + (minute * 60 + second) * 1000);
+}
+
+// The parent id as "WHERE pid=%i" would compare it: an integer, or a real
+// number of integral value; anything else names no note.
+bool ReadParent(wxSQLite3ResultSet& rows, sqlite3_int64& pid)
+{
+    switch (rows.GetColumnType(ColPid)) {
+    case SQLITE_INTEGER:
+        pid = rows.GetInt64(ColPid).GetValue();
+        return true;
+    case SQLITE_FLOAT: {
+        const double value = rows.GetDouble(ColPid);
+        if (value != std::floor(value) || std::fabs(value) > 9.0e15)
+            return false;
+        pid = static_cast<sqlite3_int64>(value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+PosKey ReadPos(wxSQLite3ResultSet& rows)
+{
+    PosKey key;
+    switch (rows.GetColumnType(ColPos)) {
+    case SQLITE_INTEGER: key.number = rows.GetInt64(ColPos).GetValue(); break;
+    case SQLITE_FLOAT: key.number = rows.GetDouble(ColPos); break;
+    case SQLITE_NULL: key.kind = 0; break;
+    default: {
+        key.kind = rows.GetColumnType(ColPos) == SQLITE_TEXT ? 2 : 3;
+        int length = 0;
+        const unsigned char* bytes = rows.GetBlob(ColPos, length);
+        key.bytes.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    }
+    }
+    return key;
+}
+
+wxDateTime ReadTime(wxSQLite3ResultSet& rows, int column, StoredTimeReader& times)
+{
+    int length = 0;
+    const unsigned char* text = rows.GetBlob(column, length);
+    return times.Read(reinterpret_cast<const char*>(text), length);
+}
+
+// Reads every row in table order. With a matcher, `hit` tells whether
+// the note's name or text contains the term.
+std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
+{
+    std::vector<NoteRow> result;
+    StoredTimeReader times;
+    wxSQLite3ResultSet rows = db.ExecuteQuery(matcher ? kSearchSql : kFillSql);
+    while (rows.NextRow()) {
+        NoteRow row;
+        row.id = rows.GetInt(ColId);
+        row.hasParent = ReadParent(rows, row.pid);
+        row.pos = ReadPos(rows);
+        row.name = rows.GetString(ColName);
+        row.created = ReadTime(rows, ColCreated, times);
+        row.modified = ReadTime(rows, ColModified, times);
+        if (matcher) {
+            int length = 0;
+            const char* name = reinterpret_cast<const char*>(rows.GetBlob(ColName, length));
+            row.hit = matcher->Matches(name, static_cast<size_t>(length));
+            if (!row.hit) {
+                const char* note = reinterpret_cast<const char*>(rows.GetBlob(ColNote, length));
+                row.hit = matcher->Matches(note, static_cast<size_t>(length));
+            }
+        }
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+// The notes reachable from `pid`, in pre-order, each with the place of its
+// parent in that order (-1: a child of `pid` itself).
+struct Branch
+{
+    std::vector<size_t> rows;
+    std::vector<long> parentAt;
+};
+
+Branch WalkFrom(const std::vector<NoteRow>& rows, sqlite3_int64 pid)
+{
+    // Children of each parent id, each level in folderpos order.
+    std::unordered_map<sqlite3_int64, std::vector<size_t>> levels;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const NoteRow& row = rows[i];
+        // Row 0 would be its own grandparent (0 is the hidden root) and a row
+        // that is its own parent would contain itself: skip both.
+        if (row.hasParent && row.id != 0 && row.pid != row.id)
+            levels[row.pid].push_back(i);
+    }
+    for (auto& level : levels) {
+        std::stable_sort(level.second.begin(), level.second.end(),
+                         [&rows](size_t a, size_t b) { return rows[a].pos < rows[b].pos; });
+    }
+    Branch branch;
+    struct Frame
+    {
+        const std::vector<size_t>* children;
+        size_t next;
+        long at; // place of this level's parent in branch.rows
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](sqlite3_int64 parentId, long at) {
+        const auto level = levels.find(parentId);
+        if (level != levels.end())
+            stack.push_back({&level->second, 0, at});
+    };
+    enter(pid, -1);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.children->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const size_t row = (*top.children)[top.next++];
+        branch.rows.push_back(row);
+        branch.parentAt.push_back(top.at);
+        enter(rows[row].id, static_cast<long>(branch.rows.size()) - 1);
+    }
+    return branch;
+}
+
+wxTreeItemId AddHiddenRoot(CMyTWTreeCtrl* tree)
+{
+    return tree->AddRootItem(_("Notes"), 0);
+}
+
+// Adds the items of `branch` under `top`; `keep` (when given) names the
+// places to show.
+void AddItems(CMyTWTreeCtrl* tree, const std::vector<NoteRow>& rows, const Branch& branch,
+              const wxTreeItemId& top, const std::vector<char>* keep)
+{
+    std::vector<wxTreeItemId> items(branch.rows.size());
+    for (size_t at = 0; at < branch.rows.size(); ++at) {
+        if (keep && !(*keep)[at])
+            continue;
+        const NoteRow& row = rows[branch.rows[at]];
+        const long parentAt = branch.parentAt[at];
+        const wxTreeItemId parent = parentAt < 0 ? top : items[static_cast<size_t>(parentAt)];
+        items[at] = tree->AppendNoteItem(row.name, row.id, row.created, row.modified, parent);
+        if (keep)
+            tree->GetNoteData(items[at])->found = row.hit;
+    }
+}
+
+// The connection, or the wrapper's own failure when there is none.
+wxSQLite3Database& Connection(CipherDatabase* db)
+{
+    if (!db)
+        throw wxSQLite3Exception(WXSQLITE_ERROR, _("No Database opened"));
+    return *db;
+}
+} // namespace
+
+bool MyDataProvider::FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentItem)
+{
+    try {
+        const std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
+        if (!parentItem.IsOk())
+            parentItem = AddHiddenRoot(tree);
+        AddItems(tree, rows, WalkFrom(rows, pid), parentItem, nullptr);
+        return true;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(kFillFailure, e);
+        return false;
+    }
+}
+
+bool MyDataProvider::FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term,
+                                       bool matchCase, int pid, wxTreeItemId parentItem)
+{
+    if (!parentItem.IsOk())
+        parentItem = AddHiddenRoot(tree);
+    try {
+        NoteTextMatcher matcher(term, matchCase);
+        const std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
+        const Branch branch = WalkFrom(rows, pid);
+        // A note stays when it is a hit or holds one below it; children come
+        // after their parent in pre-order, so one backward pass settles it.
+        std::vector<char> keep(branch.rows.size(), 0);
+        for (size_t at = branch.rows.size(); at-- > 0;) {
+            if (rows[branch.rows[at]].hit)
+                keep[at] = 1;
+            if (keep[at] && branch.parentAt[at] >= 0)
+                keep[static_cast<size_t>(branch.parentAt[at])] = 1;
+        }
+        AddItems(tree, rows, branch, parentItem, &keep);
+        return true;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(kFillFailure, e);
+        return false;
+    }
+}

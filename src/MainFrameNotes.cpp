@@ -1,0 +1,45 @@
+// The main window: storing the note being edited and adding notes.
+#include "MainFrame.h"
+
+#include "Core/MyDataProvider.h"
+#include "Core/MyTWTreeCtrl.h"
+
+#include <wx/textctrl.h>
+
+void MainFrame::SaveNote()
+{
+    if (!treeCtrl || !textCtrl || !dataProvider)
+        return;
+    const wxTreeItemId item = treeCtrl->GetSelection();
+    CMyTWTreeCtrl::MyItemData* data = treeCtrl->GetNoteData(item);
+    if (!data || !textCtrl->IsModified())
+        return;
+    data->modified = wxDateTime::Now();
+    long from = 0, to = 0;
+    textCtrl->GetSelection(&from, &to);
+    dataProvider->SaveNote(data->noteId, textCtrl->GetValue(), static_cast<int>(from),
+                           data->modified);
+    textCtrl->DiscardEdits();
+}
+
+bool MainFrame::AddNote(const wxTreeItemId& parent, int position, const wxString& name,
+                        const wxString& text)
+{
+    if (!treeCtrl || !dataProvider || !parent.IsOk())
+        return false;
+    SaveNote();
+    // At the end: past every note below the parent, so it sorts last.
+    const int folderPos =
+        position == -1 ? static_cast<int>(treeCtrl->GetChildrenCount(parent, true)) + 1 : position;
+    const int id = dataProvider->AddNote(treeCtrl->GetItemDataID(parent), folderPos, name, text, 1);
+    if (id < 1)
+        return false;
+    const wxDateTime now = wxDateTime::Now();
+    const wxTreeItemId item = treeCtrl->AppendNoteItem(name, id, now, now, parent, position);
+    treeCtrl->SelectItem(item);
+    if (textCtrl)
+        textCtrl->SetFocus();
+    if (position != -1)
+        dataProvider->ResetFolderPosFromTreeToDataBase(treeCtrl, parent, false);
+    return true;
+}
