@@ -11,6 +11,9 @@ namespace
 {
 // Long enough for the state change that follows a window manager's resize.
 constexpr int kSettleMs = 200;
+// How long after showing a report of another position is taken for the
+// window manager's own placement.
+constexpr int kPlacementMs = 2000;
 } // namespace
 
 wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
@@ -20,9 +23,10 @@ wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
 wxEND_EVENT_TABLE()
 
 WindowManagerHelper::WindowManagerHelper(wxTopLevelWindow* window, const wxString& name)
-    : window(window), name(name), settleTimer(this)
+    : window(window), name(name), settleTimer(this), placementTimer(this)
 {
     Bind(wxEVT_TIMER, &WindowManagerHelper::OnSettled, this, settleTimer.GetId());
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { placeWhenShown = false; }, placementTimer.GetId());
 }
 
 void WindowManagerHelper::FitToScreen(wxPoint& position, wxSize& size, const wxSize& screen)
@@ -53,7 +57,7 @@ void WindowManagerHelper::Load(wxPoint& position, wxSize& size)
     y = position.y;
     width = size.x;
     height = size.y;
-    loadedPosition = position;
+    loadedRect = wxRect(position, size);
     // -1 asks the toolkit to choose that coordinate.
     placeWhenShown = position.x != -1 && position.y != -1 && !isMaximized;
     restoreNormalOnUnmaximize = isMaximized;
@@ -89,8 +93,11 @@ void WindowManagerHelper::OnSize(wxSizeEvent& event)
 void WindowManagerHelper::OnShow(wxShowEvent& event)
 {
     event.Skip();
-    if (event.IsShown())
+    if (event.IsShown() && !shown) {
         shown = true;
+        if (placeWhenShown)
+            placementTimer.StartOnce(kPlacementMs);
+    }
 }
 
 void WindowManagerHelper::OnSettled(wxTimerEvent&)
@@ -120,13 +127,13 @@ void WindowManagerHelper::Follow()
         CallAfter([this, normal] { window->SetSize(normal); });
         return;
     }
-    // The first report after showing tells where the window manager put it.
-    if (placeWhenShown) {
+    // Some window managers ignore the position a program asks for and place
+    // a new window themselves: it is put back once, whole, as a size set in
+    // between may still be a provisional one.
+    if (placeWhenShown && window->GetPosition() != loadedRect.GetPosition()) {
         placeWhenShown = false;
-        if (window->GetPosition() != loadedPosition) {
-            const wxPoint wanted = loadedPosition;
-            CallAfter([this, wanted] { window->Move(wanted); });
-        }
+        const wxRect wanted = loadedRect;
+        CallAfter([this, wanted] { window->SetSize(wanted); });
     }
     pending = window->GetRect();
     hasPending = true;

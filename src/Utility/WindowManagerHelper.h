@@ -28,6 +28,9 @@ public:
     bool IsMaximized() const { return isMaximized; }
     /// The last normal (neither maximized nor minimized) position and size.
     wxRect GetNormalRect() const { return wxRect(x, y, width, height); }
+    /// The window was shown at the loaded position and the window manager
+    /// may still move it elsewhere (which is then undone).
+    bool IsAwaitingPlacement() const { return placeWhenShown; }
 
     /// Keeps at least 200 pixels of the window on a screen of `screen` size at
     /// the left, its left edge 100 pixels before the right edge, its title bar
@@ -59,9 +62,10 @@ private:
     bool hasPending = false;
     wxTimer settleTimer;
     // Window managers may place a new window where they like; the loaded
-    // position is put back once the window is on screen.
-    wxPoint loadedPosition = wxDefaultPosition;
+    // geometry is put back once the window is on screen.
+    wxRect loadedRect;
     bool placeWhenShown = false;
+    wxTimer placementTimer;
     bool shown = false;
     bool seenMaximized = false;
     // A window made maximized has a normal size its window manager never saw.

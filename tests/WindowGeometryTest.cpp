@@ -1,0 +1,285 @@
+// Window geometry memory: fitting to the screen, the settings keys, and real
+// windows under the window manager across restarts and maximizing.
+#include "Utility/WindowManagerHelper.h"
+#include "support/SettingsFixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Lets the toolkit and the window manager work until `done` holds.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    const wxMilliClock_t end = wxGetLocalTimeMillis() + ms;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+std::string Describe(const wxRect& r)
+{
+    return wxString::Format("%d,%d %dx%d", r.x, r.y, r.width, r.height).ToStdString();
+}
+
+void Settle(int ms)
+{
+    const wxMilliClock_t end = wxGetLocalTimeMillis() + ms;
+    while (wxGetLocalTimeMillis() < end) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+// A frame that can hide for a while that it is maximized, as GTK may do
+// while it reports the maximized size.
+class TestFrame : public wxFrame
+{
+public:
+    bool IsMaximized() const override { return !hideMaximized && wxFrame::IsMaximized(); }
+    bool hideMaximized = false;
+};
+
+// A window made the way the main window makes itself: helper first, loaded
+// geometry, maximized style when remembered.
+struct RememberedWindow
+{
+    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550))
+    {
+        frame = new TestFrame;
+        helper = new WindowManagerHelper(frame, "TestDlg");
+        position = wxDefaultPosition;
+        size = defaultSize;
+        helper->Load(position, size);
+        frame->PushEventHandler(helper);
+        frame->Create(nullptr, wxID_ANY, "geometry", position, size,
+                      wxDEFAULT_FRAME_STYLE | (helper->IsMaximized() ? wxMAXIMIZE : 0));
+        frame->SetMinSize(wxSize(300, 200));
+        if (helper->IsMaximized())
+            frame->Maximize(true);
+        frame->Show();
+        WaitFor([this] { return !helper->IsAwaitingPlacement(); });
+        Settle(300);
+    }
+    ~RememberedWindow()
+    {
+        helper->Save();
+        // A window destroyed while maximized leaves the toolkit's cached size
+        // of the window frame at the borderless maximized one, and the next
+        // window of the process would come out a few pixels larger.
+        if (frame->IsMaximized()) {
+            frame->Maximize(false);
+            WaitFor([this] { return !frame->IsMaximized(); });
+            Settle(100);
+        }
+        frame->PopEventHandler(true);
+        frame->Destroy();
+        Settle(50);
+    }
+    bool NormalRectIs(const wxRect& r) const { return helper->GetNormalRect() == r; }
+
+    TestFrame* frame;
+    WindowManagerHelper* helper;
+    wxPoint position;
+    wxSize size;
+};
+
+class WindowGeometry : public SettingsFixture
+{
+protected:
+    void Store(long x, long y, long w, long h, bool maximized)
+    {
+        Settings().Write("/Layout/TestDlg/PosX", x);
+        Settings().Write("/Layout/TestDlg/PosY", y);
+        Settings().Write("/Layout/TestDlg/SizeW", w);
+        Settings().Write("/Layout/TestDlg/SizeH", h);
+        Settings().Write("/Layout/TestDlg/IsMaximized", maximized);
+    }
+    long Stored(const char* key) { return Settings().ReadLong(wxString("/Layout/TestDlg/") + key, -9999); }
+    bool StoredMaximized() { return Settings().ReadBool("/Layout/TestDlg/IsMaximized", false); }
+};
+} // namespace
+
+TEST(WindowGeometryFit, KeepsTheWindowReachable)
+{
+    struct Case
+    {
+        wxPoint pos;
+        wxSize size;
+        wxPoint fittedPos;
+        wxSize fittedSize;
+    };
+    const wxSize screen(1920, 1080);
+    const Case cases[] = {
+        {{-1, -1}, {700, 550}, {-1, 0}, {700, 550}}, // first start
+        {{100, 100}, {3000, 550}, {100, 100}, {1920, 550}},
+        {{-5000, 100}, {700, 550}, {-500, 100}, {700, 550}},
+        {{5000, 100}, {700, 550}, {1820, 100}, {700, 550}},
+        {{100, 5000}, {700, 550}, {100, 980}, {700, 550}},
+        {{100, -20}, {700, 550}, {100, 0}, {700, 550}},
+        {{-5000, -5000}, {5000, 5000}, {-1720, 0}, {1920, 1080}},
+        {{300, 200}, {800, 600}, {300, 200}, {800, 600}},
+    };
+    for (const Case& c : cases) {
+        wxPoint pos = c.pos;
+        wxSize size = c.size;
+        WindowManagerHelper::FitToScreen(pos, size, screen);
+        EXPECT_EQ(pos, c.fittedPos) << c.pos.x << "," << c.pos.y;
+        EXPECT_EQ(size, c.fittedSize) << c.size.x << "x" << c.size.y;
+    }
+    wxPoint pos(-5000, 5000);
+    wxSize size(3000, 3000);
+    WindowManagerHelper::FitToScreen(pos, size, wxSize(0, 1080));
+    EXPECT_EQ(pos, wxPoint(-5000, 5000)) << "no screen size: no fitting";
+    EXPECT_EQ(size, wxSize(3000, 3000));
+}
+
+TEST_F(WindowGeometry, LoadReadsAndFitsTheStoredValues)
+{
+    WindowManagerHelper helper(nullptr, "TestDlg");
+    wxPoint pos;
+    wxSize size(700, 550);
+    helper.Load(pos, size);
+    EXPECT_EQ(pos, wxPoint(-1, 0)) << "first start";
+    EXPECT_EQ(size, wxSize(700, 550));
+    EXPECT_FALSE(helper.IsMaximized());
+
+    // Xvfb's screen is 1280 x 1024.
+    Store(5000, -20, 3000, 600, true);
+    size = wxSize(700, 550);
+    helper.Load(pos, size);
+    EXPECT_EQ(pos, wxPoint(1180, 0));
+    EXPECT_EQ(size, wxSize(1280, 600));
+    EXPECT_TRUE(helper.IsMaximized());
+    EXPECT_EQ(helper.GetNormalRect(), wxRect(1180, 0, 1280, 600));
+}
+
+TEST_F(WindowGeometry, SaveWritesTheKeysToTheFile)
+{
+    Store(10, 20, 640, 480, false);
+    WindowManagerHelper helper(nullptr, "TestDlg");
+    wxPoint pos;
+    wxSize size(700, 550);
+    helper.Load(pos, size);
+    Settings().DeleteAll();
+    helper.Save();
+    // A second store on the same file sees what the flush wrote.
+    wxFileConfig onDisk("Tarnwick", "HollisVantree", settingsDir / "tarnwick3.cfg", wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(onDisk.ReadLong("/Layout/TestDlg/PosX", -1), 10);
+    EXPECT_EQ(onDisk.ReadLong("/Layout/TestDlg/PosY", -1), 20);
+    EXPECT_EQ(onDisk.ReadLong("/Layout/TestDlg/SizeW", -1), 640);
+    EXPECT_EQ(onDisk.ReadLong("/Layout/TestDlg/SizeH", -1), 480);
+    EXPECT_FALSE(onDisk.ReadBool("/Layout/TestDlg/IsMaximized", true));
+}
+
+TEST_F(WindowGeometry, SizeAndPositionComeBackAfterARestart)
+{
+    // The window manager places the first window of a process as it likes.
+    Store(250, 180, 600, 450, false);
+    const wxRect moved(320, 140, 560, 420);
+    {
+        RememberedWindow window;
+        ASSERT_TRUE(WaitFor([&] { return window.frame->GetRect() == wxRect(250, 180, 600, 450); }))
+            << "on screen: " << Describe(window.frame->GetRect());
+        window.frame->SetSize(moved);
+        ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(moved); }));
+    }
+    EXPECT_EQ(Stored("PosX"), 320);
+    EXPECT_EQ(Stored("PosY"), 140);
+    EXPECT_EQ(Stored("SizeW"), 560);
+    EXPECT_EQ(Stored("SizeH"), 420);
+    EXPECT_FALSE(StoredMaximized());
+
+    RememberedWindow again;
+    EXPECT_EQ(again.position, moved.GetPosition());
+    EXPECT_EQ(again.size, moved.GetSize());
+    EXPECT_TRUE(WaitFor([&] { return again.frame->GetRect() == moved; }))
+        << "on screen: " << Describe(again.frame->GetRect());
+}
+
+TEST_F(WindowGeometry, MaximizingKeepsTheNormalGeometry)
+{
+    Store(220, 160, 640, 480, false);
+    RememberedWindow window;
+    const wxRect normal(220, 160, 640, 480);
+    ASSERT_TRUE(WaitFor([&] { return window.frame->GetRect() == normal; }))
+        << "on screen: " << Describe(window.frame->GetRect());
+
+    window.frame->Maximize(true);
+    ASSERT_TRUE(WaitFor([&] { return window.frame->IsMaximized() && window.helper->IsMaximized(); }));
+    Settle(300);
+    EXPECT_EQ(window.helper->GetNormalRect(), normal);
+    window.helper->Save();
+    EXPECT_TRUE(StoredMaximized());
+    EXPECT_EQ(Stored("SizeW"), 640);
+    EXPECT_EQ(Stored("PosY"), 160);
+
+    window.frame->Maximize(false);
+    EXPECT_TRUE(WaitFor([&] { return !window.frame->IsMaximized() && window.frame->GetRect() == normal; }));
+    Settle(300);
+    window.helper->Save();
+    EXPECT_FALSE(StoredMaximized());
+    EXPECT_EQ(Stored("SizeW"), 640);
+}
+
+TEST_F(WindowGeometry, MaximizedStateComesBackAndUnmaximizeGivesTheNormalSize)
+{
+    Store(230, 170, 620, 440, true);
+    RememberedWindow window;
+    ASSERT_TRUE(WaitFor([&] { return window.frame->IsMaximized(); }));
+    EXPECT_GT(window.frame->GetSize().x, 620);
+
+    window.frame->Maximize(false);
+    EXPECT_TRUE(WaitFor([&] {
+        return !window.frame->IsMaximized() && window.frame->GetRect() == wxRect(230, 170, 620, 440);
+    })) << window.frame->GetSize().x << "x" << window.frame->GetSize().y;
+    Settle(300);
+    EXPECT_EQ(window.helper->GetNormalRect(), wxRect(230, 170, 620, 440));
+}
+
+TEST_F(WindowGeometry, SizeReportedBeforeTheMaximizedStateIsNotTaken)
+{
+    Store(240, 150, 600, 400, false);
+    RememberedWindow window;
+    const wxRect normal(240, 150, 600, 400);
+    ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(normal); }));
+
+    // The window grows to the maximized size while still saying it is not maximized...
+    window.frame->hideMaximized = true;
+    window.frame->Maximize(true);
+    ASSERT_TRUE(WaitFor([&] { return window.frame->GetSize().x > 600; }));
+    // ...and says so right afterwards.
+    window.frame->hideMaximized = false;
+    wxSizeEvent late(window.frame->GetSize(), window.frame->GetId());
+    window.frame->GetEventHandler()->ProcessEvent(late);
+    Settle(400);
+    EXPECT_TRUE(window.helper->IsMaximized());
+    EXPECT_EQ(window.helper->GetNormalRect(), normal);
+}
+
+TEST_F(WindowGeometry, MovingAMinimizedWindowKeepsThePosition)
+{
+    Store(260, 190, 500, 400, false);
+    RememberedWindow window;
+    ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(wxRect(260, 190, 500, 400)); }))
+        << window.frame->GetSize().x << "x" << window.frame->GetSize().y;
+    window.frame->Iconize(true);
+    ASSERT_TRUE(WaitFor([&] { return window.frame->IsIconized(); }));
+    window.frame->Move(40, 30);
+    Settle(300);
+    window.helper->Save();
+    EXPECT_EQ(Stored("PosX"), 260);
+    EXPECT_EQ(Stored("PosY"), 190);
+}
