@@ -84,7 +84,7 @@ private:
     struct Hour
     {
         wxLongLong start; // milliseconds of hh:00:00
-        bool regular;     // hh:59:59 is 3599 s later
+        bool regular;     // no clock change near this hour
     };
     std::unordered_map<long long, Hour> m_hours;
 };
@@ -127,9 +127,15 @@ wxDateTime StoredTimeReader::Local(int year, int month, int day, int hour, int m
     const long long key = ((year * 13LL + month) * 32 + day) * 24 + hour;
     auto found = m_hours.find(key);
     if (found == m_hours.end()) {
-        const wxDateTime start = exact(0, 0), end = exact(59, 59);
-        const bool regular = start.IsValid() && end.IsValid() &&
-                             end.GetValue() - start.GetValue() == wxLongLong(3599000);
+        // Regular: the clock reads hh-1:00, hh:00 and hh+1:00 an hour apart,
+        // so no local time of this hour is skipped or repeated.
+        const wxDateTime start = exact(0, 0);
+        bool regular = start.IsValid() && exact(59, 59).GetValue() - start.GetValue() ==
+                                              wxLongLong(3599000);
+        for (int step = -1; regular && step <= 1; ++step) {
+            const wxDateTime::Tm tm = (start + wxTimeSpan::Hours(step)).GetTm();
+            regular = tm.hour == (hour + 24 + step) % 24 && tm.min == 0 && tm.sec == 0;
+        }
         found = m_hours.emplace(key, Hour{start.IsValid() ? start.GetValue() : 0, regular}).first;
     }
     if (!found->second.regular)

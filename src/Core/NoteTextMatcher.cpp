@@ -7,23 +7,24 @@
 
 namespace
 {
-// Decodes one UTF-8 sequence at `p` (at least one byte before `end`).
-// Returns its length, or 0 for an invalid sequence (overlong forms,
-// surrogates and code points above U+10FFFF are invalid).
+// Decodes one UTF-8 sequence at `p` (at least one byte before `end`) as
+// the toolkit's own reading of stored text does: leads C2..F4 and
+// continuation bytes are checked, the value is not (so overlong 3- and
+// 4-byte forms, surrogates and values above U+10FFFF pass). Returns the
+// sequence's length, or 0 when the toolkit would reject the text.
 size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, gunichar& cp)
 {
     const unsigned char lead = p[0];
     size_t length;
-    gunichar min;
     if (lead < 0x80) {
         cp = lead;
         return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, min = 0x10000;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07;
     } else {
         return 0;
     }
@@ -34,8 +35,6 @@ size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, gunichar& cp
             return 0;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
     return length;
 }
 
@@ -59,6 +58,11 @@ NoteTextMatcher::NoteTextMatcher(const wxString& term, bool matchCase)
 
 bool NoteTextMatcher::LowerUtf8(const char* text, size_t length, std::string& out)
 {
+    return Recode(text, length, out, true);
+}
+
+bool NoteTextMatcher::Recode(const char* text, size_t length, std::string& out, bool lower)
+{
     // No lower case takes more than twice the bytes of its letter.
     out.resize(2 * length + 8);
     char* to = &out[0];
@@ -73,7 +77,8 @@ bool NoteTextMatcher::LowerUtf8(const char* text, size_t length, std::string& ou
             if ((word & (ones * 0x80)) == 0) {
                 const uint64_t atLeastA = word + ones * (0x80 - 'A');
                 const uint64_t aboveZ = word + ones * (0x80 - 'Z' - 1);
-                word |= ((atLeastA & ~aboveZ) & (ones * 0x80)) >> 2;
+                if (lower)
+                    word |= ((atLeastA & ~aboveZ) & (ones * 0x80)) >> 2;
                 std::memcpy(to, &word, 8);
                 to += 8, p += 8;
                 continue;
@@ -81,14 +86,14 @@ bool NoteTextMatcher::LowerUtf8(const char* text, size_t length, std::string& ou
         }
         if (*p < 0x80) {
             const unsigned char c = *p++;
-            *to++ = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            *to++ = static_cast<char>(lower && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
             continue;
         }
         gunichar cp;
         const size_t used = DecodeUtf8(p, end, cp);
         if (used == 0)
             return false;
-        to += g_unichar_to_utf8(g_unichar_tolower(cp), to);
+        to += g_unichar_to_utf8(lower ? g_unichar_tolower(cp) : cp, to);
         p += used;
     }
     out.resize(static_cast<size_t>(to - out.data()));
@@ -104,8 +109,12 @@ bool NoteTextMatcher::Matches(const char* text, size_t length)
     if (m_term.empty())
         return true;
     if (m_matchCase) {
-        // Both sides are UTF-8: a byte match is a match of whole characters.
-        return Contains(text, length, m_term) && IsValidUtf8(text, length);
+        // In well-formed UTF-8 a byte match is a match of whole characters;
+        // other text is first rewritten in the form the term has.
+        if (IsValidUtf8(text, length))
+            return Contains(text, length, m_term);
+        return Recode(text, length, m_lowered, false) &&
+               Contains(m_lowered.data(), m_lowered.size(), m_term);
     }
     if (!LowerUtf8(text, length, m_lowered))
         return false;

@@ -18,15 +18,18 @@ public:
     NoteTextMatcher(const wxString& term, bool matchCase);
 
     /// Whether the term occurs in `text` (`length` bytes of UTF-8). The text
-    /// ends at its first NUL; text that is not valid UTF-8 reads as empty,
-    /// as it does everywhere else in the program.
+    /// ends at its first NUL; text that the program cannot read as UTF-8
+    /// reads as empty, as it does everywhere else in the program.
     bool Matches(const char* text, size_t length);
 
     /// Lower-cases UTF-8 code point by code point into `out`; false (and
-    /// `out` undefined) when `text` is not valid UTF-8.
+    /// `out` undefined) when the program would not read `text` as UTF-8.
     static bool LowerUtf8(const char* text, size_t length, std::string& out);
 
 private:
+    /// Decodes and re-encodes `text` in shortest form, lower-cased or not.
+    static bool Recode(const char* text, size_t length, std::string& out, bool lower);
+
     std::string m_term;
     bool m_matchCase;
     std::string m_lowered; // reused between calls
