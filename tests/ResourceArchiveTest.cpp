@@ -105,12 +105,12 @@ TEST(ResourceArchive, AboutPageHoldsEveryPlaceholder)
 TEST(ResourceArchive, TextsComeWithoutByteOrderMark)
 {
     TempDir dir;
-    const wxString zip = MakeZip(dir / "r.bin", {{"bom.html", "\xEF\xBB\xBF<p>\xC3\xA9</p>"},
+    const wxString zip = MakeZip(dir / "r.bin", {{"about.html", "\xEF\xBB\xBF<p>\xC3\xA9</p>"},
                                                  {"plain.html", "<p>\xC3\xA9</p>"},
                                                  {"sub/deep.txt", "x"},
                                                  {"latin.html", "caf\xE9"}});
     const wxString expected = wxString::FromUTF8("<p>\xC3\xA9</p>");
-    EXPECT_EQ(BegUtils::GetTextFromZipResource(zip, "bom.html"), expected);
+    EXPECT_EQ(BegUtils::GetTextFromZipResource(zip, "about.html"), expected);
     EXPECT_EQ(BegUtils::GetTextFromZipResource(zip, "plain.html"), expected);
     EXPECT_EQ(BegUtils::GetTextFromZipResource(zip, "sub/deep.txt"), "x");
     EXPECT_EQ(BegUtils::GetTextFromZipResource(zip, "latin.html"), "") << "not UTF-8";

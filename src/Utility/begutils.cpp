@@ -120,10 +120,8 @@ wxImage GetImageFromZipResource(const wxString& archive, const wxString& entry,
                                 wxBitmapType type)
 {
     wxLogNull quiet;
-    wxString path(entry);
-    path.Replace("\\", "/"); // some callers write the archive's folders Windows-style
-    wxFileSystem fs;
-    const std::unique_ptr<wxFSFile> file(fs.OpenFile(archive + "#zip:" + path));
+    wxFileSystem fs; // takes a backslash in the entry for "/", as some callers write it
+    const std::unique_ptr<wxFSFile> file(fs.OpenFile(archive + "#zip:" + entry));
     wxImage image;
     if (file && file->GetStream())
         image.LoadFile(*file->GetStream(), type);
