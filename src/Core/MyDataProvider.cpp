@@ -1,6 +1,7 @@
 #include "Core/MyDataProvider.h"
 
 #include "Core/ExTimeMacros.h"
+#include "Core/MyTWTreeCtrl.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -333,4 +334,36 @@ void MyDataProvider::Rollback()
     // SQLite may already have ended the transaction itself (after some errors).
     if (IsOpen() && !db->GetAutoCommit())
         db->Rollback();
+}
+
+void MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
+                                                      const wxTreeItemId& parent, bool recursive)
+{
+    wxCHECK_RET(parent.IsOk(), "ResetFolderPosFromTreeToDataBase: parent is NULL");
+    if (tree->GetChildrenCount(parent, false) == 0)
+        return;
+    try {
+        wxSQLite3Transaction transaction(&Connection(db));
+        ResetFolderPosFromTreeToDataBaseSimple(tree, parent, recursive);
+        transaction.Commit();
+    } catch (const wxSQLite3Exception& e) {
+        LogFailure("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s", e);
+    }
+}
+
+void MyDataProvider::ResetFolderPosFromTreeToDataBaseSimple(CMyTWTreeCtrl* tree,
+                                                            const wxTreeItemId& parent,
+                                                            bool recursive)
+{
+    wxCHECK_RET(parent.IsOk(), "ResetFolderPosFromTreeToDataBaseSimple: parent is NULL");
+    int position = 0;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree->GetNextChild(parent, cookie)) {
+        const auto* data = dynamic_cast<CMyTWTreeCtrl::MyItemData*>(tree->GetItemData(child));
+        wxCHECK_RET(data, "ResetFolderPosFromTreeToDataBaseSimple: item data is NULL");
+        SetFolderPos(data->noteId, ++position);
+        if (recursive && tree->GetChildrenCount(child, false) > 0)
+            ResetFolderPosFromTreeToDataBaseSimple(tree, child, true);
+    }
 }

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+class CMyTWTreeCtrl;
+class wxTreeItemId;
+
 class MyDataProvider
 {
 public:
@@ -51,6 +54,14 @@ public:
     bool SetParent(int id, int pid);
     /// Rolls back the transaction open on the connection, if there is one.
     void Rollback();
+    /// Writes the tree order of `parent`'s children (and, when recursive, of
+    /// every level below) back as positions 1..n in one transaction; a
+    /// failure is logged and rolled back.
+    void ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
+                                          bool recursive);
+    /// The same inside the caller's transaction; throws on failure.
+    void ResetFolderPosFromTreeToDataBaseSimple(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
+                                                bool recursive);
 
     /// True when a connection exists and is open.
     bool IsOpen() const;
