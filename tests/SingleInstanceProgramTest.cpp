@@ -1,0 +1,94 @@
+// The real program, started more than once: one instance per database.
+#include "Platform/InstanceLock.h"
+#include "support/PrivateDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+#include "support/XWindows.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace
+{
+const int kEndedInOnInit = 255;
+const int kKilled = -1000 - SIGKILL;
+
+/// Starts the program beside `exe` again and expects it to hand over and end.
+void ExpectHandedOver(const wxString& exe)
+{
+    ProgramRun again(exe, {"--portable"});
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !again.Running(); }, 15));
+    EXPECT_EQ(again.WaitForExit(1), kEndedInOnInit) << again.Output();
+}
+
+bool CameForward(unsigned long window)
+{
+    return !XWindows::IsHidden(window) && XWindows::ActiveWindow() == window;
+}
+} // namespace
+
+TEST(SingleInstanceProgram, EachStartReachesTheRunningInstanceOfItsOwnDatabase)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready());
+    TempDir dir1("instance1"), dir2("instance2");
+    const wxString exe1 = ProgramRun::MakePortableCopy(dir1);
+    const wxString exe2 = ProgramRun::MakePortableCopy(dir2);
+    ProgramRun first1(exe1, {"--portable"});
+    const unsigned long window1 = XWindows::WaitForWindow(first1.Pid(), "Tarnwick");
+    ASSERT_NE(window1, 0u) << first1.Output();
+    ProgramRun first2(exe2, {"--portable"});
+    const unsigned long window2 = XWindows::WaitForWindow(first2.Pid(), "Tarnwick");
+    ASSERT_NE(window2, 0u) << first2.Output();
+    // The user works in the other window, which the window manager then
+    // protects against windows that only want to take the focus.
+    XWindows::Minimize(window1);
+    ASSERT_TRUE(XWindows::IsHidden(window1));
+    XWindows::PressKeys(window2, "shift");
+
+    ExpectHandedOver(exe1);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return CameForward(window1); }, 10));
+
+    XWindows::Minimize(window2);
+    ASSERT_TRUE(XWindows::IsHidden(window2));
+    XWindows::PressKeys(window1, "shift");
+    ExpectHandedOver(exe2);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return CameForward(window2); }, 10));
+    EXPECT_FALSE(XWindows::IsHidden(window1));
+
+    EXPECT_TRUE(first1.Running());
+    EXPECT_TRUE(first2.Running());
+    first1.Signal(SIGTERM);
+    first2.Signal(SIGTERM);
+    EXPECT_EQ(first1.WaitForExit(5), 0) << first1.Output();
+    EXPECT_EQ(first2.WaitForExit(5), 0) << first2.Output();
+}
+
+TEST(SingleInstanceProgram, StartAfterTheInstanceWasKilledRunsNormally)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready());
+    TempDir dir("killed");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    const Platform::InstanceNames names = Platform::InstanceNamesFor("Tarnwick", dir / "notes2.db");
+    {
+        ProgramRun killed(exe, {"--portable"});
+        ASSERT_TRUE(killed.WaitForWindow()) << killed.Output();
+        killed.Signal(SIGKILL);
+        ASSERT_EQ(killed.WaitForExit(5), kKilled);
+    }
+    ASSERT_TRUE(wxFileExists(names.folder + "/" + names.lockName)) << "left behind";
+    ASSERT_EQ(access(names.socketPath.fn_str(), F_OK), 0) << "left behind";
+
+    ProgramRun next(exe, {"--portable"});
+    const unsigned long window = XWindows::WaitForWindow(next.Pid(), "Tarnwick");
+    ASSERT_NE(window, 0u) << next.Output();
+    XWindows::Minimize(window);
+    ExpectHandedOver(exe);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return CameForward(window); }, 10));
+    next.Signal(SIGTERM);
+    EXPECT_EQ(next.WaitForExit(5), 0) << next.Output();
+}

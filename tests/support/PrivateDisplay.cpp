@@ -1,0 +1,82 @@
+#include "support/PrivateDisplay.h"
+
+#include "support/ProgramRun.h"
+#include "support/XWindows.h"
+
+#include <wx/utils.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+/// Starts argv[0] from PATH with its output thrown away.
+pid_t Start(const std::vector<const char*>& argv, int keepFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (keepFd >= 0)
+            fcntl(keepFd, F_SETFD, 0);
+        execvp(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+} // namespace
+
+PrivateDisplay::PrivateDisplay()
+{
+    wxGetEnv("DISPLAY", &m_savedDisplay);
+    int ready[2];
+    if (pipe(ready) != 0)
+        return;
+    const std::string fd = std::to_string(ready[1]);
+    m_server = Start({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                      "-nolisten", "tcp", nullptr},
+                     ready[1]);
+    close(ready[1]);
+
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd wait = {ready[0], POLLIN, 0};
+    char c;
+    while (poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(ready[0]);
+    if (number.empty())
+        return;
+
+    m_name = ":" + wxString(number);
+    wxSetEnv("DISPLAY", m_name);
+    m_windowManager = Start({"openbox", nullptr});
+    m_ready = XWindows::WaitUntil(
+        [] { return RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+                        .Contains("window id"); },
+        10);
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    Stop(m_windowManager);
+    Stop(m_server);
+    if (m_savedDisplay.empty())
+        wxUnsetEnv("DISPLAY");
+    else
+        wxSetEnv("DISPLAY", m_savedDisplay);
+}

@@ -1,0 +1,105 @@
+#include "support/XWindows.h"
+
+#include "support/ProgramRun.h"
+
+#include <wx/app.h>
+#include <wx/regex.h>
+#include <wx/tokenzr.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <thread>
+
+namespace XWindows
+{
+bool WaitUntil(const std::function<bool()>& condition, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (wxTheApp)
+            wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+unsigned long FindWindow(pid_t pid, const wxString& title, bool onlyVisible)
+{
+    // xdotool matches titles in WM_NAME only, which GTK leaves out for
+    // titles outside Latin-1; so the titles are matched here.
+    const wxRegEx pattern(title.empty() ? wxString(".*") : title, wxRE_ADVANCED);
+    wxStringTokenizer lines(RunCommand(wxString::Format("timeout 10 xdotool search %s--pid %d 2>/dev/null",
+                                                        onlyVisible ? "--onlyvisible " : "",
+                                                        static_cast<int>(pid))),
+                            "\n");
+    while (lines.HasMoreTokens()) {
+        unsigned long id = 0;
+        if (lines.GetNextToken().ToULong(&id) && (title.empty() || pattern.Matches(Title(id))))
+            return id;
+    }
+    return 0;
+}
+
+unsigned long WaitForWindow(pid_t pid, const wxString& title, double seconds)
+{
+    unsigned long id = 0;
+    WaitUntil([&] { return (id = FindWindow(pid, title)) != 0; }, seconds);
+    return id;
+}
+
+wxString Title(unsigned long window)
+{
+    // _NET_WM_NAME(UTF8_STRING) = "title"
+    const wxString line =
+        RunCommand(wxString::Format("LC_ALL=C.UTF-8 timeout 10 xprop -id %lu -notype _NET_WM_NAME 2>/dev/null", window));
+    const int start = line.Find('"');
+    const int end = line.Find('"', true);
+    return start != wxNOT_FOUND && end > start ? line.Mid(start + 1, end - start - 1) : wxString();
+}
+
+unsigned long ActiveWindow()
+{
+    unsigned long id = 0;
+    RunCommand("timeout 10 xdotool getactivewindow 2>/dev/null").Trim().ToULong(&id);
+    return id;
+}
+
+bool IsHidden(unsigned long window)
+{
+    const wxString state = RunCommand(wxString::Format("timeout 10 xprop -id %lu _NET_WM_STATE 2>/dev/null", window));
+    const wxString map = RunCommand(wxString::Format("timeout 10 xwininfo -id %lu 2>/dev/null", window));
+    return state.Contains("_NET_WM_STATE_HIDDEN") || !map.Contains("IsViewable");
+}
+
+void Minimize(unsigned long window)
+{
+    RunCommand(wxString::Format("timeout 10 xdotool windowminimize --sync %lu 2>/dev/null", window));
+}
+
+void PressKeys(unsigned long window, const wxString& keys)
+{
+    RunCommand(wxString::Format("timeout 10 xdotool windowactivate --sync %lu key --clearmodifiers %s 2>/dev/null",
+                                window, keys));
+}
+void Close(unsigned long window)
+{
+    // Opened on DISPLAY as it is now, which may be a private display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // asked for by a pager or tool, not the application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+}
+} // namespace XWindows

@@ -1,0 +1,31 @@
+// Looks at and drives the windows of other processes on the test's X server
+// through xdotool and xprop, and waits for conditions with a deadline.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <sys/types.h>
+
+namespace XWindows
+{
+/// Calls `condition` until it holds or `seconds` pass; between the calls the
+/// test process's own events are handled. False on time-out.
+bool WaitUntil(const std::function<bool()>& condition, double seconds = 20);
+
+/// The first window of `pid` whose title matches the regular expression
+/// `title` (any title when empty); 0 when there is none.
+unsigned long FindWindow(pid_t pid, const wxString& title = wxString(), bool onlyVisible = true);
+/// Waits for such a window; 0 on time-out.
+unsigned long WaitForWindow(pid_t pid, const wxString& title, double seconds = 20);
+
+wxString Title(unsigned long window);
+unsigned long ActiveWindow();
+/// Iconified (_NET_WM_STATE_HIDDEN) or not mapped.
+bool IsHidden(unsigned long window);
+void Minimize(unsigned long window);
+/// Activates `window` and types `keys` (xdotool key names) into it.
+void PressKeys(unsigned long window, const wxString& keys);
+/// Asks the window manager to close `window`, as its close button does.
+void Close(unsigned long window);
+} // namespace XWindows
