@@ -46,6 +46,27 @@ wxConnectionBase* stClient::OnMakeConnection()
     return new stConnection;
 }
 
+namespace
+{
+/// Asks the instance listening at `socketPath` to show itself, sending
+/// `command`; tells the user when it does not answer.
+void HandOver(const wxString& socketPath, const wxString& command)
+{
+    stClient client;
+    std::unique_ptr<wxConnectionBase> connection(
+        client.MakeConnection("localhost", socketPath, wxTheApp->GetAppName()));
+    if (!connection) {
+        wxMessageBox("Sorry, the existing instance may be too busy too respond.\n"
+                     "Please close any open dialogs and retry.",
+                     "Message", wxOK | wxCENTRE);
+        return;
+    }
+    const wxScopedCharBuffer text = command.utf8_str();
+    connection->Execute(text.data(), text.length() + 1, wxIPC_UTF8TEXT);
+    connection->Disconnect();
+}
+} // namespace
+
 bool MyApp::CheckForSingleInstance(const wxString& command)
 {
     wxLogNull quiet;
@@ -59,8 +80,9 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     if (!Platform::PreparePrivateFolder(names.folder))
         return true; // no private place for a lock: run unguarded rather than not at all
 
-    bool anotherRuns = false;
     {
+        // Held until the server listens, so that a start at the same moment
+        // either is the first itself or finds the server ready.
         Platform::InstanceLockGuard guard(names.folder);
         Platform::RemoveStaleLock(names.folder + "/" + names.lockName);
         singleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
@@ -68,29 +90,16 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
             singleInstanceChecker.reset();
             return true;
         }
-        anotherRuns = singleInstanceChecker->IsAnotherRunning();
+        if (!singleInstanceChecker->IsAnotherRunning()) {
+            ipcServer = std::make_shared<stServer>();
+            if (ipcServer->Create(names.socketPath))
+                Platform::MakeOwnerOnly(names.socketPath);
+            else
+                wxLogDebug("Failed to create an IPC service.");
+            return true;
+        }
     }
 
-    if (!anotherRuns) {
-        ipcServer = std::make_shared<stServer>();
-        if (ipcServer->Create(names.socketPath))
-            Platform::MakeOwnerOnly(names.socketPath);
-        else
-            wxLogDebug("Failed to create an IPC service.");
-        return true;
-    }
-
-    stClient client;
-    std::unique_ptr<wxConnectionBase> connection(
-        client.MakeConnection("localhost", names.socketPath, GetAppName()));
-    if (connection) {
-        const wxScopedCharBuffer text = command.utf8_str();
-        connection->Execute(text.data(), text.length() + 1, wxIPC_UTF8TEXT);
-        connection->Disconnect();
-    } else {
-        wxMessageBox("Sorry, the existing instance may be too busy too respond.\n"
-                     "Please close any open dialogs and retry.",
-                     "Message", wxOK | wxCENTRE);
-    }
+    HandOver(names.socketPath, command);
     return false;
 }
