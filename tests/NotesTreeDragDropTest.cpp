@@ -1,0 +1,452 @@
+// Drag and drop in the notes tree, driven by real pointer and key events
+// (xdotool) on the test's X server, and the branch copy behind it.
+#include "Core/MyDataProvider.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "MainFrame.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// Handles the program's events until `done` holds; false after `seconds`.
+bool HandleEventsUntil(const std::function<bool()>& done, double seconds = 15)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Runs xdotool with `args` while the program keeps handling its events.
+bool RunXdotool(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>("xdotool")};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    const bool ended = HandleEventsUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    // Let the drop's own events arrive.
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Point
+{
+    int x, y;
+};
+} // namespace
+
+class TreeDragDrop : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* settings = new wxFileConfig("Tarnwick", "HollisVantree", dir / "tarnwick3.cfg",
+                                          wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        settings->Write("/Macros/NewNoteName", "Dropped note");
+        delete wxConfigBase::Set(settings);
+
+        frame = new MainFrame;
+        // Above other tests' windows, which might otherwise cover a drop.
+        frame->wxFrame::Create(nullptr, wxID_ANY, "notes tree drag and drop", wxPoint(60, 60),
+                               wxSize(360, 420), wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
+        store = frame->dataProvider = new MyDataProvider;
+        ASSERT_TRUE(store->Open(dir / "notes.db", wxString()));
+        store->db->ExecuteUpdate("DELETE FROM notes3;");
+        tree = frame->treeCtrl = new CMyTWTreeCtrl(frame, wxID_ANY);
+        theMainFrame = frame;
+    }
+
+    void TearDown() override
+    {
+        delete frame; // also deletes the store
+        theMainFrame = nullptr;
+        delete wxConfigBase::Set(nullptr);
+    }
+
+    int Add(int pid, const wxString& name, const wxString& text = "")
+    {
+        const int position =
+            store->db->ExecuteScalar(
+                wxString::Format("SELECT count(*) FROM notes3 WHERE pid=%d;", pid)) + 1;
+        return store->AddNote(pid, position, name, text.empty() ? "text of " + name : text, 1);
+    }
+
+    // Fills the tree, opens the given notes, and shows the window.
+    void Show(std::initializer_list<int> expanded = {})
+    {
+        tree->DeleteAllItems();
+        ASSERT_TRUE(store->FillTree(tree, 0, wxTreeItemId()));
+        for (int id : expanded)
+            tree->Expand(tree->FindItemById(id));
+        frame->Show();
+        frame->Raise();
+        ASSERT_TRUE(HandleEventsUntil([&] { return tree->IsShownOnScreen(); }));
+        HandleEventsUntil([] { return false; }, 0.3); // the window manager's placement
+    }
+
+    Point At(int id, double across = 0.5) const
+    {
+        wxRect rect;
+        EXPECT_TRUE(tree->GetBoundingRect(tree->FindItemById(id), rect, true));
+        const wxPoint p = tree->ClientToScreen(
+            wxPoint(rect.x + std::min(rect.width / 2, 20), rect.y + int(rect.height * across)));
+        return {p.x, p.y};
+    }
+
+    Point BelowAllItems() const
+    {
+        const wxPoint p = tree->ClientToScreen(wxPoint(30, tree->GetClientSize().y - 10));
+        return {p.x, p.y};
+    }
+
+    // Presses on `from`, drags to `to` and releases there. The way runs
+    // along the tree's right edge, away from the expand buttons (hovering
+    // on one opens its note); `key` ("ctrl", "shift") is held on the last
+    // stretch and at the drop.
+    bool Drag(Point from, Point to, const std::string& key = "")
+    {
+        const int edge = tree->ClientToScreen(wxPoint(tree->GetClientSize().x - 20, 0)).x;
+        std::vector<std::string> args{"mousemove", std::to_string(from.x),
+                                      std::to_string(from.y), "sleep", "0.2", "mousedown", "1",
+                                      "sleep", "0.1"};
+        auto moveTo = [&args](Point start, Point end, int steps) {
+            for (int i = 1; i <= steps; ++i) {
+                args.insert(args.end(),
+                            {"mousemove", std::to_string(start.x + (end.x - start.x) * i / steps),
+                             std::to_string(start.y + (end.y - start.y) * i / steps), "sleep",
+                             "0.04"});
+            }
+        };
+        const Point right{edge, from.y}, turn{edge, to.y};
+        moveTo(from, right, 5);
+        moveTo(right, turn, 5);
+        if (!key.empty())
+            args.insert(args.end(), {"keydown", key});
+        moveTo(turn, to, 5);
+        args.insert(args.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
+        if (!key.empty())
+            args.insert(args.end(), {"keyup", key});
+        return RunXdotool(args);
+    }
+
+    // The middle of the expand button of note `id`.
+    Point ButtonOf(int id) const
+    {
+        const wxTreeItemId item = tree->FindItemById(id);
+        wxRect text;
+        tree->GetBoundingRect(item, text, true);
+        const int y = text.y + text.height / 2;
+        std::vector<int> xs;
+        for (int x = 0; x < text.x; ++x) {
+            int flags = 0;
+            if (tree->HitTest(wxPoint(x, y), flags) == item && (flags & wxTREE_HITTEST_ONITEMBUTTON))
+                xs.push_back(x);
+        }
+        EXPECT_FALSE(xs.empty());
+        const wxPoint p = tree->ClientToScreen(wxPoint(xs.empty() ? 0 : xs[xs.size() / 2], y));
+        return {p.x, p.y};
+    }
+
+    // A drag from `from` that rests on `via` before it is dropped on `to`.
+    bool DragVia(Point from, Point via, Point to)
+    {
+        std::vector<std::string> args{"mousemove", std::to_string(from.x),
+                                      std::to_string(from.y), "sleep", "0.2", "mousedown", "1",
+                                      "sleep", "0.1"};
+        for (Point p : {Point{from.x + 4, from.y}, Point{from.x + 8, from.y},
+                        Point{from.x + 12, from.y}, via, Point{via.x, via.y + 1}, to})
+            args.insert(args.end(), {"mousemove", std::to_string(p.x), std::to_string(p.y),
+                                     "sleep", "0.15"});
+        args.insert(args.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
+        return RunXdotool(args);
+    }
+
+    // The notes as stored: "id pid position name", parents before children.
+    Lines Stored(int pid = 0, int depth = 0)
+    {
+        Lines lines;
+        wxSQLite3ResultSet rows = store->db->ExecuteQuery(wxString::Format(
+            "SELECT id, folderpos, name FROM notes3 WHERE pid=%d ORDER BY folderpos, id;", pid));
+        while (rows.NextRow()) {
+            const int id = rows.GetInt(0);
+            lines.push_back(std::string(2 * depth, ' ') + std::to_string(rows.GetInt(1)) + " " +
+                            rows.GetString(2).utf8_string());
+            const Lines below = Stored(id, depth + 1);
+            lines.insert(lines.end(), below.begin(), below.end());
+        }
+        return lines;
+    }
+
+    // The tree as shown, in the same form (positions counted in the tree).
+    Lines Shown(wxTreeItemId parent = wxTreeItemId(), int depth = 0)
+    {
+        if (!parent.IsOk())
+            parent = tree->GetRootItem();
+        Lines lines;
+        int position = 0;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(parent, cookie); c.IsOk();
+             c = tree->GetNextChild(parent, cookie)) {
+            lines.push_back(std::string(2 * depth, ' ') + std::to_string(++position) + " " +
+                            tree->GetItemText(c).utf8_string());
+            const Lines below = Shown(c, depth + 1);
+            lines.insert(lines.end(), below.begin(), below.end());
+        }
+        return lines;
+    }
+
+    int Count() { return store->db->ExecuteScalar("SELECT count(*) FROM notes3;"); }
+    wxString Text(int id)
+    {
+        wxString text;
+        int pos = 0;
+        store->LoadNote(id, text, pos);
+        return text;
+    }
+
+    TempDir dir{"dnd"};
+    LogCapture log;
+    MainFrame* frame = nullptr;
+    MyDataProvider* store = nullptr;
+    CMyTWTreeCtrl* tree = nullptr;
+};
+
+// A: A1, A2; B; C
+class TreeDragDropABC : public TreeDragDrop
+{
+protected:
+    void SetUp() override
+    {
+        TreeDragDrop::SetUp();
+        a = Add(0, "A");
+        a1 = Add(a, "A1");
+        a2 = Add(a, "A2");
+        b = Add(0, "B");
+        c = Add(0, "C");
+    }
+    int a = 0, a1 = 0, a2 = 0, b = 0, c = 0;
+};
+
+TEST_F(TreeDragDropABC, PlainDragMovesTheBranchAfterTheNote)
+{
+    Show();
+    ASSERT_TRUE(Drag(At(a), At(c)));
+    const Lines expected{"1 B", "2 C", "3 A", "  1 A1", "  2 A2"};
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(Count(), 5) << "a move keeps every row and id";
+    EXPECT_EQ(tree->GetItemDataID(tree->GetSelection()), a);
+}
+
+TEST_F(TreeDragDropABC, ShiftDropsIntoTheNote)
+{
+    Show();
+    ASSERT_TRUE(Drag(At(c), At(b), "shift"));
+    EXPECT_EQ(Stored(), (Lines{"1 A", "  1 A1", "  2 A2", "2 B", "  1 C"}))
+        << "a note without children gets the branch as its only child";
+    ASSERT_TRUE(Drag(At(b), At(a), "shift"));
+    const Lines expected{"1 A", "  1 A1", "  2 A2", "  3 B", "    1 C"};
+    EXPECT_EQ(Stored(), expected) << "a collapsed note with children gets it last";
+    EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(TreeDragDropABC, DropOnAnOpenNoteGoesAfterItsLastChild)
+{
+    Show({a});
+    ASSERT_TRUE(Drag(At(c), At(a)));
+    EXPECT_EQ(Stored(), (Lines{"1 A", "  1 A1", "  2 A2", "  3 C", "2 B"}));
+    ASSERT_TRUE(Drag(At(a1), BelowAllItems()));
+    const Lines expected{"1 A", "  1 A2", "  2 C", "2 B", "3 A1"};
+    EXPECT_EQ(Stored(), expected) << "below every item: the end of the top level";
+    EXPECT_EQ(Shown(), expected);
+}
+
+TEST_F(TreeDragDropABC, HoveringOnAButtonOpensTheNoteButNotTheDraggedOne)
+{
+    Show();
+    ASSERT_TRUE(DragVia(At(a), ButtonOf(a), BelowAllItems()));
+    EXPECT_FALSE(tree->IsExpanded(tree->FindItemById(a)));
+    EXPECT_EQ(Stored(), (Lines{"1 B", "2 C", "3 A", "  1 A1", "  2 A2"}));
+
+    ASSERT_TRUE(DragVia(At(b), ButtonOf(a), BelowAllItems()));
+    EXPECT_TRUE(tree->IsExpanded(tree->FindItemById(a)));
+    EXPECT_EQ(Stored(), (Lines{"1 C", "2 A", "  1 A1", "  2 A2", "3 B"}));
+}
+
+TEST_F(TreeDragDropABC, CtrlDragCopiesTheBranchWithNewIds)
+{
+    Show();
+    const wxDateTime before = wxDateTime::Now();
+    ASSERT_TRUE(Drag(At(a), At(c), "ctrl"));
+    const Lines expected{"1 A", "  1 A1", "  2 A2", "2 B", "3 C", "4 A", "  1 A1", "  2 A2"};
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(Shown(), expected);
+    ASSERT_EQ(Count(), 8);
+
+    const wxTreeItemId copy = tree->GetLastChild(tree->GetRootItem());
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId copy1 = tree->GetFirstChild(copy, cookie);
+    const int copyId = tree->GetItemDataID(copy), copy1Id = tree->GetItemDataID(copy1);
+    EXPECT_GT(copyId, c);
+    EXPECT_GT(copy1Id, c);
+    EXPECT_NE(copyId, copy1Id);
+    EXPECT_EQ(Text(copy1Id), "text of A1");
+    EXPECT_EQ(store->db->ExecuteScalar(
+                  wxString::Format("SELECT pid FROM notes3 WHERE id=%d;", copy1Id)),
+              copyId);
+    const CMyTWTreeCtrl::MyItemData* data = tree->GetNoteData(copy1);
+    EXPECT_EQ(data->created, data->modified);
+    EXPECT_TRUE(data->created.IsLaterThan(before - wxTimeSpan::Seconds(2)));
+}
+
+TEST_F(TreeDragDropABC, RefusedDropsChangeNothing)
+{
+    Show({a});
+    const Lines before = Stored();
+    struct Case
+    {
+        const char* what;
+        int dragged, target;
+        const char* key;
+    };
+    for (const Case& refused : {Case{"onto itself", a, a, ""},
+                                Case{"after its previous sibling", a2, a1, ""},
+                                Case{"into its own branch", a, a1, ""},
+                                Case{"into its own branch with Shift", a, a2, "shift"}}) {
+        ASSERT_TRUE(Drag(At(refused.dragged), At(refused.target), refused.key));
+        EXPECT_EQ(Stored(), before) << refused.what;
+        EXPECT_EQ(Shown(), before) << refused.what;
+    }
+    EXPECT_EQ(Count(), 5);
+}
+
+TEST_F(TreeDragDropABC, NoDragWhileSearchResultsAreShown)
+{
+    Show();
+    frame->isSearchResultsMode = true;
+    ASSERT_TRUE(Drag(At(a), At(c)));
+    EXPECT_EQ(Stored(), (Lines{"1 A", "  1 A1", "  2 A2", "2 B", "3 C"}));
+}
+
+// Text dragged out of another window becomes a new note.
+class TreeTextDrop : public TreeDragDropABC
+{
+protected:
+    void SetUp() override
+    {
+        TreeDragDropABC::SetUp();
+        source = new wxFrame(nullptr, wxID_ANY, "text source", wxPoint(500, 60), wxSize(300, 80),
+                             wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
+        entry = new wxTextCtrl(source, wxID_ANY, "dropped text");
+        source->Show();
+    }
+    void TearDown() override
+    {
+        delete source;
+        TreeDragDropABC::TearDown();
+    }
+    // Drags the whole text of the entry to `to`.
+    bool DragText(Point to)
+    {
+        entry->SetFocus();
+        entry->SelectAll();
+        HandleEventsUntil([] { return false; }, 0.2);
+        const wxPoint p = entry->ClientToScreen(wxPoint(15, entry->GetClientSize().y / 2));
+        return Drag({p.x, p.y}, to);
+    }
+    wxFrame* source = nullptr;
+    wxTextCtrl* entry = nullptr;
+};
+
+TEST_F(TreeTextDrop, DroppedTextBecomesANoteAfterTheTarget)
+{
+    Show();
+    ASSERT_TRUE(DragText(At(b)));
+    EXPECT_EQ(Stored(), (Lines{"1 A", "  1 A1", "  2 A2", "2 B", "3 Dropped note", "4 C"}));
+    ASSERT_EQ(Count(), 6);
+    const wxTreeItemId added = tree->GetSelection();
+    EXPECT_EQ(tree->GetItemText(added), "Dropped note");
+    EXPECT_EQ(Text(tree->GetItemDataID(added)), "dropped text");
+
+    ASSERT_TRUE(DragText(BelowAllItems()));
+    EXPECT_EQ(Shown(), (Lines{"1 A", "  1 A1", "  2 A2", "2 B", "3 Dropped note", "4 C",
+                              "5 Dropped note"}));
+    EXPECT_EQ(tree->GetItemText(tree->GetLastChild(tree->GetRootItem())), "Dropped note");
+    EXPECT_EQ(store->db->ExecuteScalar("SELECT max(folderpos) FROM notes3 WHERE pid=0;"), 7)
+        << "appended after every note below the root, so it sorts last";
+}
+
+TEST_F(TreeTextDrop, NoTextDropWhileSearchResultsAreShown)
+{
+    Show();
+    frame->isSearchResultsMode = true;
+    ASSERT_TRUE(DragText(At(b)));
+    EXPECT_EQ(Count(), 5);
+}
+
+// ---------------------------------------------------------------------------
+// The branch copy itself (also used by the Move up and Move down commands)
+
+TEST_F(TreeDragDropABC, BranchMoveToTheFirstPlaceKeepsIds)
+{
+    Show();
+    const wxTreeItemId root = tree->GetRootItem();
+    const wxTreeItemId moved = tree->CopyBranch(tree->FindItemById(c), root,
+                                                tree->FindItemById(c), true);
+    ASSERT_TRUE(moved.IsOk());
+    EXPECT_EQ(tree->GetItemDataID(moved), c);
+    EXPECT_EQ(Stored(), (Lines{"1 C", "2 A", "  1 A1", "  2 A2", "3 B"}));
+
+    tree->CopyBranch(tree->FindItemById(a1), root, tree->FindItemById(b), true);
+    tree->CopyBranch(tree->FindItemById(a2), root, tree->FindItemById(b), true);
+    EXPECT_FALSE(tree->ItemHasChildren(tree->FindItemById(a))) << "A lost its last child";
+    const Lines expected{"1 C", "2 A", "3 B", "4 A2", "5 A1"};
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_TRUE(store->db->GetAutoCommit());
+}
+
+TEST_F(TreeDragDropABC, FailedCopyRollsBackAndShowsTheStoredTree)
+{
+    Show();
+    // The tree still shows A2, whose row is gone: its copy must fail.
+    store->db->ExecuteUpdate(wxString::Format("DELETE FROM notes3 WHERE id=%d;", a2));
+    const wxTreeItemId copy =
+        tree->CopyBranch(tree->FindItemById(a), tree->GetRootItem(), tree->FindItemById(c), false);
+    EXPECT_FALSE(copy.IsOk());
+    const Lines stored{"1 A", "  1 A1", "2 B", "3 C"};
+    EXPECT_EQ(Stored(), stored) << "nothing of the copy is stored";
+    EXPECT_EQ(Shown(), stored) << "the tree is filled again from the store";
+    EXPECT_TRUE(store->db->GetAutoCommit());
+    ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+    EXPECT_TRUE(log.Errors()[0].StartsWith("Can't copy item.")) << log.AllErrors();
+}
