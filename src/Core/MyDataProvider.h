@@ -79,4 +79,15 @@ public:
     /// The same text to the error log only, without the debug assertion.
     static void LogFailure(const char* messageTemplate, const wxSQLite3Exception& e,
                            bool translate = false);
+
+    // Filling the notes tree (MyDataProviderTree.cpp). Both read the table
+    // in one pass; false after a failure, which has been reported.
+    /// Adds the notes below `pid` under `parentItem`, in their order; an
+    /// invalid `parentItem` first adds the hidden root ("Notes", id 0).
+    bool FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentItem);
+    /// The same for the notes whose name or text contains `term`, with
+    /// their ancestors (`found` tells the hits). With matchCase false the
+    /// caller passes `term` lower-cased by BegUtils::ToLowerCase.
+    bool FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term, bool matchCase, int pid,
+                           wxTreeItemId parentItem);
 };

@@ -84,8 +84,10 @@ public:
                    bool foldersFirst);
     int OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b) override;
 
-    /// Lets the tree act on one navigation key (Windows virtual-key code)
-    /// while another window keeps the keyboard focus.
+    /// Lets the tree act on one navigation key (arrows, page up and down)
+    /// while another window keeps the keyboard focus. The key may be given
+    /// as a Windows virtual-key code, the toolkit's key code or the raw X
+    /// key symbol; the tree moves its selection itself, no key is sent.
     void EmulateKeyPress(int virtualKey);
 
     /// Moves or copies the branch of `src` under `parent` after `insertAfter`
