@@ -2,21 +2,15 @@
 // (10,000 and 100,000 notes; flat, ~10 children per note, chains 50 deep;
 // texts of ~2 KB; plain and encrypted), against a bare SELECT of the same
 // columns and against the walk that queries one level at a time.
+#include "../support/BenchSupport.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "Utility/begutils.h"
 
-#include <wx/app.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <random>
 #include <string>
 
@@ -31,12 +25,7 @@ const char* ShapeName(Shape shape)
     return shape == Shape::Flat ? "flat" : shape == Shape::Wide ? "10-children" : "chains-50";
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using BenchSupport::Seconds;
 
 wxString MakeText(std::mt19937& random, bool rare)
 {
@@ -168,29 +157,23 @@ void Measure(wxFrame* frame, const wxString& folder, int count, Shape shape, boo
 
 int main(int argc, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) {
-        fprintf(stderr, "cannot start the toolkit (is DISPLAY set?)\n");
-        return 2;
-    }
-    wxLog::SetActiveTarget(new wxLogStderr);
     // Arguments: [folder] [--reference] [--count=N] [--shape=flat|10-children|chains-50]
-    wxString folder = "/tmp/tarnwick-bench", onlyShape;
+    wxString folder = "/tmp/tarnwick-bench", onlyShape, value;
     bool reference = false;
     long onlyCount = 0;
     for (int i = 1; i < argc; ++i) {
         const wxString arg(argv[i]);
         if (arg == "--reference")
             reference = true;
-        else if (arg.StartsWith("--count=", &onlyShape))
-            onlyShape.ToLong(&onlyCount), onlyShape.clear();
-        else if (!arg.StartsWith("--shape=", &onlyShape))
+        else if (arg.StartsWith("--count=", &value))
+            value.ToLong(&onlyCount);
+        else if (arg.StartsWith("--shape=", &value))
+            onlyShape = value;
+        else
             folder = arg;
     }
-    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-    wxConfigBase::Set(new wxFileConfig("", "", folder + "/bench.cfg"));
+    if (!BenchSupport::Start(argv[0], folder))
+        return 2;
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
     for (int count : {10000, 100000})
@@ -200,7 +183,6 @@ int main(int argc, char** argv)
                     (onlyShape.empty() || onlyShape == ShapeName(shape)))
                     Measure(frame, folder, count, shape, encrypted, reference && count == 10000);
     frame->Destroy();
-    delete wxConfigBase::Set(nullptr);
-    wxEntryCleanup();
+    BenchSupport::Stop();
     return 0;
 }

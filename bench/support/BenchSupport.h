@@ -1,0 +1,49 @@
+// What every benchmark program needs: the toolkit started without a main
+// loop (tree controls are windows), a settings store of its own, and a timer.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace BenchSupport
+{
+/// Starts the toolkit and installs a settings file in `folder` (created).
+/// False (with a message) when there is no display.
+inline bool Start(const char* argv0, const wxString& folder)
+{
+    wxApp::SetInstance(new wxApp);
+    int argc = 1;
+    char* argv[] = {const_cast<char*>(argv0), nullptr};
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot start the toolkit (is DISPLAY set?)\n");
+        return false;
+    }
+    wxLog::SetActiveTarget(new wxLogStderr);
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    wxConfigBase::Set(new wxFileConfig("", "", folder + "/bench.cfg"));
+    return true;
+}
+
+/// Deletes the settings store and ends the toolkit.
+inline void Stop()
+{
+    delete wxConfigBase::Set(nullptr);
+    wxEntryCleanup();
+}
+
+/// Wall-clock seconds that `work` takes.
+inline double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+} // namespace BenchSupport
