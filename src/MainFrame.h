@@ -1,14 +1,28 @@
-// The main window. For now it opens the database of the session and closes it
-// again; the tree, the editor and the commands are built on it.
+// The main window: the notes tree on the left, the note editor in the centre
+// and the search panel below, laid out as docking panes. It owns the open note
+// store and keeps the editor and the store in step while the user moves
+// between notes. Its definition is split by concern over MainFrame*.cpp.
 #pragma once
 
+#include "Core/MyTWTextCtrl.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/longlong.h>
+#include <wx/timer.h>
 
 #include <memory>
 
 class CMyTWTreeCtrl;
 class MyDataProvider;
-class wxTextCtrl;
+class WindowManagerHelper;
+class wxCheckBox;
+class wxMenu;
+class wxSearchCtrl;
+class wxToolBar;
+class wxTreeEvent;
 class wxTreeItemId;
 
 class MainFrame : public wxFrame
@@ -17,9 +31,12 @@ public:
     MainFrame();
     ~MainFrame() override;
 
+    // Construction and layout (MainFrame.cpp).
     bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                 const wxSize& size, long style);
-
+    /// Creates or re-creates the editor; a new one takes over the old one's
+    /// text, modified flag, enabled state and caret.
+    void CreateNoteEditor(bool wordWrap);
     /// Writes geometry, pane layout and options to the settings store.
     void SaveAll();
     /// Ends the program; `force` skips every question.
@@ -27,27 +44,154 @@ public:
     /// Shows, restores and brings the window to the front (a second start).
     void ShowMainWindow();
 
-    /// The open note store (null while no database is open).
-    MyDataProvider* dataProvider = nullptr;
-    /// True while a command shows a modal dialog or message box.
-    bool isModalDialogShown = false;
+    // Pane layout file perspective.layout (MainFramePerspective.cpp).
+    void RestorePerspective();
+    void SavePerspective();
+
+    // Options and appearance (MainFrameOptions.cpp).
+    void LoadOptions();
+    void SaveOptions();
+    /// Fonts and colours of the editor and the tree, from the settings.
+    void ApplyFontsAndColours();
+
+    // The note on show (MainFrameNoteExchange.cpp).
+    /// Records the editor's first visible line in the selected note's item and
+    /// stores the editor's text into the note when it was modified. A failed
+    /// store keeps the modified flag: the text is not thrown away. False when
+    /// a store was needed and failed.
+    bool SaveNote();
+    /// Loads the selected note into the editor; unless `reloadOnly`, with its
+    /// caret and scroll position. A note that cannot be read stays read-only.
+    void LoadNote(bool reloadOnly);
+    /// Selects the note shown before the current one (Ctrl+Tab).
+    void SelectPreviousNote();
 
     // Notes tree and editor (MainFrameNotes.cpp).
-    /// Stores the editor's text into the selected note when it was modified.
-    void SaveNote();
     /// Adds a note under `parent` (position -1: last, else the 0-based child
     /// index), store first, and selects it; false when the store failed.
     bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                  const wxString& text);
-    CMyTWTreeCtrl* treeCtrl = nullptr;
-    wxTextCtrl* textCtrl = nullptr;
+
+    // The database (MainFrameDatabase.cpp).
+    /// Opens the session's database with `password` (empty: none) and fills
+    /// the tree; a database that does not open is handed to the password prompt.
+    void OpenDatabase(const wxString& password);
+    /// Saves the note, closes the store and empties the editor and the tree.
+    void CloseDatabase();
+
+    // Pieces of the window that come with their own commands; until they do,
+    // these hooks leave the window without them (see each definition).
+    /// Menu bar, tree context menu and toolbar with its pane (MainFrameMenus.cpp).
+    void CreateMenuAndToolbar();
+    /// The search panel and its pane (MainFrameSearch.cpp).
+    void CreateSearchPanel();
+    // Visibility, tray and hot key (MainFrameVisibility.cpp).
+    /// Hides the window to the tray (Esc).
+    void HideToTray();
+    /// Registers the system-wide hot key from the settings.
+    void RegisterMainHotKey(long modifiers, long virtualKey);
+    /// Releases the system-wide hot key.
+    void UnregisterMainHotKey();
+    /// Reads the applications in whose foreground the hot key does nothing.
+    void LoadAppFilter();
+    /// Creates (show) or removes the tray icon; checkConfig honours the setting.
+    void ShowTrayIcon(bool show, bool checkConfig);
+    /// The database did not open: lock the window and ask for its password.
+    void PromptForDatabasePassword();
+    /// A password prompt waits to be shown in place of the window.
+    bool IsPasswordPromptPending() const;
+
+    // Behaviour switches, kept here and in the settings (options pages change both).
+    bool minimizeOnClose = true;
+    bool minimizeToTaskBar = false;
+    bool hideFindDialogAfterFirstFind = true;
+    bool fillNewFromClipboard = true;
+    bool allowTabInTextEditor = false;
+    bool confirmationNewNote = true;
+    bool confirmationExit = true;
+    bool confirmationPushPop = true;
+    /// Web-search address with "{SelectedText}".
+    wxString searchString;
+
+    // Appearance; invalid colours show the toolkit's defaults.
+    wxFont noteFont;
+    wxFont treeFont;
+    wxColour noteBackgroundColour;
+    wxColour treeBackgroundColour;
+    wxColour noteForegroundColour;
+    wxColour treeForegroundColour;
+    /// 0 no toolbar, 1 small icons, 2 large icons.
+    int toolbarSettings = 2;
+
+    /// The open note store (null before the first opening).
+    std::unique_ptr<MyDataProvider> dataProvider;
     /// The tree shows search results only.
     bool isSearchResultsMode = false;
+    wxAuiManager auiManager;
+    wxToolBar* toolBar = nullptr;
+    /// Remembers the window's geometry under /Layout/SelDlg/.
+    std::unique_ptr<WindowManagerHelper> windowManagerHelper;
+    /// Fires 60 s after start, then as the maintenance re-arms it.
+    std::unique_ptr<wxTimer> maintenanceTimer;
+    /// Create has run the start-up of the window.
+    bool isInitialised = false;
+    /// True while a command shows a modal dialog or message box.
+    bool isModalDialogShown = false;
+    bool backupFolderTooBig = false;
+
+    CMyTWTreeCtrl* treeCtrl = nullptr;
+    CMyTWTextCtrl* textCtrl = nullptr;
+    wxSearchCtrl* searchCtrl = nullptr;
+    wxCheckBox* matchCaseCheckBox = nullptr;
+    wxCheckBox* filterTreeCheckBox = nullptr;
+    wxMenu* insertMenu = nullptr;
+    wxMenu* switchDatabaseMenu = nullptr;
+
+    /// While set, the tree's selection events neither store nor load notes.
+    bool ignoreTreeSelection = false;
+    bool searchTermChanged = false;
+    bool isSearchActive = false;
+    /// Hot-key exclusion list in its matching form ("*name*name*").
+    wxString appFilter;
+    /// Times the window was shown (/Stat/Uses).
+    long usesCount = 0;
+    std::unique_ptr<wxMenu> treePopupMenu;
+
+    /// Note id of the Ctrl+Tab target (0: none); looked up when used, since
+    /// the tree may have been rebuilt or the note deleted meanwhile.
+    int previousNote = 0;
+    /// Millisecond clock at the last tree selection change.
+    wxLongLong lastSelectionChangeTime = 0;
+
+    // Window ids of the frame.
+    static constexpr int kFrameId = 10000;
+    static constexpr int kMaintenanceTimerId = 10003;
+    static constexpr int kTreeId = 10036;
+    static constexpr int kSearchPanelId = 10037;
+    static constexpr int kEditorId = 10043;
+    static constexpr int kWordWrapMenuId = 10029;
+    static constexpr int kAlwaysOnTopMenuId = 10005;
 
 private:
-    void OpenDatabase();
-    void OnClose(wxCloseEvent& event);
+    void Init();
+    void CreateControls();
+    void InitDialog() override;
+    void SetIconFromResources();
 
+    void OnClose(wxCloseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnTreeSelChanging(wxTreeEvent& event);
+    void OnTreeSelChanged(wxTreeEvent& event);
+    void OnTreeItemMenu(wxTreeEvent& event);
+    void OnReloadNoteClick(wxCommandEvent& event);
+
+    /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
+    void SwitchFocus(wxWindow* source);
+    /// Enables the editor for an item that may be edited; `loaded` is false
+    /// when its text could not be read.
+    void SetEditorEditable(const wxTreeItemId& item, bool loaded);
+
+    wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();
 };
 

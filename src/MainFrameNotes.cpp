@@ -1,26 +1,8 @@
-// The main window: storing the note being edited and adding notes.
+// The main window: adding notes.
 #include "MainFrame.h"
 
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
-
-#include <wx/textctrl.h>
-
-void MainFrame::SaveNote()
-{
-    if (!treeCtrl || !textCtrl || !dataProvider)
-        return;
-    const wxTreeItemId item = treeCtrl->GetSelection();
-    CMyTWTreeCtrl::MyItemData* data = treeCtrl->GetNoteData(item);
-    if (!data || !textCtrl->IsModified())
-        return;
-    data->modified = wxDateTime::Now();
-    long from = 0, to = 0;
-    textCtrl->GetSelection(&from, &to);
-    dataProvider->SaveNote(data->noteId, textCtrl->GetValue(), static_cast<int>(from),
-                           data->modified);
-    textCtrl->DiscardEdits();
-}
 
 bool MainFrame::AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                         const wxString& text)

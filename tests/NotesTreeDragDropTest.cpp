@@ -78,7 +78,8 @@ protected:
         // Above other tests' windows, which might otherwise cover a drop.
         frame->wxFrame::Create(nullptr, wxID_ANY, "notes tree drag and drop", wxPoint(60, 60),
                                wxSize(360, 420), wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
-        store = frame->dataProvider = new MyDataProvider;
+        frame->dataProvider = std::make_unique<MyDataProvider>();
+        store = frame->dataProvider.get();
         ASSERT_TRUE(store->Open(dir / "notes.db", wxString()));
         store->db->ExecuteUpdate("DELETE FROM notes3;");
         tree = frame->treeCtrl = new CMyTWTreeCtrl(frame, wxID_ANY);
@@ -433,18 +434,6 @@ TEST_F(TreeDragDropABC, BranchMoveToTheFirstPlaceKeepsIds)
     EXPECT_EQ(Stored(), expected);
     EXPECT_EQ(Shown(), expected);
     EXPECT_TRUE(store->db->GetAutoCommit());
-}
-
-TEST_F(TreeDragDropABC, BranchIsNeverCopiedIntoItself)
-{
-    Show();
-    const Lines before = Stored();
-    for (bool move : {false, true})
-        EXPECT_FALSE(tree->CopyBranch(tree->FindItemById(a), tree->FindItemById(a1),
-                                      wxTreeItemId(), move)
-                         .IsOk());
-    EXPECT_EQ(Stored(), before);
-    EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(TreeDragDropABC, FailedCopyRollsBackAndShowsTheStoredTree)

@@ -90,6 +90,8 @@ TEST(ProgramStart, PortableByExecutableNameOnlyInTheTwoSpellings)
         TempDir dir("exename");
         TempDir xdg("exename-xdg");
         const wxString exe = ProgramRun::MakePortableCopy(dir, c.name);
+        if (!c.portable)
+            ProgramRun::ShowWindowAtStart(xdg / "Tarnwick");
         ProgramRun run(exe, {}, {{"XDG_DATA_HOME", xdg.Path()}});
         ASSERT_TRUE(run.WaitForWindow()) << run.Output();
         run.Signal(SIGTERM);

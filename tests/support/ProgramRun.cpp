@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +45,17 @@ wxString ProgramRun::MakePortableCopy(const TempDir& dir, const wxString& exeNam
     wxCopyFile(build + "/insert.cfg", dir / "insert.cfg");
     if (withLanguages)
         RunCommand("cp -r '" + build + "/Languages' '" + dir.Path() + "/'");
+    ShowWindowAtStart(dir.Path());
     return exe;
+}
+
+void ProgramRun::ShowWindowAtStart(const wxString& dataDir)
+{
+    if (!wxDirExists(dataDir))
+        mkdir(dataDir.fn_str(), 0700);
+    wxFileConfig settings(wxEmptyString, wxEmptyString, dataDir + "/tarnwick3.cfg",
+                          wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    settings.Write("/Options/MinimizeOnRun", false);
 }
 
 ProgramRun::ProgramRun(const wxString& exe, const std::vector<wxString>& args,

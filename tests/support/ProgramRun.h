@@ -14,9 +14,14 @@ class ProgramRun
 {
 public:
     /// Copies the built program (executable, resource.bin, insert.cfg and,
-    /// when `withLanguages`, Languages/) into `dir`, for portable runs.
+    /// when `withLanguages`, Languages/) into `dir`, for portable runs, with
+    /// the settings of ShowWindowAtStart.
     static wxString MakePortableCopy(const TempDir& dir, const wxString& exeName = "tarnwick",
                                       bool withLanguages = false);
+    /// Settings in the data folder `dataDir` (made 0700 when missing) under
+    /// which the program shows its window at start instead of starting into
+    /// the tray.
+    static void ShowWindowAtStart(const wxString& dataDir);
 
     /// Starts `exe` with `args`; `env` entries are added to the test's own
     /// environment (which already has private HOME and XDG folders).

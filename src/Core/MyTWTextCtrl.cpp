@@ -1,0 +1,136 @@
+#include "Core/MyTWTextCtrl.h"
+
+#include "Platform/Launcher.h"
+#include "Platform/TextViewScroll.h"
+
+#include <wx/uri.h>
+
+#include <algorithm>
+
+namespace
+{
+const int kUrlTimerId = 0;
+}
+
+wxIMPLEMENT_CLASS(CMyTWTextCtrl, wxTextCtrl);
+
+wxBEGIN_EVENT_TABLE(CMyTWTextCtrl, wxTextCtrl)
+    EVT_KEY_DOWN(CMyTWTextCtrl::OnKeyDown)
+    EVT_KEY_UP(CMyTWTextCtrl::SkipEvent)
+    EVT_LEFT_DOWN(CMyTWTextCtrl::OnLeftDown)
+    EVT_TIMER(kUrlTimerId, CMyTWTextCtrl::OnUrlTimer)
+wxEND_EVENT_TABLE()
+
+CMyTWTextCtrl::CMyTWTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                             const wxPoint& pos, const wxSize& size, long style,
+                             const wxValidator& validator, const wxString& name)
+    : urlTimer(this, kUrlTimerId)
+{
+    Create(parent, id, value, pos, size, style, validator, name);
+}
+
+// A pending address is dropped with the control: nothing opens afterwards.
+CMyTWTextCtrl::~CMyTWTextCtrl() { urlTimer.Stop(); }
+
+bool CMyTWTextCtrl::SetFont(const wxFont& font)
+{
+    // The toolkit applies a font to a multi-line text by inserting the whole
+    // text again, which marks it modified and moves caret and view.
+    const bool modified = IsModified();
+    const int firstLine = GetFirstVisibleLine();
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    const bool changed = wxTextCtrl::SetFont(font);
+    if (!modified)
+        DiscardEdits();
+    SetSelection(from, to);
+    Platform::ScrollToTop(*this);
+    LineScroll(firstLine, 0);
+    return changed;
+}
+
+void CMyTWTextCtrl::DoSetValue(const wxString& value, int flags)
+{
+    // The toolkit's own way compares the old text, replaces it piecewise and
+    // scrolls to the caret once the new text is laid out, which would undo
+    // a scroll position restored meanwhile. A frozen control shows a stand-in
+    // buffer, so only the toolkit can change its text then.
+    if (IsFrozen()) {
+        wxTextCtrl::DoSetValue(value, flags);
+        Platform::ScrollToTop(*this);
+    } else {
+        EventsSuppressor noEvents(this, !(flags & SetValue_SendEvent));
+        if (!Platform::ReplaceText(*this, value))
+            wxTextCtrl::DoSetValue(value, flags);
+    }
+    DiscardEdits(); // a text set by the program is not an edit
+}
+
+void CMyTWTextCtrl::ShowPosition(long pos) { Platform::ShowPosition(*this, pos); }
+
+int CMyTWTextCtrl::GetFirstVisibleLine() const
+{
+    return Platform::FirstVisibleLine(const_cast<CMyTWTextCtrl&>(*this));
+}
+
+void CMyTWTextCtrl::LineScroll(int lines, int chars) { Platform::ScrollLines(*this, lines, chars); }
+
+wxString CMyTWTextCtrl::AddressAt(const wxString& text, long pos)
+{
+    const long length = static_cast<long>(text.length());
+    if (pos < 0 || pos > length)
+        return wxString();
+    const long leftStart = std::max(0L, pos - kAddressReach);
+    wxString left = text.Mid(leftStart, pos - leftStart);
+    wxString right = text.Mid(pos, kAddressReach);
+    for (const wxChar separator : {wxChar(' '), wxChar('\n'), wxChar('\t')}) {
+        const int last = left.Find(separator, true);
+        if (last != wxNOT_FOUND)
+            left.erase(0, last + 1);
+        const int first = right.Find(separator);
+        if (first != wxNOT_FOUND)
+            right.erase(first);
+    }
+    if (left.empty() || right.empty())
+        return wxString();
+    const wxString candidate = left + right;
+    wxURI uri;
+    // A scheme of one letter is a drive ("C:\..."), not an address.
+    if (!uri.Create(candidate) || !uri.HasScheme() || uri.GetScheme().length() < 2)
+        return wxString();
+    return candidate;
+}
+
+void CMyTWTextCtrl::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'A') {
+        SetSelection(-1, -1);
+        return;
+    }
+    event.Skip();
+}
+
+void CMyTWTextCtrl::SkipEvent(wxKeyEvent& event) { event.Skip(); }
+
+void CMyTWTextCtrl::OnLeftDown(wxMouseEvent& event)
+{
+    event.Skip(); // the click still places the caret
+    if (event.GetModifiers() != wxMOD_CONTROL || urlTimer.IsRunning())
+        return;
+    long pos = 0;
+    if (HitTest(event.GetPosition(), &pos) == wxTE_HT_UNKNOWN)
+        return;
+    // Only the neighbourhood of the click is fetched, not the whole note.
+    const long from = std::max(0L, pos - kAddressReach);
+    const long to = std::min(GetLastPosition(), pos + kAddressReach);
+    const wxString address = AddressAt(GetRange(from, to), pos - from);
+    if (address.empty())
+        return;
+    url = address;
+    urlTimer.StartOnce(kOpenDelayMs);
+}
+
+void CMyTWTextCtrl::OnUrlTimer(wxTimerEvent& /*event*/)
+{
+    Platform::OpenWithDefaultProgram(url); // a failure is not reported
+}

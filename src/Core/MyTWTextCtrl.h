@@ -1,0 +1,57 @@
+// The note editor: a multi-line text control where Ctrl+A selects all text,
+// Ctrl+click on a web address opens it in the browser, and the vertical scroll
+// position can be read and set in lines, so a note reopens where it was left.
+#pragma once
+
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+class CMyTWTextCtrl : public wxTextCtrl
+{
+public:
+    CMyTWTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                  const wxSize& size, long style, const wxValidator& validator = wxDefaultValidator,
+                  const wxString& name = wxTextCtrlNameStr);
+    ~CMyTWTextCtrl() override;
+
+    /// Changes the font without touching the text's modified flag, the
+    /// selection or the scroll position.
+    bool SetFont(const wxFont& font) override;
+
+    /// Scrolls the character at `pos` into view, also right after a new text.
+    void ShowPosition(long pos) override;
+
+    /// The 0-based index of the topmost visible line.
+    int GetFirstVisibleLine() const;
+    /// Scrolls by `lines` lines and `chars` characters, relative to now.
+    void LineScroll(int lines, int chars);
+
+    /// The web address that a Ctrl+click on position `pos` of `text` opens:
+    /// the run of characters around `pos` without blank, line feed or tab, at
+    /// most 500 characters on either side, when it is a URI whose scheme has
+    /// two or more letters and the click is not on its first character.
+    /// Empty otherwise.
+    static wxString AddressAt(const wxString& text, long pos);
+
+    /// How far a Ctrl+click looks on either side of the click.
+    static constexpr long kAddressReach = 500;
+    /// How long after the click the address is opened.
+    static constexpr int kOpenDelayMs = 300;
+
+protected:
+    /// A new text is set in one step and starts at the top of the view.
+    void DoSetValue(const wxString& value, int flags) override;
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void SkipEvent(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnUrlTimer(wxTimerEvent& event);
+
+    /// Runs while a Ctrl+click waits to open `url`.
+    wxTimer urlTimer;
+    wxString url;
+
+    wxDECLARE_CLASS(CMyTWTextCtrl);
+    wxDECLARE_EVENT_TABLE();
+};
