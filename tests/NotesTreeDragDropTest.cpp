@@ -436,6 +436,18 @@ TEST_F(TreeDragDropABC, BranchMoveToTheFirstPlaceKeepsIds)
     EXPECT_TRUE(store->db->GetAutoCommit());
 }
 
+TEST_F(TreeDragDropABC, BranchIsNeverCopiedIntoItself)
+{
+    Show();
+    const Lines before = Stored();
+    for (bool move : {false, true})
+        EXPECT_FALSE(tree->CopyBranch(tree->FindItemById(a), tree->FindItemById(a1),
+                                      wxTreeItemId(), move)
+                         .IsOk());
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(Shown(), before);
+}
+
 TEST_F(TreeDragDropABC, FailedCopyRollsBackAndShowsTheStoredTree)
 {
     Show();

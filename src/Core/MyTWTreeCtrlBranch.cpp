@@ -82,6 +82,9 @@ wxTreeItemId CMyTWTreeCtrl::CopyBranch(wxTreeItemId src, wxTreeItemId parent,
     MyDataProvider* store = OpenStore();
     if (!store || !src.IsOk() || !parent.IsOk())
         return wxTreeItemId();
+    // A branch copied into itself would never stop growing.
+    for (wxTreeItemId at = parent; at.IsOk(); at = GetItemParent(at))
+        wxCHECK_MSG(at != src, wxTreeItemId(), "CopyBranch: target inside the branch");
     wxWindowUpdateLocker frozen(this);
     try {
         store->db->Begin();
