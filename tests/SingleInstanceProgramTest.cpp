@@ -6,6 +6,7 @@
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <wx/fileconf.h>
 #include <wx/filefn.h>
 
 #include <csignal>
@@ -37,19 +38,25 @@ TEST(SingleInstanceProgram, EachStartReachesTheRunningInstanceOfItsOwnDatabase)
     TempDir dir1("instance1"), dir2("instance2");
     const wxString exe1 = ProgramRun::MakePortableCopy(dir1);
     const wxString exe2 = ProgramRun::MakePortableCopy(dir2);
+    {
+        wxFileConfig settings("", "", dir1 / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+        settings.Write("/Options/MinimizeOnRun", true); // into the tray, no window
+    }
+    const Platform::InstanceNames names1 = Platform::InstanceNamesFor("Tarnwick", dir1 / "notes2.db");
+
     ProgramRun first1(exe1, {"--portable"});
-    const unsigned long window1 = XWindows::WaitForWindow(first1.Pid(), "Tarnwick");
-    ASSERT_NE(window1, 0u) << first1.Output();
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return access(names1.socketPath.fn_str(), F_OK) == 0; }))
+        << first1.Output();
     ProgramRun first2(exe2, {"--portable"});
     const unsigned long window2 = XWindows::WaitForWindow(first2.Pid(), "Tarnwick");
     ASSERT_NE(window2, 0u) << first2.Output();
-    // The user works in the other window, which the window manager then
-    // protects against windows that only want to take the focus.
-    XWindows::Minimize(window1);
-    ASSERT_TRUE(XWindows::IsHidden(window1));
-    XWindows::PressKeys(window2, "shift");
+    EXPECT_EQ(XWindows::FindWindow(first1.Pid(), "Tarnwick"), 0u) << "started hidden";
 
+    // The user works in the other window meanwhile.
+    XWindows::PressKeys(window2, "shift");
     ExpectHandedOver(exe1);
+    const unsigned long window1 = XWindows::WaitForWindow(first1.Pid(), "Tarnwick", 10);
+    ASSERT_NE(window1, 0u);
     EXPECT_TRUE(XWindows::WaitUntil([&] { return CameForward(window1); }, 10));
 
     XWindows::Minimize(window2);
