@@ -6,6 +6,7 @@
 #include "Utility/LocalizationHelper.h"
 #include "Utility/SingleInstance.h"
 
+#include <boost/make_shared.hpp>
 #include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -125,7 +126,7 @@ void MyApp::InitPaths()
         wxLogError(_("Can't create the data folder '%s'."), dataDir);
 
     InitConfig();
-    localizationHelper = std::make_shared<CLocalizationHelper>();
+    localizationHelper = boost::make_shared<CLocalizationHelper>();
     CopyDefaultInsertCfg();
 
     const wxString defaultDb = dataDir + "notes2.db";

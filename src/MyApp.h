@@ -6,6 +6,8 @@
 #include <wx/cmdline.h>
 #include <wx/snglinst.h>
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 
 class CLocalizationHelper;
@@ -44,9 +46,9 @@ public:
     int osMajorVersion = 0;
     std::unique_ptr<wxSingleInstanceChecker> singleInstanceChecker;
     /// The hand-over server while this process is the instance for dbPath.
-    std::shared_ptr<stServer> ipcServer;
+    boost::shared_ptr<stServer> ipcServer;
     // Declared last: released first when the application object goes.
-    std::shared_ptr<CLocalizationHelper> localizationHelper;
+    boost::shared_ptr<CLocalizationHelper> localizationHelper;
 
 private:
     void InstallQuitSignals();

@@ -4,6 +4,7 @@
 #include "MyApp.h"
 #include "Platform/InstanceLock.h"
 
+#include <boost/make_shared.hpp>
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -91,7 +92,7 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
             return true;
         }
         if (!singleInstanceChecker->IsAnotherRunning()) {
-            ipcServer = std::make_shared<stServer>();
+            ipcServer = boost::make_shared<stServer>();
             if (ipcServer->Create(names.socketPath))
                 Platform::MakeOwnerOnly(names.socketPath);
             else
