@@ -16,10 +16,11 @@
 namespace BenchSupport
 {
 /// Starts the toolkit and installs a settings file in `folder` (created).
-/// False (with a message) when there is no display.
-inline bool Start(const char* argv0, const wxString& folder)
+/// False (with a message) when there is no display. `app` is the
+/// application object to run (default: a plain one).
+inline bool Start(const char* argv0, const wxString& folder, wxAppConsole* app = nullptr)
 {
-    wxApp::SetInstance(new wxApp);
+    wxApp::SetInstance(app ? app : new wxApp);
     int argc = 1;
     char* argv[] = {const_cast<char*>(argv0), nullptr};
     if (!wxEntryStart(argc, argv)) {

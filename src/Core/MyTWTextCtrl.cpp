@@ -75,6 +75,11 @@ int CMyTWTextCtrl::GetFirstVisibleLine() const
 
 void CMyTWTextCtrl::LineScroll(int lines, int chars) { Platform::ScrollLines(*this, lines, chars); }
 
+bool CMyTWTextCtrl::IsScrollPending() const
+{
+    return Platform::IsScrollPending(const_cast<CMyTWTextCtrl&>(*this));
+}
+
 wxString CMyTWTextCtrl::AddressAt(const wxString& text, long pos)
 {
     const long length = static_cast<long>(text.length());

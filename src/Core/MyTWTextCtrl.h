@@ -25,6 +25,8 @@ public:
     int GetFirstVisibleLine() const;
     /// Scrolls by `lines` lines and `chars` characters, relative to now.
     void LineScroll(int lines, int chars);
+    /// A scroll asked for right after a new text waits for the text's layout.
+    bool IsScrollPending() const;
 
     /// The web address that a Ctrl+click on position `pos` of `text` opens:
     /// the run of characters around `pos` without blank, line feed or tab, at

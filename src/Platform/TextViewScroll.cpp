@@ -6,10 +6,17 @@
 
 #include <algorithm>
 
-// A text view only knows where its lines are once it has laid out a new text,
-// which happens in its next frame, not when the text is set. A scroll asked
-// for before that is kept with the view and carried out at the first frame
-// whose layout has the line; until then the view reports it as its position.
+// A text view lays out a new text lazily: the lines around the visible area
+// first, the rest a little in every idle moment (seconds for megabytes).
+// Until a line is laid out, the view's idea of where it is is a guess, and a
+// scroll computed from guesses lands elsewhere, and the view's own scrolls,
+// computed when it lays out, overtake anything set before. So a scroll is
+// kept with the view as pending and carried out at the following frames from
+// the view's fresh geometry, once that reaches the target, until it has held
+// for a few frames; setting the position makes the view lay out the lines
+// shown. From then on the view keeps its top line in place while it lays out
+// the rest. Until then FirstVisibleLine reports the target. Whatever the
+// user does in the view meanwhile (a key, a click, the wheel) ends the wait.
 
 namespace Platform
 {
@@ -30,14 +37,26 @@ struct PendingScroll
 {
     int topLine = -1;
     int position = -1;
+    int knownTopLine = 0; // where the view was when a position was asked for
+    int frames = 0;  // frames since it was asked for
+    int holding = 0; // frames in a row the target has held
     guint tick = 0;
 };
+
+const int kFramesBeforeFirstTry = 2; // the view lays out around the target first
+const int kFramesToHold = 3;
+const int kMostFrames = 300; // about five seconds: then it is given up
 
 const char* const kPendingKey = "tarnwick-pending-scroll";
 
 PendingScroll* PendingOf(GtkTextView* view)
 {
     return static_cast<PendingScroll*>(g_object_get_data(G_OBJECT(view), kPendingKey));
+}
+
+bool IsPending(const PendingScroll* pending)
+{
+    return pending && (pending->topLine >= 0 || pending->position >= 0);
 }
 
 GtkTextIter IterAtLine(GtkTextView* view, int line)
@@ -54,21 +73,33 @@ GtkTextIter IterAtOffset(GtkTextView* view, int offset)
     return at;
 }
 
-// The view has laid out the line of `at`.
-bool IsLaidOut(GtkTextView* view, const GtkTextIter& at)
+// The first line mostly shown (a line scrolled to the top may sit a few
+// pixels below the edge of the visible area); -1 while the line there is not
+// laid out.
+int TopLine(GtkTextView* view)
 {
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter top;
+    int lineTop = 0;
+    gtk_text_view_get_line_at_y(view, &top, visible.y, &lineTop);
     int y = 0, height = 0;
-    gtk_text_view_get_line_yrange(view, &at, &y, &height);
-    return height > 0;
+    gtk_text_view_get_line_yrange(view, &top, &y, &height);
+    if (height <= 0)
+        return -1;
+    if (lineTop + height - visible.y < height / 2)
+        gtk_text_iter_forward_line(&top);
+    return gtk_text_iter_get_line(&top);
 }
 
-void PutLineAtTop(GtkTextView* view, int line)
+// The line of `at` lies wholly in the visible area.
+bool IsShown(GtkTextView* view, const GtkTextIter& at)
 {
-    const GtkTextIter at = IterAtLine(view, line);
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
     int y = 0, height = 0;
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
-    if (GtkAdjustment* adjustment = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)))
-        gtk_adjustment_set_value(adjustment, y);
+    return height > 0 && y >= visible.y && y + height <= visible.y + visible.height;
 }
 
 // Scrolls `adjustment` as little as needed to show [from, from + size).
@@ -84,62 +115,110 @@ void ShowRange(GtkAdjustment* adjustment, double from, double size)
         gtk_adjustment_set_value(adjustment, from + size - page);
 }
 
-// From the view's own line geometry, as PutLineAtTop, so that both agree
-// while the lines above are not measured yet.
-void BringIntoView(GtkTextView* view, int position)
+// The view's scroll range reaches `y`.
+bool Reaches(GtkAdjustment* vertical, int y)
 {
-    const GtkTextIter at = IterAtOffset(view, position);
+    return vertical &&
+           y <= gtk_adjustment_get_upper(vertical) - gtk_adjustment_get_page_size(vertical);
+}
+
+// The view has laid out its whole text: the last line has its place below
+// all others (a line not laid out yet sits at the top with no height).
+bool IsLaidOutToTheEnd(GtkTextView* view)
+{
+    const int lineCount = gtk_text_buffer_get_line_count(gtk_text_view_get_buffer(view));
+    const GtkTextIter last = IterAtLine(view, lineCount - 1);
+    int y = 0, height = 0;
+    gtk_text_view_get_line_yrange(view, &last, &y, &height);
+    return height > 0 && y >= lineCount - 1;
+}
+
+// Puts the target in place from the view's present geometry (without the
+// view's animation, which a later layout would overtake); true when it is
+// where it should be.
+bool PutInPlace(GtkTextView* view, const PendingScroll& pending)
+{
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    if (pending.topLine >= 0) {
+        if (TopLine(view) == pending.topLine)
+            return true;
+        const GtkTextIter at = IterAtLine(view, pending.topLine);
+        int y = 0, height = 0;
+        gtk_text_view_get_line_yrange(view, &at, &y, &height);
+        // Until the view's range reaches the line, the lines before it are
+        // still being laid out; once the whole text is, a line near its end
+        // goes as far up as it can.
+        if (height <= 0 || !vertical)
+            return false;
+        if (!Reaches(vertical, y - height)) {
+            if (!IsLaidOutToTheEnd(view))
+                return false;
+            gtk_adjustment_set_value(vertical, y);
+            return true;
+        }
+        gtk_adjustment_set_value(vertical, y);
+        return TopLine(view) == pending.topLine;
+    }
+    const GtkTextIter at = IterAtOffset(view, pending.position);
+    if (IsShown(view, at))
+        return true;
     int y = 0, height = 0;
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
-    ShowRange(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view)), y, height);
+    if (height <= 0 || !vertical || y + height > gtk_adjustment_get_upper(vertical))
+        return false; // not laid out that far yet
+    ShowRange(vertical, y, height);
     GdkRectangle location;
     gtk_text_view_get_iter_location(view, &at, &location);
     ShowRange(gtk_scrollable_get_hadjustment(GTK_SCROLLABLE(view)), location.x,
               std::max(location.width, 1));
-}
-
-// Carries out what is pending; false while the view has no layout for it.
-bool ApplyPending(GtkTextView* view, PendingScroll& pending)
-{
-    if (pending.topLine >= 0) {
-        if (!IsLaidOut(view, IterAtLine(view, pending.topLine)))
-            return false;
-        PutLineAtTop(view, pending.topLine);
-    } else if (pending.position >= 0) {
-        if (!IsLaidOut(view, IterAtOffset(view, pending.position)))
-            return false;
-        BringIntoView(view, pending.position);
-    }
-    pending.topLine = pending.position = -1;
-    return true;
+    return IsShown(view, at);
 }
 
 gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
 {
     GtkTextView* view = GTK_TEXT_VIEW(widget);
     PendingScroll* pending = PendingOf(view);
-    if (!pending)
+    if (!IsPending(pending)) {
+        if (pending)
+            pending->tick = 0;
         return G_SOURCE_REMOVE;
-    if (!ApplyPending(view, *pending))
+    }
+    if (++pending->frames < kFramesBeforeFirstTry)
         return G_SOURCE_CONTINUE;
+    pending->holding = PutInPlace(view, *pending) ? pending->holding + 1 : 0;
+    if (pending->holding < kFramesToHold && pending->frames < kMostFrames)
+        return G_SOURCE_CONTINUE;
+
+    pending->topLine = pending->position = -1;
     pending->tick = 0;
     return G_SOURCE_REMOVE;
 }
 
-// Keeps `topLine` or `position` for the view and carries it out now when the
-// view can (and `tryNow`), else at its next frames.
-void Schedule(GtkTextView* view, int topLine, int position, bool tryNow = true)
+gboolean OnUserInput(GtkWidget* widget, GdkEvent* /*event*/, gpointer /*data*/)
+{
+    if (PendingScroll* pending = PendingOf(GTK_TEXT_VIEW(widget)))
+        pending->topLine = pending->position = -1;
+    return FALSE; // the view handles the input as always
+}
+
+// Keeps `topLine` or `position` (the other one -1) pending for the view.
+void Schedule(GtkTextView* view, int topLine, int position)
 {
     PendingScroll* pending = PendingOf(view);
     if (!pending) {
         pending = new PendingScroll;
         g_object_set_data_full(G_OBJECT(view), kPendingKey, pending,
                                [](gpointer data) { delete static_cast<PendingScroll*>(data); });
+        for (const char* signal : {"key-press-event", "button-press-event", "scroll-event"})
+            g_signal_connect(view, signal, G_CALLBACK(OnUserInput), nullptr);
     }
+    if (position >= 0)
+        pending->knownTopLine = IsPending(pending) ? (pending->topLine >= 0 ? pending->topLine
+                                                                            : pending->knownTopLine)
+                                                   : std::max(TopLine(view), 0);
     pending->topLine = topLine;
     pending->position = position;
-    if (tryNow && ApplyPending(view, *pending))
-        return;
+    pending->frames = pending->holding = 0;
     if (!pending->tick)
         pending->tick = gtk_widget_add_tick_callback(GTK_WIDGET(view), OnTick, nullptr, nullptr);
 }
@@ -164,20 +243,9 @@ int FirstVisibleLine(wxTextCtrl& ctrl)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return 0;
-    if (const PendingScroll* pending = PendingOf(view); pending && pending->topLine >= 0)
-        return pending->topLine;
-    GdkRectangle visible;
-    gtk_text_view_get_visible_rect(view, &visible);
-    GtkTextIter top;
-    int lineTop = 0;
-    gtk_text_view_get_line_at_y(view, &top, visible.y, &lineTop);
-    int y = 0, height = 0;
-    gtk_text_view_get_line_yrange(view, &top, &y, &height);
-    // A line scrolled to the top may sit a few pixels below the edge of the
-    // visible area: the first visible line is the first one mostly shown.
-    if (lineTop + height - visible.y < height / 2)
-        gtk_text_iter_forward_line(&top);
-    return gtk_text_iter_get_line(&top);
+    if (const PendingScroll* pending = PendingOf(view); IsPending(pending))
+        return pending->topLine >= 0 ? pending->topLine : pending->knownTopLine;
+    return std::max(TopLine(view), 0);
 }
 
 bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
@@ -185,6 +253,9 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return false;
+    // Replaced in the buffer the view shows: a buffer taken away from its
+    // view and given back while the view is still laying out an earlier text
+    // leaves the view with lines it never lays out.
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     const wxScopedCharBuffer utf8 = text.utf8_str();
     gtk_text_buffer_set_text(buffer, utf8.data(), static_cast<gint>(utf8.length()));
@@ -205,9 +276,8 @@ void ScrollToTop(wxTextCtrl& ctrl)
         if (adjustment)
             gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment));
     }
-    // The view may still hold an old layout (or, frozen, another buffer):
-    // the top is made sure of once the new text is laid out.
-    Schedule(view, 0, -1, false);
+    // The view may still hold an old layout (or, frozen, another buffer).
+    Schedule(view, 0, -1);
 }
 
 void ScrollLines(wxTextCtrl& ctrl, int lines, int chars)
@@ -221,6 +291,12 @@ void ScrollLines(wxTextCtrl& ctrl, int lines, int chars)
     }
     if (chars != 0)
         ScrollChars(view, chars);
+}
+
+bool IsScrollPending(wxTextCtrl& ctrl)
+{
+    GtkTextView* view = TextViewOf(ctrl);
+    return view && IsPending(PendingOf(view));
 }
 
 void ShowPosition(wxTextCtrl& ctrl, long position)

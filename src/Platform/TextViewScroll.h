@@ -22,6 +22,9 @@ void ScrollToTop(wxTextCtrl& ctrl);
 /// the text was replaced the vertical scroll waits for the view's layout;
 /// FirstVisibleLine reports its target meanwhile.
 void ScrollLines(wxTextCtrl& ctrl, int lines, int chars);
+/// True while a scroll of ScrollLines, ShowPosition or ScrollToTop waits for
+/// the view's layout.
+bool IsScrollPending(wxTextCtrl& ctrl);
 /// Scrolls as little as needed to show the character at `position`, also
 /// right after the text was replaced.
 void ShowPosition(wxTextCtrl& ctrl, long position);

@@ -1,0 +1,134 @@
+// Switching between two notes in the real main window: the typed note is
+// stored, the other one loaded and put back at its scroll position. Measured
+// for two notes of 5 MB and two of 1 KB.
+//
+// "switch": the selection change itself (store, load, caret, scroll request).
+// "shown": the same until the view has carried out the scroll on its layout
+// and the position has held for a few frames; for a long text this waits
+// until the view has laid out the text above the remembered line.
+#include "Core/MyDataProvider.h"
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "MainFrame.h"
+#include "MyApp.h"
+#include "../support/BenchSupport.h"
+
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Lines of about 80 characters up to `bytes`.
+wxString TextOf(size_t bytes, char tag)
+{
+    wxString text;
+    text.reserve(bytes);
+    for (long line = 0; text.length() < bytes; ++line)
+        text << tag << " " << line << " the quick brown fox jumps over the lazy dog, "
+             << "and then it jumps back again.\n";
+    return text.Left(bytes);
+}
+
+void ProcessEventsUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(1);
+    }
+}
+
+struct Figures
+{
+    std::vector<double> switchMs, shownMs;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Worst(const std::vector<double>& values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
+
+// Alternates between notes `a` and `b`, typing one character into the note
+// being left and coming back to each at the line it was left at.
+Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
+{
+    CMyTWTreeCtrl& tree = *frame.treeCtrl;
+    Figures figures;
+    for (int id : {a, b}) { // each note once, scrolled to `line`
+        tree.SelectItem(tree.FindItemById(id));
+        frame.textCtrl->LineScroll(line, 0);
+        ProcessEventsUntil([&] { return !frame.textCtrl->IsScrollPending(); });
+    }
+    for (int i = 0; i < rounds; ++i) {
+        const int target = i % 2 == 0 ? a : b;
+        frame.textCtrl->WriteText("x");
+        frame.textCtrl->MarkDirty();
+        const wxTreeItemId item = tree.FindItemById(target);
+        double switchSeconds = 0;
+        const double shownSeconds = BenchSupport::Seconds([&] {
+            switchSeconds = BenchSupport::Seconds([&] { tree.SelectItem(item); });
+            ProcessEventsUntil([&] { return !frame.textCtrl->IsScrollPending(); });
+        });
+        if (frame.textCtrl->GetFirstVisibleLine() != line)
+            fprintf(stderr, "note %d came back at line %d, not %d\n", target,
+                    frame.textCtrl->GetFirstVisibleLine(), line);
+        figures.switchMs.push_back(switchSeconds * 1000);
+        figures.shownMs.push_back(shownSeconds * 1000);
+    }
+    return figures;
+}
+
+void Report(const char* what, const Figures& f, double goalMs)
+{
+    printf("%-22s switch: median %7.2f ms, worst %7.2f ms | shown: median %7.2f ms, worst %7.2f "
+           "ms | goal %.0f ms for the switch\n",
+           what, Median(f.switchMs), Worst(f.switchMs), Median(f.shownMs), Worst(f.shownMs), goalMs);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const wxString folder = argc > 1 ? wxString(argv[1]) : wxString("/tmp/tarnwick-switch-bench");
+    wxSetAssertHandler(nullptr);
+    if (!BenchSupport::Start(argv[0], folder, new MyApp))
+        return 2;
+    wxRemoveFile(folder + "/notes2.db");
+    wxRemoveFile(folder + "/perspective.layout");
+    MyApp& app = wxGetApp();
+    app.dataDir = folder + "/";
+    app.dbPath = folder + "/notes2.db";
+    wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
+
+    int big1 = 0, big2 = 0, small1 = 0, small2 = 0;
+    {
+        MyDataProvider store;
+        store.Open(app.dbPath, wxString());
+        big1 = store.AddNote(0, 2, "big one", TextOf(5 << 20, 'a'), 1);
+        big2 = store.AddNote(0, 3, "big two", TextOf(5 << 20, 'b'), 1);
+        small1 = store.AddNote(0, 4, "small one", TextOf(1 << 10, 'c'), 1);
+        small2 = store.AddNote(0, 5, "small two", TextOf(1 << 10, 'd'), 1);
+    }
+
+    auto* frame = new MainFrame;
+    theMainFrame = frame;
+    frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(50, 50), wxSize(900, 700),
+                  wxDEFAULT_FRAME_STYLE);
+    ProcessEventsUntil([&] { return frame->IsShownOnScreen(); });
+
+    Report("two notes of 5 MB", Measure(*frame, big1, big2, 10, 30000), 150);
+    Report("two notes of 1 KB", Measure(*frame, small1, small2, 200, 0), 5); // they fit the view
+
+    frame->Quit(true);
+    ProcessEventsUntil([] { return theMainFrame == nullptr; });
+    BenchSupport::Stop();
+    return 0;
+}

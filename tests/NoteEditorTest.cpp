@@ -1,0 +1,213 @@
+// The note editor control: select all, Ctrl+click on a web address, fonts.
+#include "Core/MyTWTextCtrl.h"
+#include "support/EditorInput.h"
+#include "support/EventWait.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+
+TEST(NoteEditorAddress, TheRunAroundTheClickIsOpenedWhenItIsAnAddress)
+{
+    const wxString longRun = wxString('q', 100) + "ab://" + wxString('c', 1000);
+    struct Case
+    {
+        const char* what;
+        wxString text;
+        long pos;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {"inside, brackets and commas belong to it", "see http://example.com/a,b) next", 10,
+         "http://example.com/a,b)"},
+        {"on the last character", "see http://x.org/ next", 16, "http://x.org/"},
+        {"on the first character: nothing to its left", "see http://x.org/", 4, ""},
+        {"on the blank after it", "see http://x.org/ next", 17, ""},
+        {"between line feed and tab", "line\nhttp://x.org/\tmore", 9, "http://x.org/"},
+        {"a drive letter is no scheme", "open C:\\temp\\file.txt", 9, ""},
+        {"a file address", "open file:///tmp/a.txt", 9, "file:///tmp/a.txt"},
+        {"a mail address", "write mailto:a@b.c", 9, "mailto:a@b.c"},
+        {"plain words", "just some words", 7, ""},
+        {"500 characters to the left reach the scheme", longRun, 600, longRun.Mid(100, 1000)},
+        {"501 do not: the scheme is cut to one letter", longRun, 601, ""},
+        {"out of range", "abc", 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CMyTWTextCtrl::AddressAt(c.text, c.pos), c.expected);
+    }
+}
+
+class NoteEditor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "note editor", wxPoint(40, 40), wxSize(500, 300));
+        editor = new CMyTWTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                   wxDefaultSize, wxTE_MULTILINE | wxTE_PROCESS_TAB);
+        frame->Show();
+        WaitFor([this] { return editor->IsShownOnScreen(); });
+        Settle(100);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        Settle(20);
+        if (!savedPath.empty())
+            wxSetEnv("PATH", savedPath);
+    }
+
+    // A press of `type` on the character at `pos`, as the pointer makes it.
+    void Click(long pos, int modifiers, wxEventType type = wxEVT_LEFT_DOWN)
+    {
+        const wxPoint at = editor->PositionToCoords(pos) + wxPoint(2, 4);
+        wxMouseEvent event(type);
+        event.m_x = at.x;
+        event.m_y = at.y;
+        event.SetControlDown(modifiers & wxMOD_CONTROL);
+        event.SetShiftDown(modifiers & wxMOD_SHIFT);
+        event.SetEventObject(editor);
+        editor->ProcessWindowEvent(event);
+    }
+
+    // Puts an xdg-open first on PATH that writes its argument count and
+    // arguments, one a line, to `record`.
+    void RecordLaunches()
+    {
+        const wxString script = bin / "xdg-open";
+        wxFFile file(script, "w");
+        file.Write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n");
+        file.Close();
+        chmod(script.fn_str(), 0755);
+        wxGetEnv("PATH", &savedPath);
+        wxSetEnv("PATH", bin.Path() + ":" + savedPath);
+    }
+    wxString Recorded() const
+    {
+        wxString text;
+        if (wxFileExists(record))
+            wxFFile(record).ReadAll(&text);
+        return text;
+    }
+
+    wxFrame* frame = nullptr;
+    CMyTWTextCtrl* editor = nullptr;
+    TempDir bin{"xdg-open"};
+    wxString record = bin / "launched.txt";
+    wxString savedPath;
+};
+
+TEST_F(NoteEditor, OnlyCtrlASelectsAll)
+{
+    editor->ChangeValue("one two three");
+    struct Case { int modifiers; bool selectsAll; };
+    for (const Case& c : {Case{wxMOD_CONTROL, true}, Case{wxMOD_CONTROL | wxMOD_SHIFT, false},
+                          Case{wxMOD_ALT, false}, Case{wxMOD_NONE, false}}) {
+        SCOPED_TRACE(c.modifiers);
+        editor->SetSelection(2, 2);
+        PressKey(editor, 'A', c.modifiers);
+        long from = 0, to = 0;
+        editor->GetSelection(&from, &to);
+        EXPECT_EQ(from == 0 && to == 13, c.selectsAll) << from << "-" << to;
+    }
+}
+
+TEST_F(NoteEditor, CtrlClickOpensTheAddressOnceAfterAMoment)
+{
+    RecordLaunches();
+    editor->ChangeValue("see http://example.com/a,b) next");
+    const wxLongLong start = wxGetLocalTimeMillis();
+    Click(10, wxMOD_CONTROL);
+    Click(12, wxMOD_CONTROL); // within the wait: ignored
+    Settle(150);
+    EXPECT_EQ(Recorded(), "") << "not before the delay";
+    ASSERT_TRUE(WaitFor([&] { return !Recorded().empty(); }, 3000));
+    EXPECT_GE(wxGetLocalTimeMillis() - start, 300);
+    Settle(500);
+    EXPECT_EQ(Recorded(), "1\nhttp://example.com/a,b)\n");
+}
+
+TEST_F(NoteEditor, OtherClicksOpenNothing)
+{
+    RecordLaunches();
+    editor->ChangeValue("see http://example.com/a,b) next");
+    Click(10, wxMOD_NONE);
+    Click(10, wxMOD_CONTROL | wxMOD_SHIFT);
+    Click(10, wxMOD_CONTROL, wxEVT_RIGHT_DOWN);
+    Click(2, wxMOD_CONTROL); // on "see"
+    Settle(800);
+    EXPECT_EQ(Recorded(), "");
+}
+
+TEST_F(NoteEditor, AnEditorClosedBeforeTheDelayOpensNothing)
+{
+    RecordLaunches();
+    editor->ChangeValue("see http://example.com/ next");
+    Click(10, wxMOD_CONTROL);
+    frame->Destroy();
+    frame = nullptr;
+    Settle(800);
+    EXPECT_EQ(Recorded(), "");
+}
+
+TEST_F(NoteEditor, AFontChangeKeepsTheEditsFlagAndTheSelection)
+{
+    editor->ChangeValue("some text to keep");
+    for (const bool modified : {false, true}) {
+        SCOPED_TRACE(modified);
+        if (modified)
+            editor->MarkDirty();
+        editor->SetSelection(5, 9);
+        editor->SetFont(wxFont(wxFontInfo(modified ? 14 : 12).Family(wxFONTFAMILY_TELETYPE)));
+        EXPECT_EQ(editor->IsModified(), modified);
+        long from = 0, to = 0;
+        editor->GetSelection(&from, &to);
+        EXPECT_EQ(from, 5);
+        EXPECT_EQ(to, 9);
+        EXPECT_EQ(editor->GetValue(), "some text to keep");
+    }
+}
+
+TEST_F(NoteEditor, ANewTextStartsAtTheTopAndLinesScrollFromThere)
+{
+    const wxString text = NumberedLines(500, "line");
+    editor->ChangeValue(text);
+    editor->LineScroll(300, 0);
+    ASSERT_TRUE(WaitFor([&] { return editor->GetFirstVisibleLine() == 300; }));
+    editor->ChangeValue(text + "more");
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+    editor->LineScroll(40, 0);
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 40) << "the target, before the view is laid out";
+    Settle(200);
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 40);
+    editor->LineScroll(-15, 0);
+    EXPECT_TRUE(WaitFor([&] { return editor->GetFirstVisibleLine() == 25; }));
+    editor->LineScroll(100000, 0);
+    EXPECT_TRUE(WaitFor([&] { return editor->GetFirstVisibleLine() > 450; })) << "clamped to the text";
+}
+
+TEST_F(NoteEditor, AFarLineOfALongTextComesToTheTopAndAShortTextAfterItStaysAtItsStart)
+{
+    editor->ChangeValue(NumberedLines(20000, "a long note that the view lays out a little at a time, line"));
+    editor->LineScroll(9000, 0);
+    ASSERT_TRUE(WaitFor([&] { return !editor->IsScrollPending(); }, 8000));
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 9000);
+    Settle(300);
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 9000) << "it stays while the rest is laid out";
+
+    // The view is still laying out the long text.
+    editor->ChangeValue("one\ntwo\nthree\n");
+    editor->LineScroll(2, 0); // cannot come to the top: the text fits
+    EXPECT_TRUE(WaitFor([&] { return !editor->IsScrollPending(); }, 3000));
+    Settle(100);
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+}
+

@@ -1,0 +1,9 @@
+// Letting the toolkit and the window manager work while a test waits.
+#pragma once
+
+#include <functional>
+
+/// Processes events (and idle time) until `done` holds; false after `ms`.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000);
+/// Processes events for `ms` milliseconds.
+void Settle(int ms);

@@ -1,0 +1,105 @@
+#include "support/MainFrameFixture.h"
+
+#include "Core/MyDataProvider.h"
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "MainFrame.h"
+#include "MyApp.h"
+#include "support/EventWait.h"
+
+#include <wx/fileconf.h>
+#include <wx/filesys.h>
+
+void MainFrameFixture::SetUp()
+{
+    dbPath = dataDir / "notes2.db";
+    MyApp& app = wxGetApp();
+    app.dataDir = dataDir.Path() + "/";
+    app.dbPath = dbPath;
+    app.resourceFile = wxFileSystem::FileNameToURL(wxString(TARNWICK_BUILD_DIR "/resource.bin"));
+    delete wxConfigBase::Set(new wxFileConfig("Tarnwick", "HollisVantree", dataDir / "tarnwick3.cfg",
+                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+    // Started into the tray the window would not show.
+    Settings().Write("/Options/MinimizeOnRun", false);
+    MyDataProvider store;
+    ASSERT_TRUE(store.Open(dbPath, wxString())); // makes the first note, id 1
+}
+
+void MainFrameFixture::TearDown()
+{
+    if (frame)
+        CloseFrame();
+    delete wxConfigBase::Set(nullptr);
+}
+
+MainFrame& MainFrameFixture::OpenFrame()
+{
+    frame = new MainFrame;
+    theMainFrame = frame;
+    frame->Create(nullptr, MainFrame::kFrameId, _("Tarnwick: place for your quick notes"),
+                  wxPoint(200, 200), wxSize(700, 550), wxDEFAULT_FRAME_STYLE | wxWANTS_CHARS);
+    WaitFor([this] { return frame->IsShownOnScreen(); });
+    Settle(100);
+    return *frame;
+}
+
+void MainFrameFixture::CloseFrame()
+{
+    frame->Quit(true);
+    EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
+    frame = nullptr;
+}
+
+MainFrame& MainFrameFixture::Restart()
+{
+    CloseFrame();
+    return OpenFrame();
+}
+
+int MainFrameFixture::AddNote(const wxString& name, const wxString& text, int pid)
+{
+    MyDataProvider store;
+    if (!store.Open(dbPath, wxString()))
+        return -1;
+    const int position =
+        store.db->ExecuteScalar(wxString::Format("SELECT count(*) FROM notes3 WHERE pid=%d;", pid)) + 1;
+    return store.AddNote(pid, position, name, text, 1);
+}
+
+wxString MainFrameFixture::StoredText(int id) const
+{
+    MyDataProvider store;
+    wxString text;
+    int pos = 0;
+    store.Open(dbPath, wxString());
+    store.LoadNote(id, text, pos);
+    return text;
+}
+
+int MainFrameFixture::StoredPos(int id) const
+{
+    MyDataProvider store;
+    wxString text;
+    int pos = -1;
+    store.Open(dbPath, wxString());
+    store.LoadNote(id, text, pos);
+    return pos;
+}
+
+void MainFrameFixture::SelectNote(int id)
+{
+    const wxTreeItemId item = frame->treeCtrl->FindItemById(id);
+    ASSERT_TRUE(item.IsOk()) << "note " << id;
+    frame->treeCtrl->SelectItem(item);
+    Settle(30);
+}
+
+int MainFrameFixture::SelectedNote() const { return frame->treeCtrl->GetItemDataID(); }
+
+void MainFrameFixture::Type(const wxString& text)
+{
+    // Text written by the program is no edit; typed text is.
+    frame->textCtrl->WriteText(text);
+    frame->textCtrl->MarkDirty();
+    Settle(10);
+}
