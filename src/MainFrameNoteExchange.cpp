@@ -61,15 +61,17 @@ void MainFrame::LoadNote(bool reloadOnly)
     CMyTWTreeCtrl::MyItemData* data = NoteData(*treeCtrl, item);
     wxString text;
     int pos = 0;
-    // The text view is not frozen: that would swap its buffer, and a new text
-    // is shown at the next frame anyway, caret and scroll position included.
+    textCtrl->Freeze(); // text, caret and scroll position show as one repaint
     const bool loaded = data && dataProvider && dataProvider->LoadNote(data->noteId, text, pos);
     textCtrl->ChangeValue(text);
+    pos = std::max(pos, 0);
+    if (loaded && !reloadOnly)
+        textCtrl->SetSelection(pos, pos);
     SetEditorEditable(item, loaded);
+    textCtrl->Thaw();
     if (!loaded || reloadOnly)
         return;
-    pos = std::max(pos, 0);
-    textCtrl->SetSelection(pos, pos);
+    // The view scrolls once it has laid out the new text (see the editor).
     if (data->firstVisibleLine == -1)
         textCtrl->ShowPosition(pos);
     else

@@ -176,6 +176,21 @@ TEST_F(NoteEditor, AFontChangeKeepsTheEditsFlagAndTheSelection)
     }
 }
 
+TEST_F(NoteEditor, ALargerFontShowsTallerLines)
+{
+    editor->ChangeValue("one\ntwo\nthree\n");
+    const auto secondLineAt = [&](int points) {
+        editor->SetFont(wxFont(wxFontInfo(points)));
+        int y = 0;
+        WaitFor([&] { return (y = editor->PositionToCoords(4).y) > 0; });
+        Settle(100);
+        return editor->PositionToCoords(4).y;
+    };
+    const int small = secondLineAt(10);
+    const int large = secondLineAt(24);
+    EXPECT_GT(large, small * 3 / 2) << small << " " << large;
+}
+
 TEST_F(NoteEditor, ANewTextStartsAtTheTopAndLinesScrollFromThere)
 {
     const wxString text = NumberedLines(500, "line");

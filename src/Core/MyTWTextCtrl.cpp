@@ -34,37 +34,32 @@ CMyTWTextCtrl::~CMyTWTextCtrl() { urlTimer.Stop(); }
 
 bool CMyTWTextCtrl::SetFont(const wxFont& font)
 {
-    // The toolkit applies a font to a multi-line text by inserting the whole
-    // text again, which marks it modified and moves caret and view.
-    const bool modified = IsModified();
-    const int firstLine = GetFirstVisibleLine();
-    long from = 0, to = 0;
-    GetSelection(&from, &to);
-    const bool changed = wxTextCtrl::SetFont(font);
-    if (!modified)
-        DiscardEdits();
-    SetSelection(from, to);
-    Platform::ScrollToTop(*this);
-    LineScroll(firstLine, 0);
-    return changed;
+    // The widget's font is the text's font. The toolkit's text control would
+    // also insert the whole text again to give it a default style, which a
+    // plain text has no use for; it would mark the text modified and move
+    // caret and view.
+    return wxControl::SetFont(font);
 }
 
 void CMyTWTextCtrl::DoSetValue(const wxString& value, int flags)
 {
     // The toolkit's own way compares the old text, replaces it piecewise and
     // scrolls to the caret once the new text is laid out, which would undo
-    // a scroll position restored meanwhile. A frozen control shows a stand-in
-    // buffer, so only the toolkit can change its text then.
-    if (IsFrozen()) {
-        wxTextCtrl::DoSetValue(value, flags);
-        Platform::ScrollToTop(*this);
-    } else {
+    // a scroll position restored meanwhile.
+    {
         EventsSuppressor noEvents(this, !(flags & SetValue_SendEvent));
         if (!Platform::ReplaceText(*this, value))
             wxTextCtrl::DoSetValue(value, flags);
     }
     DiscardEdits(); // a text set by the program is not an edit
 }
+
+// Freezing only holds back drawing. The toolkit's text control would give
+// its view a stand-in buffer meanwhile, and a view given its buffer back
+// while it is still laying out a long text never lays out some of its lines.
+void CMyTWTextCtrl::DoFreeze() { wxControl::DoFreeze(); }
+
+void CMyTWTextCtrl::DoThaw() { wxControl::DoThaw(); }
 
 void CMyTWTextCtrl::ShowPosition(long pos) { Platform::ShowPosition(*this, pos); }
 

@@ -14,7 +14,7 @@ public:
                   const wxString& name = wxTextCtrlNameStr);
     ~CMyTWTextCtrl() override;
 
-    /// Changes the font without touching the text's modified flag, the
+    /// Changes the font without touching the text, its modified flag, the
     /// selection or the scroll position.
     bool SetFont(const wxFont& font) override;
 
@@ -43,6 +43,8 @@ public:
 protected:
     /// A new text is set in one step and starts at the top of the view.
     void DoSetValue(const wxString& value, int flags) override;
+    void DoFreeze() override;
+    void DoThaw() override;
 
 private:
     void OnKeyDown(wxKeyEvent& event);

@@ -276,7 +276,7 @@ void ScrollToTop(wxTextCtrl& ctrl)
         if (adjustment)
             gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment));
     }
-    // The view may still hold an old layout (or, frozen, another buffer).
+    // The view may still hold the old text's layout.
     Schedule(view, 0, -1);
 }
 

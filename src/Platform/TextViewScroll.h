@@ -12,7 +12,7 @@ namespace Platform
 int FirstVisibleLine(wxTextCtrl& ctrl);
 /// Replaces the whole text in one step, caret and view at the start,
 /// scrolling nowhere else later; false when `ctrl` is no multi-line text
-/// view (not frozen: a frozen control shows another buffer).
+/// view. (The control must not swap its view's buffer when frozen.)
 bool ReplaceText(wxTextCtrl& ctrl, const wxString& text);
 /// Puts the view at the start of the text, as a newly set text should be
 /// (the view would otherwise keep the old text's position until its layout).
