@@ -85,7 +85,7 @@ public:
     void CreateMenuAndToolbar();
     /// The search panel and its pane (MainFrameSearch.cpp).
     void CreateSearchPanel();
-    // Visibility, tray and hot key (MainFrameVisibility.cpp).
+    // Tray and hot key (MainFrameTray.cpp).
     /// Hides the window to the tray (Esc).
     void HideToTray();
     /// Registers the system-wide hot key from the settings.

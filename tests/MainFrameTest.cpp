@@ -78,6 +78,9 @@ TEST_F(MainWindow, StartsIntoTheTrayUnlessToldOtherwise)
     EXPECT_FALSE(frame->IsShown());
     EXPECT_TRUE(frame->isInitialised);
     EXPECT_EQ(SelectedNote(), 1) << "the database is open all the same";
+    CloseFrame();
+    wxFileConfig layout("", "", dataDir / "perspective.layout", "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(layout.ReadLong("NotesTreeWidth", 0), 150) << "a window never shown keeps its layout";
 }
 
 TEST_F(MainWindow, FontsAndColoursFromTheSettingsShowInEditorAndTree)
