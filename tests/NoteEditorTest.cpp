@@ -79,12 +79,13 @@ protected:
     }
 
     // Puts an xdg-open first on PATH that writes its argument count and
-    // arguments, one a line, to `record`.
+    // arguments, one a line, to `record`, and the time it ran to `launchTimes`.
     void RecordLaunches()
     {
         const wxString script = bin / "xdg-open";
         wxFFile file(script, "w");
-        file.Write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n");
+        file.Write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n" +
+                   "date +%s%3N >> '" + launchTimes + "'\n");
         file.Close();
         chmod(script.fn_str(), 0755);
         wxGetEnv("PATH", &savedPath);
@@ -102,6 +103,7 @@ protected:
     CMyTWTextCtrl* editor = nullptr;
     TempDir bin{"xdg-open"};
     wxString record = bin / "launched.txt";
+    wxString launchTimes = bin / "times.txt"; // milliseconds since 1970
     wxString savedPath;
 };
 
@@ -124,15 +126,17 @@ TEST_F(NoteEditor, CtrlClickOpensTheAddressOnceAfterAMoment)
 {
     RecordLaunches();
     editor->ChangeValue("see http://example.com/a,b) next");
-    const wxLongLong start = wxGetLocalTimeMillis();
+    const wxLongLong clicked = wxGetUTCTimeMillis();
     Click(10, wxMOD_CONTROL);
     Click(12, wxMOD_CONTROL); // within the wait: ignored
-    Settle(150);
-    EXPECT_EQ(Recorded(), "") << "not before the delay";
     ASSERT_TRUE(WaitFor([&] { return !Recorded().empty(); }, 3000));
-    EXPECT_GE(wxGetLocalTimeMillis() - start, 300);
     Settle(500);
     EXPECT_EQ(Recorded(), "1\nhttp://example.com/a,b)\n");
+    wxString launched;
+    wxFFile(launchTimes).ReadAll(&launched);
+    long long launchedAt = 0;
+    ASSERT_TRUE(launched.Trim().ToLongLong(&launchedAt)) << launched;
+    EXPECT_GE(launchedAt - clicked.GetValue(), 295) << "not before the delay";
 }
 
 TEST_F(NoteEditor, OtherClicksOpenNothing)
