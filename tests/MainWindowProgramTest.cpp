@@ -77,6 +77,9 @@ protected:
     }
     void Terminate(ProgramRun& run)
     {
+        // The keys sent last reach the program through the X server, the
+        // signal directly: give the keys time to arrive first.
+        wxMilliSleep(400);
         run.Signal(SIGTERM);
         EXPECT_EQ(run.WaitForExit(5), 0) << run.Output();
     }
