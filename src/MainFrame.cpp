@@ -57,6 +57,10 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
         style |= wxMAXIMIZE;
     wxFrame::Create(parent, id, title, position, frameSize, style, "frame");
     SetMinSize(wxSize(450, 350));
+    // Nothing remembered yet: "-1" leaves the place to us, and the middle of
+    // the screen is where a new window is surely seen whole.
+    if (position.x == wxDefaultCoord)
+        CentreOnScreen();
     CreateControls();
     InitDialog();
     isInitialised = true;
@@ -65,7 +69,12 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
         Maximize(true);
     // A pending password prompt is the only window to show. Starting into the
     // tray leaves the focus with the program that had it: the frame is never
-    // shown, so it never takes it.
+    // shown, so it never takes it. Without a tray to come back from, the
+    // window starts minimized instead, so that the user can still reach it.
+    if (minimizeOnRun && !CanHideToTray()) {
+        Iconize(true);
+        minimizeOnRun = false;
+    }
     Show(!IsPasswordPromptPending() && !minimizeOnRun);
     return true;
 }

@@ -88,6 +88,8 @@ public:
     // Tray and hot key (MainFrameTray.cpp).
     /// Hides the window to the tray (Esc).
     void HideToTray();
+    /// True when a hidden window can be brought back (a tray icon exists).
+    bool CanHideToTray() const;
     /// Registers the system-wide hot key from the settings.
     void RegisterMainHotKey(long modifiers, long virtualKey);
     /// Releases the system-wide hot key.

@@ -5,6 +5,7 @@
 // is never hidden (nothing could bring it back), and there is no tray icon and
 // no hot key.
 void MainFrame::HideToTray() {}
+bool MainFrame::CanHideToTray() const { return false; }
 void MainFrame::ShowTrayIcon(bool /*show*/, bool /*checkConfig*/) {}
 void MainFrame::LoadAppFilter() {}
 void MainFrame::RegisterMainHotKey(long /*modifiers*/, long /*virtualKey*/) {}

@@ -67,7 +67,9 @@ TEST_F(MainWindow, PaneLayoutAndGeometryComeBackAfterARestart)
         << f->GetPosition().x << "," << f->GetPosition().y;
 }
 
-TEST_F(MainWindow, StartsIntoTheTrayUnlessToldOtherwise)
+// There is no tray icon to bring a hidden window back: starting "into the
+// tray" minimizes the window instead of hiding it.
+TEST_F(MainWindow, StartsMinimizedUnlessToldOtherwise)
 {
     Settings().DeleteEntry("/Options/MinimizeOnRun");
     frame = new MainFrame;
@@ -75,12 +77,11 @@ TEST_F(MainWindow, StartsIntoTheTrayUnlessToldOtherwise)
     frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200), wxSize(700, 550),
                   wxDEFAULT_FRAME_STYLE);
     Settle(200);
-    EXPECT_FALSE(frame->IsShown());
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(frame->IsIconized());
     EXPECT_TRUE(frame->isInitialised);
     EXPECT_EQ(SelectedNote(), 1) << "the database is open all the same";
     CloseFrame();
-    wxFileConfig layout("", "", dataDir / "perspective.layout", "", wxCONFIG_USE_LOCAL_FILE);
-    EXPECT_EQ(layout.ReadLong("NotesTreeWidth", 0), 150) << "a window never shown keeps its layout";
 }
 
 TEST_F(MainWindow, FontsAndColoursFromTheSettingsShowInEditorAndTree)
