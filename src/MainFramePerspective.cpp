@@ -45,7 +45,11 @@ void MainFrame::SavePerspective()
 {
     wxLogNull quiet; // a failed write is silent
     const std::unique_ptr<wxFileConfig> layout = OpenLayoutFile();
-    layout->Write("NotesTreeWidth", static_cast<long>(auiManager.GetPane("NotesTree").rect.width));
+    // A minimized window may never have had its real size (one started
+    // minimized has not), so its panes have no width worth keeping.
+    if (!IsIconized() && GetClientSize().GetWidth() >= GetMinClientSize().GetWidth())
+        layout->Write("NotesTreeWidth",
+                      static_cast<long>(auiManager.GetPane("NotesTree").rect.width));
     const wxAuiPaneInfo& search = auiManager.GetPane("SearchPanel");
     layout->Write("SearchShow", search.IsOk() && search.IsShown());
     layout->Flush();

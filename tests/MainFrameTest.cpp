@@ -68,20 +68,50 @@ TEST_F(MainWindow, PaneLayoutAndGeometryComeBackAfterARestart)
 }
 
 // There is no tray icon to bring a hidden window back: starting "into the
-// tray" minimizes the window instead of hiding it.
+// tray" minimizes the window instead of hiding it. A window that was never
+// on screen has no layout of its own to store.
 TEST_F(MainWindow, StartsMinimizedUnlessToldOtherwise)
 {
     Settings().DeleteEntry("/Options/MinimizeOnRun");
+    {
+        wxFileConfig layout("", "", dataDir / "perspective.layout", "", wxCONFIG_USE_LOCAL_FILE);
+        layout.Write("NotesTreeWidth", 220L);
+    }
     frame = new MainFrame;
     theMainFrame = frame;
     frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200), wxSize(700, 550),
                   wxDEFAULT_FRAME_STYLE);
-    Settle(200);
+    Settle(600);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(frame->IsIconized());
     EXPECT_TRUE(frame->isInitialised);
     EXPECT_EQ(SelectedNote(), 1) << "the database is open all the same";
     CloseFrame();
+    wxFileConfig layout("", "", dataDir / "perspective.layout", "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(layout.ReadLong("NotesTreeWidth", 0), 220) << "the stored width is kept";
+}
+
+TEST_F(MainWindow, AWindowStartedMinimizedStoresItsLayoutOnceRestored)
+{
+    Settings().DeleteEntry("/Options/MinimizeOnRun");
+    const wxString layoutPath = dataDir / "perspective.layout";
+    {
+        wxFileConfig layout("", "", layoutPath, "", wxCONFIG_USE_LOCAL_FILE);
+        layout.Write("NotesTreeWidth", 240L);
+    }
+    frame = new MainFrame;
+    theMainFrame = frame;
+    frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200), wxSize(700, 550),
+                  wxDEFAULT_FRAME_STYLE);
+    Settle(600);
+    frame->ShowMainWindow();
+    ASSERT_TRUE(WaitFor([&] { return !frame->IsIconized() && TreePaneWidth(*frame) > 190; }))
+        << TreePaneWidth(*frame);
+    const int width = TreePaneWidth(*frame);
+    ASSERT_TRUE(wxRemoveFile(layoutPath));
+    CloseFrame();
+    wxFileConfig layout("", "", layoutPath, "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(layout.ReadLong("NotesTreeWidth", 0), width) << "written anew at the end";
 }
 
 TEST_F(MainWindow, FontsAndColoursFromTheSettingsShowInEditorAndTree)
