@@ -2,7 +2,44 @@
 #include "MyApp.h"
 
 #include <gdk/gdk.h>
+#include <wx/cmdline.h>
 #include <wx/log.h>
+#include <wx/msgout.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+// The toolkit cannot start without a display and would end silently. The
+// switches are still answered from a terminal; anything else gets one line
+// that says why nothing opens.
+int RunWithoutDisplay(MyApp& app, int argc, char** argv)
+{
+    // The parser needs nothing of the toolkit that is not started.
+    delete wxMessageOutput::Set(new wxMessageOutputStderr);
+    wxCmdLineParser parser(argc, argv);
+    app.OnInitCmdLine(parser);
+    const int result = parser.Parse(true);
+    if (result == -1)
+        return EXIT_SUCCESS; // the usage was asked for and printed
+    if (result > 0)
+        return EXIT_FAILURE; // the error and the usage were printed
+    std::cerr << "Tarnwick needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set."
+              << std::endl;
+    return EXIT_FAILURE;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -13,6 +50,13 @@ int main(int argc, char** argv)
     gdk_set_allowed_backends("x11");
     // Created here rather than by a static initializer, which the linker
     // would drop from the static library.
-    wxApp::SetInstance(new MyApp);
+    auto* app = new MyApp;
+    wxApp::SetInstance(app);
+    if (!HasDisplay()) {
+        const int code = RunWithoutDisplay(*app, argc, argv);
+        wxApp::SetInstance(nullptr);
+        delete app;
+        return code;
+    }
     return wxEntry(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <wx/filefn.h>
 
 #include <csignal>
+#include <map>
 
 namespace
 {
@@ -17,6 +18,15 @@ size_t CountFiles(const wxString& dir)
 {
     wxArrayString files;
     return wxDir::Exists(dir) ? wxDir::GetAllFiles(dir, &files, "*", wxDIR_FILES | wxDIR_HIDDEN | wxDIR_DIRS) : 0;
+}
+template <typename Case, size_t N>
+std::vector<std::pair<Case, bool>> AllWithAndWithoutDisplay(const Case (&cases)[N])
+{
+    std::vector<std::pair<Case, bool>> all;
+    for (const Case& c : cases)
+        for (bool display : {true, false})
+            all.emplace_back(c, display);
+    return all;
 }
 } // namespace
 
@@ -35,10 +45,18 @@ TEST(ProgramStart, HelpAndBadCommandLinesPrintUsageAndCreateNothing)
         {{"/portable"}, "Unexpected parameter"},
         {{"--portable", "extra"}, "Unexpected parameter"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0]);
-        ProgramRun run(exe, c.args, {{"XDG_DATA_HOME", xdg.Path()}});
-        EXPECT_NE(run.WaitForExit(10), -1);
+    // From a terminal without a display the switches are answered all the same.
+    for (const auto& [c, display] : AllWithAndWithoutDisplay(cases)) {
+        SCOPED_TRACE(c.args[0] + (display ? " with a display" : " without a display"));
+        std::map<wxString, wxString> env{{"XDG_DATA_HOME", xdg.Path()}};
+        if (!display)
+            env.insert({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        ProgramRun run(exe, c.args, env);
+        const int code = run.WaitForExit(10);
+        EXPECT_NE(code, -1);
+        if (!display) {
+            EXPECT_EQ(code, c.error ? 1 : 0);
+        }
         const wxString out = run.Output();
         EXPECT_NE(out.Find("-h, --help"), wxNOT_FOUND) << out;
         EXPECT_NE(out.Find("Show this message"), wxNOT_FOUND) << out;
@@ -55,6 +73,23 @@ TEST(ProgramStart, HelpAndBadCommandLinesPrintUsageAndCreateNothing)
         EXPECT_EQ(CountFiles(dir.Path()), filesBefore);
         EXPECT_EQ(CountFiles(xdg.Path()), 0u);
     }
+}
+
+TEST(ProgramStart, WithoutADisplayItSaysSoInOneLineAndCreatesNothing)
+{
+    TempDir dir("nodisplay");
+    TempDir xdg("nodisplay-xdg");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    const size_t filesBefore = CountFiles(dir.Path());
+    for (const std::vector<wxString>& args : {std::vector<wxString>{}, {"--portable"}}) {
+        ProgramRun run(exe, args,
+                       {{"XDG_DATA_HOME", xdg.Path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        EXPECT_EQ(run.WaitForExit(10), 1);
+        EXPECT_EQ(run.Output().Trim(),
+                  "Tarnwick needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set.");
+    }
+    EXPECT_EQ(CountFiles(dir.Path()), filesBefore);
+    EXPECT_EQ(CountFiles(xdg.Path()), 0u);
 }
 
 TEST(ProgramStart, FirstPortableStartMakesDatabaseAndSettingsAndSignalSavesThem)
