@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -38,25 +39,68 @@ bool HandleEventsUntil(const std::function<bool()>& done, double seconds = 15)
     return true;
 }
 
-// Runs xdotool with `args` while the program keeps handling its events.
-bool RunXdotool(const std::vector<std::string>& args)
+using Args = std::vector<std::string>;
+
+pid_t SpawnXdotool(const Args& args)
 {
     std::vector<char*> argv{const_cast<char*>("xdotool")};
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    const bool ended = HandleEventsUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    // Let the drop's own events arrive.
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
+
+// Waits for an xdotool run while the program keeps handling its events.
+bool FinishXdotool(pid_t pid)
+{
+    int status = 0;
+    return pid > 0 && HandleEventsUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }) &&
+           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A gesture in two runs: `press` presses the button and moves far enough to
+// start a drag, `rest` carries it to its end. A busy program may start the
+// drag only after X has long delivered a release sent on a fixed timetable,
+// so `rest` is sent only once the drag has begun (or plainly did not).
+class Gesture
+{
+public:
+    bool Run(const Args& press, const Args& rest)
+    {
+        restArgs = rest;
+        const guint signal = g_signal_lookup("drag-begin", GTK_TYPE_WIDGET);
+        const gulong hook = g_signal_add_emission_hook(signal, 0, &Gesture::OnDragBegin, this, nullptr);
+        const bool pressed = FinishXdotool(SpawnXdotool(press));
+        // No drag within this time after the press has been handled: none comes.
+        HandleEventsUntil([this] { return restPid != 0; }, 2);
+        g_signal_remove_emission_hook(signal, hook);
+        SendRest();
+        const bool ended = FinishXdotool(restPid);
+        // Let the drop's own events arrive.
+        for (int i = 0; i < 20; ++i) {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return pressed && ended;
+    }
+
+private:
+    static gboolean OnDragBegin(GSignalInvocationHint*, guint, const GValue*, gpointer self)
+    {
+        // Called inside the drag's own loop, which runs until `rest` ends it.
+        static_cast<Gesture*>(self)->SendRest();
+        return TRUE;
+    }
+    void SendRest()
+    {
+        if (restPid == 0)
+            restPid = SpawnXdotool(restArgs);
+    }
+
+    Args restArgs;
+    pid_t restPid = 0;
+};
 
 struct Point
 {
@@ -136,10 +180,10 @@ protected:
     bool Drag(Point from, Point to, const std::string& key = "")
     {
         const int edge = tree->ClientToScreen(wxPoint(tree->GetClientSize().x - 20, 0)).x;
-        std::vector<std::string> args{"mousemove", std::to_string(from.x),
-                                      std::to_string(from.y), "sleep", "0.2", "mousedown", "1",
-                                      "sleep", "0.1"};
-        auto moveTo = [&args](Point start, Point end, int steps) {
+        Args press{"mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.2",
+                   "mousedown", "1", "sleep", "0.1"};
+        Args rest;
+        auto moveTo = [](Args& args, Point start, Point end, int steps) {
             for (int i = 1; i <= steps; ++i) {
                 args.insert(args.end(),
                             {"mousemove", std::to_string(start.x + (end.x - start.x) * i / steps),
@@ -147,16 +191,19 @@ protected:
                              "0.04"});
             }
         };
+        // A few short steps along the row start the drag.
+        const Point started{from.x + 16, from.y};
+        moveTo(press, from, started, 4);
         const Point right{edge, from.y}, turn{edge, to.y};
-        moveTo(from, right, 5);
-        moveTo(right, turn, 5);
+        moveTo(rest, started, right, 5);
+        moveTo(rest, right, turn, 5);
         if (!key.empty())
-            args.insert(args.end(), {"keydown", key});
-        moveTo(turn, to, 5);
-        args.insert(args.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
+            rest.insert(rest.end(), {"keydown", key});
+        moveTo(rest, turn, to, 5);
+        rest.insert(rest.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
         if (!key.empty())
-            args.insert(args.end(), {"keyup", key});
-        return RunXdotool(args);
+            rest.insert(rest.end(), {"keyup", key});
+        return Gesture().Run(press, rest);
     }
 
     // The middle of the expand button of note `id`.
@@ -180,15 +227,17 @@ protected:
     // A drag from `from` that rests on `via` before it is dropped on `to`.
     bool DragVia(Point from, Point via, Point to)
     {
-        std::vector<std::string> args{"mousemove", std::to_string(from.x),
-                                      std::to_string(from.y), "sleep", "0.2", "mousedown", "1",
-                                      "sleep", "0.1"};
-        for (Point p : {Point{from.x + 4, from.y}, Point{from.x + 8, from.y},
-                        Point{from.x + 12, from.y}, via, Point{via.x, via.y + 1}, to})
-            args.insert(args.end(), {"mousemove", std::to_string(p.x), std::to_string(p.y),
+        Args press{"mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.2",
+                   "mousedown", "1", "sleep", "0.1"};
+        for (int dx : {4, 8, 12, 16})
+            press.insert(press.end(), {"mousemove", std::to_string(from.x + dx),
+                                       std::to_string(from.y), "sleep", "0.15"});
+        Args rest;
+        for (Point p : {via, Point{via.x, via.y + 1}, to})
+            rest.insert(rest.end(), {"mousemove", std::to_string(p.x), std::to_string(p.y),
                                      "sleep", "0.15"});
-        args.insert(args.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
-        return RunXdotool(args);
+        rest.insert(rest.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
+        return Gesture().Run(press, rest);
     }
 
     // The notes as stored: "id pid position name", parents before children.
