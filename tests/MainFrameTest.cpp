@@ -46,18 +46,20 @@ TEST_F(MainWindow, OpensWithTheTreeLeftTheEditorRightAndTheDatabaseInTheTitle)
 TEST_F(MainWindow, PaneLayoutAndGeometryComeBackAfterARestart)
 {
     MainFrame* f = &OpenFrame();
+    // The window gets its final size first, and the pane's new width is
+    // awaited: a layout at a passing size could otherwise be the one seen.
+    f->SetSize(120, 90, 820, 610);
+    ASSERT_TRUE(WaitFor([&] { return f->GetSize() == wxSize(820, 610); }));
+    Settle(300);
     wxAuiPaneInfo& tree = f->auiManager.GetPane("NotesTree");
     tree.BestSize(260, -1).Resizable(false);
     f->auiManager.Update();
     tree.Resizable(true);
     f->auiManager.GetPane("SearchPanel").Hide();
     f->auiManager.Update();
-    f->SetSize(120, 90, 820, 610);
-    ASSERT_TRUE(WaitFor([&] { return f->GetSize() == wxSize(820, 610); }));
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] { return TreePaneWidth(*f) > 190; })) << TreePaneWidth(*f);
     const wxPoint position = f->GetPosition();
     const int width = TreePaneWidth(*f);
-    ASSERT_GT(width, 190);
 
     f = &Restart();
     EXPECT_EQ(TreePaneWidth(*f), width);
