@@ -48,7 +48,7 @@ wxString LaterStart(const wxString& exe)
 TEST(LocalizationProgram, FirstStartAnswerHoldsForThisAndEveryLaterStart)
 {
     PrivateDisplay display;
-    ASSERT_TRUE(display.Ready());
+    ASSERT_TRUE(display.Ready()) << display.Problem();
     struct Case { const char* keys; const char* stored; const char* title; };
     // English comes first and is preselected, Russian next; Escape cancels.
     for (const Case& c : {Case{"Down Return", "ru", "Tarnwick: место для ваших быстрых заметок"},

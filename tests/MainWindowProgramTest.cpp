@@ -24,7 +24,7 @@ class MainWindowProgram : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(display.Ready());
+        ASSERT_TRUE(display.Ready()) << display.Problem();
         exe = ProgramRun::MakePortableCopy(dir);
         MyDataProvider store;
         ASSERT_TRUE(store.Open(dir / "notes2.db", wxString())); // note 1

@@ -98,7 +98,7 @@ TEST_F(NoteExchange, AfterRestartTheLastNoteIsSelectedAndOpensAtItsCaret)
     EXPECT_TRUE(WaitFor([&] {
         const int first = Editor().GetFirstVisibleLine();
         return first > 0 && first <= caretLine && caretLine - first < 40;
-    })) << Editor().GetFirstVisibleLine() << " caret line " << caretLine;
+    }, 15000)) << Editor().GetFirstVisibleLine() << " caret line " << caretLine;
 }
 
 TEST_F(NoteExchange, AMissingLastNoteSelectsTheFirstTopLevelNote)

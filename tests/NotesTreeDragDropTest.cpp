@@ -7,11 +7,11 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <spawn.h>
@@ -51,55 +51,79 @@ pid_t SpawnXdotool(const Args& args)
     return posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
-// Waits for an xdotool run while the program keeps handling its events.
-bool FinishXdotool(pid_t pid)
-{
-    int status = 0;
-    return pid > 0 && HandleEventsUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }) &&
-           WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A gesture in two runs: `press` presses the button and moves far enough to
-// start a drag, `rest` carries it to its end. A busy program may start the
-// drag only after X has long delivered a release sent on a fixed timetable,
-// so `rest` is sent only once the drag has begun (or plainly did not).
+// A pointer gesture sent one xdotool step at a time, each only after the
+// program's own loop has come round again: a busy program would otherwise
+// get a burst of motions merged into one, start a drag after the release
+// was long delivered, or miss a hover. A timer paces the steps, so they go
+// on inside a drag's own loop as well.
 class Gesture
 {
 public:
-    bool Run(const Args& press, const Args& rest)
+    Gesture& Step(Args args, int pauseMs)
     {
-        restArgs = rest;
-        const guint signal = g_signal_lookup("drag-begin", GTK_TYPE_WIDGET);
-        const gulong hook = g_signal_add_emission_hook(signal, 0, &Gesture::OnDragBegin, this, nullptr);
-        const bool pressed = FinishXdotool(SpawnXdotool(press));
-        // No drag within this time after the press has been handled: none comes.
-        HandleEventsUntil([this] { return restPid != 0; }, 2);
-        g_signal_remove_emission_hook(signal, hook);
-        SendRest();
-        const bool ended = FinishXdotool(restPid);
+        steps.push_back({std::move(args), pauseMs});
+        return *this;
+    }
+    Gesture& MoveTo(int x, int y, int pauseMs = 40)
+    {
+        return Step({"mousemove", std::to_string(x), std::to_string(y)}, pauseMs);
+    }
+
+    bool Run()
+    {
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+        timer.Start(10);
+        const bool finished = HandleEventsUntil([this] { return done; }, 60);
+        timer.Stop();
         // Let the drop's own events arrive.
-        for (int i = 0; i < 20; ++i) {
-            wxTheApp->Yield(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return pressed && ended;
+        HandleEventsUntil([] { return false; }, 0.2);
+        return finished && ok;
     }
 
 private:
-    static gboolean OnDragBegin(GSignalInvocationHint*, guint, const GValue*, gpointer self)
+    void Tick()
     {
-        // Called inside the drag's own loop, which runs until `rest` ends it.
-        static_cast<Gesture*>(self)->SendRest();
-        return TRUE;
-    }
-    void SendRest()
-    {
-        if (restPid == 0)
-            restPid = SpawnXdotool(restArgs);
+        const auto now = std::chrono::steady_clock::now();
+        if (running > 0) {
+            int status = 0;
+            if (waitpid(running, &status, WNOHANG) != running)
+                return;
+            ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            running = 0;
+            readyAt = now + std::chrono::milliseconds(steps[next - 1].pauseMs);
+        }
+        if (done && now > readyAt + std::chrono::seconds(3) && !escaped) {
+            // Still ticking long after the last step: a drag's own loop never
+            // saw its release. Escape ends that drag, and the test fails
+            // instead of hanging.
+            escaped = true;
+            ok = false;
+            SpawnXdotool({"key", "Escape"});
+        }
+        if (done || now < readyAt)
+            return;
+        if (next == steps.size()) {
+            done = true;
+            return;
+        }
+        running = SpawnXdotool(steps[next++].args);
+        if (running < 0)
+            ok = false, done = true;
     }
 
-    Args restArgs;
-    pid_t restPid = 0;
+    struct Pending
+    {
+        Args args;
+        int pauseMs;
+    };
+    std::vector<Pending> steps;
+    size_t next = 0;
+    pid_t running = 0;
+    std::chrono::steady_clock::time_point readyAt;
+    bool ok = true;
+    bool done = false;
+    bool escaped = false;
+    wxTimer timer;
 };
 
 struct Point
@@ -180,30 +204,23 @@ protected:
     bool Drag(Point from, Point to, const std::string& key = "")
     {
         const int edge = tree->ClientToScreen(wxPoint(tree->GetClientSize().x - 20, 0)).x;
-        Args press{"mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.2",
-                   "mousedown", "1", "sleep", "0.1"};
-        Args rest;
-        auto moveTo = [](Args& args, Point start, Point end, int steps) {
-            for (int i = 1; i <= steps; ++i) {
-                args.insert(args.end(),
-                            {"mousemove", std::to_string(start.x + (end.x - start.x) * i / steps),
-                             std::to_string(start.y + (end.y - start.y) * i / steps), "sleep",
-                             "0.04"});
-            }
+        Gesture gesture;
+        gesture.MoveTo(from.x, from.y, 200).Step({"mousedown", "1"}, 100);
+        auto moveTo = [&gesture](Point start, Point end, int steps) {
+            for (int i = 1; i <= steps; ++i)
+                gesture.MoveTo(start.x + (end.x - start.x) * i / steps,
+                               start.y + (end.y - start.y) * i / steps);
         };
-        // A few short steps along the row start the drag.
-        const Point started{from.x + 16, from.y};
-        moveTo(press, from, started, 4);
         const Point right{edge, from.y}, turn{edge, to.y};
-        moveTo(rest, started, right, 5);
-        moveTo(rest, right, turn, 5);
+        moveTo(from, right, 5);
+        moveTo(right, turn, 5);
         if (!key.empty())
-            rest.insert(rest.end(), {"keydown", key});
-        moveTo(rest, turn, to, 5);
-        rest.insert(rest.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
+            gesture.Step({"keydown", key}, 0);
+        moveTo(turn, to, 5);
+        gesture.Step({"sleep", "0.2"}, 0).Step({"mouseup", "1"}, 200);
         if (!key.empty())
-            rest.insert(rest.end(), {"keyup", key});
-        return Gesture().Run(press, rest);
+            gesture.Step({"keyup", key}, 0);
+        return gesture.Run();
     }
 
     // The middle of the expand button of note `id`.
@@ -227,17 +244,13 @@ protected:
     // A drag from `from` that rests on `via` before it is dropped on `to`.
     bool DragVia(Point from, Point via, Point to)
     {
-        Args press{"mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.2",
-                   "mousedown", "1", "sleep", "0.1"};
+        Gesture gesture;
+        gesture.MoveTo(from.x, from.y, 200).Step({"mousedown", "1"}, 100);
         for (int dx : {4, 8, 12, 16})
-            press.insert(press.end(), {"mousemove", std::to_string(from.x + dx),
-                                       std::to_string(from.y), "sleep", "0.15"});
-        Args rest;
-        for (Point p : {via, Point{via.x, via.y + 1}, to})
-            rest.insert(rest.end(), {"mousemove", std::to_string(p.x), std::to_string(p.y),
-                                     "sleep", "0.15"});
-        rest.insert(rest.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
-        return Gesture().Run(press, rest);
+            gesture.MoveTo(from.x + dx, from.y, 150);
+        gesture.MoveTo(via.x, via.y, 150).MoveTo(via.x, via.y + 1, 150).MoveTo(to.x, to.y, 150);
+        gesture.Step({"sleep", "0.2"}, 0).Step({"mouseup", "1"}, 200);
+        return gesture.Run();
     }
 
     // The notes as stored: "id pid position name", parents before children.

@@ -22,7 +22,7 @@ class HandOver : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(display.Ready());
+        ASSERT_TRUE(display.Ready()) << display.Problem();
         exe = ProgramRun::MakePortableCopy(dir);
         {
             wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);

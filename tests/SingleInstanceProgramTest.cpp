@@ -34,7 +34,7 @@ bool CameForward(unsigned long window)
 TEST(SingleInstanceProgram, EachStartReachesTheRunningInstanceOfItsOwnDatabase)
 {
     PrivateDisplay display;
-    ASSERT_TRUE(display.Ready());
+    ASSERT_TRUE(display.Ready()) << display.Problem();
     TempDir dir1("instance1"), dir2("instance2");
     const wxString exe1 = ProgramRun::MakePortableCopy(dir1);
     const wxString exe2 = ProgramRun::MakePortableCopy(dir2);
@@ -77,7 +77,7 @@ TEST(SingleInstanceProgram, EachStartReachesTheRunningInstanceOfItsOwnDatabase)
 TEST(SingleInstanceProgram, StartAfterTheInstanceWasKilledRunsNormally)
 {
     PrivateDisplay display;
-    ASSERT_TRUE(display.Ready());
+    ASSERT_TRUE(display.Ready()) << display.Problem();
     TempDir dir("killed");
     const wxString exe = ProgramRun::MakePortableCopy(dir);
     const Platform::InstanceNames names = Platform::InstanceNamesFor("Tarnwick", dir / "notes2.db");

@@ -52,15 +52,18 @@ PrivateDisplay::PrivateDisplay()
                      ready[1]);
     close(ready[1]);
 
-    // The server writes its display number once it accepts connections.
+    // The server writes its display number once it accepts connections. On a
+    // machine busy with other tests starting a server can take long seconds.
     std::string number;
     pollfd wait = {ready[0], POLLIN, 0};
     char c;
-    while (poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+    while (poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(ready[0]);
-    if (number.empty())
+    if (number.empty()) {
+        m_problem = "the X server did not start";
         return;
+    }
 
     m_name = ":" + wxString(number);
     wxSetEnv("DISPLAY", m_name);
@@ -68,7 +71,17 @@ PrivateDisplay::PrivateDisplay()
     m_ready = XWindows::WaitUntil(
         [] { return RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
                         .Contains("window id"); },
-        10);
+        30);
+    if (!m_ready) {
+        int status = 0;
+        const bool ended = waitpid(m_windowManager, &status, WNOHANG) == m_windowManager;
+        m_problem = "no window manager on " + m_name +
+                    (ended ? wxString::Format(" (it ended with status %d)", status)
+                           : wxString(" (it runs)")) +
+                    "; xprop: " + RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
+        if (ended)
+            m_windowManager = -1;
+    }
 }
 
 PrivateDisplay::~PrivateDisplay()

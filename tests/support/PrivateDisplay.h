@@ -19,6 +19,8 @@ public:
     /// The server and its window manager are up.
     bool Ready() const { return m_ready; }
     wxString Name() const { return m_name; }
+    /// Why it is not ready.
+    wxString Problem() const { return m_problem; }
 
 private:
     pid_t m_server = -1;
@@ -26,4 +28,5 @@ private:
     bool m_ready = false;
     wxString m_name;
     wxString m_savedDisplay;
+    wxString m_problem;
 };
