@@ -69,15 +69,23 @@ public:
         return Step({"mousemove", std::to_string(x), std::to_string(y)}, pauseMs);
     }
 
-    bool Run()
+    testing::AssertionResult Run()
     {
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
         timer.Start(10);
-        const bool finished = HandleEventsUntil([this] { return done; }, 60);
+        const bool finished = HandleEventsUntil([this] { return done; }, 40);
         timer.Stop();
         // Let the drop's own events arrive.
         HandleEventsUntil([] { return false; }, 0.2);
-        return finished && ok;
+        if (finished && ok)
+            return testing::AssertionSuccess();
+        std::string step;
+        for (const std::string& arg : steps[next > 0 ? next - 1 : 0].args)
+            step += " " + arg;
+        return testing::AssertionFailure()
+               << (finished ? "a step failed" : "the gesture did not end") << " at step " << next
+               << " of " << steps.size() << " (xdotool" << step << ")"
+               << (running > 0 ? ", which still runs" : "") << (escaped ? "; Escape was sent" : "");
     }
 
 private:
@@ -201,7 +209,7 @@ protected:
     // along the tree's right edge, away from the expand buttons (hovering
     // on one opens its note); `key` ("ctrl", "shift") is held on the last
     // stretch and at the drop.
-    bool Drag(Point from, Point to, const std::string& key = "")
+    testing::AssertionResult Drag(Point from, Point to, const std::string& key = "")
     {
         const int edge = tree->ClientToScreen(wxPoint(tree->GetClientSize().x - 20, 0)).x;
         Gesture gesture;
@@ -242,7 +250,7 @@ protected:
     }
 
     // A drag from `from` that rests on `via` before it is dropped on `to`.
-    bool DragVia(Point from, Point via, Point to)
+    testing::AssertionResult DragVia(Point from, Point via, Point to)
     {
         Gesture gesture;
         gesture.MoveTo(from.x, from.y, 200).Step({"mousedown", "1"}, 100);
@@ -438,7 +446,7 @@ protected:
         TreeDragDropABC::TearDown();
     }
     // Drags the whole text of the entry to `to`.
-    bool DragText(Point to)
+    testing::AssertionResult DragText(Point to)
     {
         entry->SetFocus();
         entry->SelectAll();

@@ -38,7 +38,13 @@ MainFrame& MainFrameFixture::OpenFrame()
     theMainFrame = frame;
     frame->Create(nullptr, MainFrame::kFrameId, _("Tarnwick: place for your quick notes"),
                   wxPoint(200, 200), wxSize(700, 550), wxDEFAULT_FRAME_STYLE | wxWANTS_CHARS);
-    WaitFor([this] { return frame->IsShownOnScreen(); });
+    // Shown, and laid out at its real size: a busy machine can show the
+    // window well before its panes get their places.
+    WaitFor([this] {
+        return frame->IsShownOnScreen() && frame->textCtrl &&
+               frame->textCtrl->GetSize().GetWidth() > 0 &&
+               frame->auiManager.GetPane("NotesTree").rect.width > 0;
+    });
     Settle(100);
     return *frame;
 }
