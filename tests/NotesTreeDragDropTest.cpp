@@ -448,6 +448,9 @@ protected:
     // Drags the whole text of the entry to `to`.
     testing::AssertionResult DragText(Point to)
     {
+        // The entry must be on screen at its real size before it is pressed.
+        EXPECT_TRUE(HandleEventsUntil(
+            [this] { return entry->IsShownOnScreen() && entry->GetClientSize().x > 50; }));
         entry->SetFocus();
         entry->SelectAll();
         HandleEventsUntil([] { return false; }, 0.2);

@@ -3,6 +3,9 @@
 #include "support/ProgramRun.h"
 #include "support/XWindows.h"
 
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <csignal>
@@ -14,21 +17,32 @@
 
 namespace
 {
-/// Starts argv[0] from PATH with its output thrown away.
-pid_t Start(const std::vector<const char*>& argv, int keepFd = -1)
+/// Starts argv[0] from PATH with its output thrown away, or its error output
+/// kept in `errorFile`.
+pid_t Start(const std::vector<const char*>& argv, int keepFd = -1, const char* errorFile = nullptr)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        dup2(null, 2);
+        const int error = errorFile ? open(errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+        dup2(error >= 0 ? error : null, 2);
         if (keepFd >= 0)
             fcntl(keepFd, F_SETFD, 0);
         execvp(argv[0], const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     return pid;
+}
+
+wxString ReadAll(const wxString& path)
+{
+    wxString text;
+    wxFFile file(path, "r");
+    if (file.IsOpened())
+        file.ReadAll(&text);
+    return text;
 }
 
 void Stop(pid_t pid)
@@ -67,7 +81,8 @@ PrivateDisplay::PrivateDisplay()
 
     m_name = ":" + wxString(number);
     wxSetEnv("DISPLAY", m_name);
-    m_windowManager = Start({"openbox", nullptr});
+    m_windowManagerErrors = wxFileName::CreateTempFileName("tarnwick-openbox-");
+    m_windowManager = Start({"openbox", nullptr}, -1, m_windowManagerErrors.fn_str());
     m_ready = XWindows::WaitUntil(
         [] { return RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
                         .Contains("window id"); },
@@ -78,7 +93,8 @@ PrivateDisplay::PrivateDisplay()
         m_problem = "no window manager on " + m_name +
                     (ended ? wxString::Format(" (it ended with status %d)", status)
                            : wxString(" (it runs)")) +
-                    "; xprop: " + RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>&1");
+                    "; xprop: " + RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>&1") +
+                    "; openbox: " + ReadAll(m_windowManagerErrors);
         if (ended)
             m_windowManager = -1;
     }
@@ -88,6 +104,8 @@ PrivateDisplay::~PrivateDisplay()
 {
     Stop(m_windowManager);
     Stop(m_server);
+    if (!m_windowManagerErrors.empty())
+        wxRemoveFile(m_windowManagerErrors);
     if (m_savedDisplay.empty())
         wxUnsetEnv("DISPLAY");
     else

@@ -29,4 +29,5 @@ private:
     wxString m_name;
     wxString m_savedDisplay;
     wxString m_problem;
+    wxString m_windowManagerErrors; ///< file with the window manager's error output
 };
