@@ -187,7 +187,13 @@ protected:
         frame->Show();
         frame->Raise();
         ASSERT_TRUE(HandleEventsUntil([&] { return tree->IsShownOnScreen(); }));
-        HandleEventsUntil([] { return false; }, 0.3); // the window manager's placement
+        // The window manager places the window: until then its screen
+        // position, and every point taken from it, is provisional.
+        ASSERT_TRUE(HandleEventsUntil([&] {
+            const wxPoint origin = tree->GetScreenPosition();
+            HandleEventsUntil([] { return false; }, 0.3);
+            return origin == tree->GetScreenPosition() && origin.x >= 0 && origin.y >= 0;
+        })) << tree->GetScreenPosition().x << "," << tree->GetScreenPosition().y;
     }
 
     Point At(int id, double across = 0.5) const

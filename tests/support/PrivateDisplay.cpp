@@ -61,7 +61,9 @@ PrivateDisplay::PrivateDisplay()
     if (pipe(ready) != 0)
         return;
     const std::string fd = std::to_string(ready[1]);
-    m_server = Start({"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+    // -noreset: a server whose last client leaves resets, and would drop a
+    // window manager that is still connecting while xprop polls.
+    m_server = Start({"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24",
                       "-nolisten", "tcp", nullptr},
                      ready[1]);
     close(ready[1]);
