@@ -61,8 +61,8 @@ PrivateDisplay::PrivateDisplay()
     if (pipe(ready) != 0)
         return;
     const std::string fd = std::to_string(ready[1]);
-    // -noreset: a server whose last client leaves resets, and would drop a
-    // window manager that is still connecting while xprop polls.
+    // -noreset: the server does not reset each time its last client leaves
+    // (the xprop polls for the window manager connect and leave).
     m_server = Start({"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24",
                       "-nolisten", "tcp", nullptr},
                      ready[1]);
