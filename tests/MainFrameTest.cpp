@@ -24,6 +24,28 @@ bool SearchPanelShown(MainFrame& frame) { return frame.auiManager.GetPane("Searc
 
 class MainWindow : public MainFrameFixture
 {
+protected:
+    /// Starts the window the way a start "into the tray" does, over a layout
+    /// file holding `treeWidth`, and gives the window manager time to act.
+    void StartMinimized(long treeWidth)
+    {
+        Settings().DeleteEntry("/Options/MinimizeOnRun");
+        {
+            wxFileConfig layout("", "", LayoutPath(), "", wxCONFIG_USE_LOCAL_FILE);
+            layout.Write("NotesTreeWidth", treeWidth);
+        }
+        frame = new MainFrame;
+        theMainFrame = frame;
+        frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200),
+                      wxSize(700, 550), wxDEFAULT_FRAME_STYLE);
+        Settle(600);
+    }
+    wxString LayoutPath() const { return dataDir / "perspective.layout"; }
+    long StoredTreeWidth() const
+    {
+        wxFileConfig layout("", "", LayoutPath(), "", wxCONFIG_USE_LOCAL_FILE);
+        return layout.ReadLong("NotesTreeWidth", 0);
+    }
 };
 
 TEST_F(MainWindow, OpensWithTheTreeLeftTheEditorRightAndTheDatabaseInTheTitle)
@@ -74,46 +96,25 @@ TEST_F(MainWindow, PaneLayoutAndGeometryComeBackAfterARestart)
 // on screen has no layout of its own to store.
 TEST_F(MainWindow, StartsMinimizedUnlessToldOtherwise)
 {
-    Settings().DeleteEntry("/Options/MinimizeOnRun");
-    {
-        wxFileConfig layout("", "", dataDir / "perspective.layout", "", wxCONFIG_USE_LOCAL_FILE);
-        layout.Write("NotesTreeWidth", 220L);
-    }
-    frame = new MainFrame;
-    theMainFrame = frame;
-    frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200), wxSize(700, 550),
-                  wxDEFAULT_FRAME_STYLE);
-    Settle(600);
+    StartMinimized(220);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_TRUE(frame->IsIconized());
     EXPECT_TRUE(frame->isInitialised);
     EXPECT_EQ(SelectedNote(), 1) << "the database is open all the same";
     CloseFrame();
-    wxFileConfig layout("", "", dataDir / "perspective.layout", "", wxCONFIG_USE_LOCAL_FILE);
-    EXPECT_EQ(layout.ReadLong("NotesTreeWidth", 0), 220) << "the stored width is kept";
+    EXPECT_EQ(StoredTreeWidth(), 220) << "the stored width is kept";
 }
 
 TEST_F(MainWindow, AWindowStartedMinimizedStoresItsLayoutOnceRestored)
 {
-    Settings().DeleteEntry("/Options/MinimizeOnRun");
-    const wxString layoutPath = dataDir / "perspective.layout";
-    {
-        wxFileConfig layout("", "", layoutPath, "", wxCONFIG_USE_LOCAL_FILE);
-        layout.Write("NotesTreeWidth", 240L);
-    }
-    frame = new MainFrame;
-    theMainFrame = frame;
-    frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200), wxSize(700, 550),
-                  wxDEFAULT_FRAME_STYLE);
-    Settle(600);
+    StartMinimized(240);
     frame->ShowMainWindow();
     ASSERT_TRUE(WaitFor([&] { return !frame->IsIconized() && TreePaneWidth(*frame) > 190; }))
         << TreePaneWidth(*frame);
     const int width = TreePaneWidth(*frame);
-    ASSERT_TRUE(wxRemoveFile(layoutPath));
+    ASSERT_TRUE(wxRemoveFile(LayoutPath()));
     CloseFrame();
-    wxFileConfig layout("", "", layoutPath, "", wxCONFIG_USE_LOCAL_FILE);
-    EXPECT_EQ(layout.ReadLong("NotesTreeWidth", 0), width) << "written anew at the end";
+    EXPECT_EQ(StoredTreeWidth(), width) << "written anew at the end";
 }
 
 TEST_F(MainWindow, FontsAndColoursFromTheSettingsShowInEditorAndTree)
