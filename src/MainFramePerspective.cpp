@@ -1,5 +1,5 @@
-// The pane layout file perspective.layout in the data folder: the width of
-// the notes tree and whether the search panel is shown.
+// Remembers how wide the notes tree is and whether the search panel is open,
+// in a small file of its own beside the notes.
 #include "MainFrame.h"
 
 #include "MyApp.h"
@@ -45,8 +45,8 @@ void MainFrame::SavePerspective()
 {
     wxLogNull quiet; // a failed write is silent
     const std::unique_ptr<wxFileConfig> layout = OpenLayoutFile();
-    // A minimized window may never have had its real size (one started
-    // minimized has not), so its panes have no width worth keeping.
+    // While minimized the window may never have been laid out at its real
+    // size: keep the width from the last time it was on screen.
     if (!IsIconized() && GetClientSize().GetWidth() >= GetMinClientSize().GetWidth())
         layout->Write("NotesTreeWidth",
                       static_cast<long>(auiManager.GetPane("NotesTree").rect.width));
