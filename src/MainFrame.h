@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Core/MyTWTextCtrl.h"
+#include "MainFrameIds.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
@@ -18,12 +19,17 @@
 class CMyTWTreeCtrl;
 class MyDataProvider;
 class WindowManagerHelper;
+class wxAuiManagerEvent;
 class wxCheckBox;
+class wxFindDialogEvent;
+class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
 class wxToolBar;
 class wxTreeEvent;
 class wxTreeItemId;
+class wxTimerEvent;
+class wxUpdateUIEvent;
 
 class MainFrame : public wxFrame
 {
@@ -103,6 +109,123 @@ public:
     /// A password prompt waits to be shown in place of the window.
     bool IsPasswordPromptPending() const;
 
+    // Operations the commands share; each is defined with its concern.
+    /// Fills the Switch Database submenu from the recent list (MainFrameDatabase.cpp).
+    void FillRecentDatabasesMenu();
+    /// Asks for the password of an encrypted database again; false when the
+    /// user did not give the right one (MainFrameDatabase.cpp).
+    bool CheckDatabasePassword();
+    /// Fills `menu` with the snippets of insert.cfg (MainFrameInsert.cpp).
+    void FillInsertMenu(wxMenu* menu);
+    /// Appends `text` to the selected note and stores it (MainFrameNotes.cpp).
+    void AppendNoteText(const wxString& text);
+
+    // Command handlers, one block per concern; the event table in
+    // MainFrame.cpp connects them.
+    // Menus, toolbar and simple commands (MainFrameMenus.cpp).
+    void OnCutClick(wxCommandEvent& event);
+    void OnCopyClick(wxCommandEvent& event);
+    void OnPasteClick(wxCommandEvent& event);
+    void OnCutUpdateUI(wxUpdateUIEvent& event);
+    void OnCopyUpdateUI(wxUpdateUIEvent& event);
+    void OnPasteUpdateUI(wxUpdateUIEvent& event);
+    void OnAlwaysOnTopClick(wxCommandEvent& event);
+    void OnWordWrapClick(wxCommandEvent& event);
+    void OnStructureUpdateUI(wxUpdateUIEvent& event);
+    void OnNoteSelectedUpdateUI(wxUpdateUIEvent& event);
+    void OnMoveUpUpdateUI(wxUpdateUIEvent& event);
+    void OnMoveDownUpdateUI(wxUpdateUIEvent& event);
+    void OnTextSelectedUpdateUI(wxUpdateUIEvent& event);
+
+    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp).
+    void OnQuitRequest(wxCommandEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnMinimizeToTrayClick(wxCommandEvent& event);
+    void OnExitClick(wxCommandEvent& event);
+
+    // Opening, locking and switching databases (MainFrameDatabase.cpp).
+    void OnLockDatabaseClick(wxCommandEvent& event);
+    void OnSwitchDatabaseClick(wxCommandEvent& event);
+    void OnRecentDatabaseClick(wxCommandEvent& event);
+
+    // Setting the database password (MainFramePassword.cpp).
+    void OnSetPasswordClick(wxCommandEvent& event);
+
+    // Note commands (MainFrameNotes.cpp).
+    void OnNewNoteClick(wxCommandEvent& event);
+    void OnRenameNoteClick(wxCommandEvent& event);
+    void OnMoveUPClick(wxCommandEvent& event);
+    void OnMoveDownClick(wxCommandEvent& event);
+    void OnDeleteNoteClick(wxCommandEvent& event);
+    void OnSortNotesClick(wxCommandEvent& event);
+
+    // Find and replace in the note (MainFrameFind.cpp).
+    void OnFindClick(wxCommandEvent& event);
+    void OnFindNextClick(wxCommandEvent& event);
+    void OnReplaceClick(wxCommandEvent& event);
+    void OnFindDialogFind(wxFindDialogEvent& event);
+    void OnFindDialogClose(wxFindDialogEvent& event);
+    void OnFindDialogReplace(wxFindDialogEvent& event);
+    void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+
+    // Global search and the tree filter (MainFrameSearch.cpp).
+    void OnGlobalFindClick(wxCommandEvent& event);
+    void OnGlobalSearchNextClick(wxCommandEvent& event);
+    void OnGlobalSearchPrevClick(wxCommandEvent& event);
+    void OnGlobalSearchCancel(wxCommandEvent& event);
+    void OnGlobalSearchChanged(wxCommandEvent& event);
+    void OnFilterTreeClick(wxCommandEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
+
+    // Backup and restore (MainFrameBackup.cpp).
+    void OnBackupNowClick(wxCommandEvent& event);
+    void OnRestoreClick(wxCommandEvent& event);
+    void OnOpenBackupFolderClick(wxCommandEvent& event);
+
+    // Synchronization push and pull (MainFrameSync.cpp).
+    void OnSyncPushClick(wxCommandEvent& event);
+    void OnSyncPullClick(wxCommandEvent& event);
+
+    // The maintenance timer and the update check (MainFrameMaintenance.cpp).
+    void OnTimer(wxTimerEvent& event);
+    void OnCheckForUpdatesClick(wxCommandEvent& event);
+
+    // Text export (MainFrameExport.cpp).
+    void OnExportClick(wxCommandEvent& event);
+
+    // The options dialog (MainFrameOptionsDialog.cpp).
+    void OnOptionsClick(wxCommandEvent& event);
+    void OnBackupOptionsClick(wxCommandEvent& event);
+    void OnSyncOptionsClick(wxCommandEvent& event);
+
+    // The Insert menu (MainFrameInsert.cpp).
+    void OnEditInsertMenuClick(wxCommandEvent& event);
+    void OnRecreateInsertMenuClick(wxCommandEvent& event);
+
+    // Text tools (MainFrameTextTools.cpp).
+    void OnOpenInBrowserClick(wxCommandEvent& event);
+    void OnSelectionLengthClick(wxCommandEvent& event);
+    void OnMakeLowerClick(wxCommandEvent& event);
+    void OnMakeUpperClick(wxCommandEvent& event);
+
+    // Note files (MainFrameNoteFiles.cpp).
+    void OnLoadFromFileClick(wxCommandEvent& event);
+    void OnSaveToFileClick(wxCommandEvent& event);
+
+    // Printing (MainFramePrint.cpp).
+    void OnPrintClick(wxCommandEvent& event);
+    void OnPrintPreviewClick(wxCommandEvent& event);
+    void OnPageSetupClick(wxCommandEvent& event);
+
+    // About box, web pages and clipboard capture (MainFrameAbout.cpp).
+    void OnAboutClick(wxCommandEvent& event);
+    void OnVisitHomepageClick(wxCommandEvent& event);
+    void OnSendFeedbackClick(wxCommandEvent& event);
+    void OnSubscribeClick(wxCommandEvent& event);
+    void OnFacebookClick(wxCommandEvent& event);
+    void OnDonationClick(wxCommandEvent& event);
+    void OnCaptureClipboardClick(wxCommandEvent& event);
+
     // Behaviour switches, kept here and in the settings (options pages change both).
     bool minimizeOnClose = true;
     bool minimizeToTaskBar = false;
@@ -166,13 +289,13 @@ public:
     wxLongLong lastSelectionChangeTime = 0;
 
     // Window ids of the frame.
-    static constexpr int kFrameId = 10000;
-    static constexpr int kMaintenanceTimerId = 10003;
-    static constexpr int kTreeId = 10036;
-    static constexpr int kSearchPanelId = 10037;
-    static constexpr int kEditorId = 10043;
-    static constexpr int kWordWrapMenuId = 10029;
-    static constexpr int kAlwaysOnTopMenuId = 10005;
+    static constexpr int kFrameId = ID_MAIN_FRAME;
+    static constexpr int kMaintenanceTimerId = ID_MAINTENANCE_TIMER;
+    static constexpr int kTreeId = ID_NOTES_TREE;
+    static constexpr int kSearchPanelId = ID_SEARCH_PANEL;
+    static constexpr int kEditorId = ID_NOTE_EDITOR;
+    static constexpr int kWordWrapMenuId = ID_WORD_WRAP;
+    static constexpr int kAlwaysOnTopMenuId = ID_ALWAYS_ON_TOP;
 
 private:
     void Init();

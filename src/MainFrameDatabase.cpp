@@ -73,3 +73,10 @@ void MainFrame::PromptForDatabasePassword() {}
 
 // Hook: true while the password prompt waits to be shown.
 bool MainFrame::IsPasswordPromptPending() const { return false; }
+
+// Not built yet: the issue of this concern fills these in.
+void MainFrame::OnLockDatabaseClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnSwitchDatabaseClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnRecentDatabaseClick(wxCommandEvent& /*event*/) {}
+void MainFrame::FillRecentDatabasesMenu() {}
+bool MainFrame::CheckDatabasePassword() { return true; }

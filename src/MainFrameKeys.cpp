@@ -7,7 +7,6 @@
 
 namespace
 {
-const int kDeleteNoteCommand = 10026;
 
 bool IsTreeNavigationKey(int key)
 {
@@ -34,7 +33,7 @@ void MainFrame::OnKeyDown(wxKeyEvent& event)
     } else if ((key == WXK_DELETE || key == WXK_NUMPAD_DELETE) && modifiers == wxMOD_CONTROL &&
                fromTree) {
         // The Delete note command, whoever provides it.
-        wxCommandEvent command(wxEVT_MENU, kDeleteNoteCommand);
+        wxCommandEvent command(wxEVT_MENU, ID_DELETE_NOTE);
         command.SetEventObject(this);
         ProcessWindowEvent(command);
     } else if (modifiers == wxMOD_ALT && IsTreeNavigationKey(key) && !fromTree && treeCtrl) {

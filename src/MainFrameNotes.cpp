@@ -25,3 +25,12 @@ bool MainFrame::AddNote(const wxTreeItemId& parent, int position, const wxString
         dataProvider->ResetFolderPosFromTreeToDataBase(treeCtrl, parent, false);
     return true;
 }
+
+// Not built yet: the issue of this concern fills these in.
+void MainFrame::OnNewNoteClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnMoveUPClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnMoveDownClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnSortNotesClick(wxCommandEvent& /*event*/) {}
+void MainFrame::AppendNoteText(const wxString& /*text*/) {}

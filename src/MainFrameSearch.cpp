@@ -23,3 +23,12 @@ void MainFrame::CreateSearchPanel()
                                   .DestroyOnClose(false)
                                   .Hide());
 }
+
+// Not built yet: the issue of this concern fills these in.
+void MainFrame::OnGlobalFindClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnGlobalSearchNextClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnGlobalSearchPrevClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnGlobalSearchCancel(wxCommandEvent& /*event*/) {}
+void MainFrame::OnGlobalSearchChanged(wxCommandEvent& /*event*/) {}
+void MainFrame::OnFilterTreeClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnPaneClose(wxAuiManagerEvent& /*event*/) {}

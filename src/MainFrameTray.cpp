@@ -10,3 +10,9 @@ void MainFrame::ShowTrayIcon(bool /*show*/, bool /*checkConfig*/) {}
 void MainFrame::LoadAppFilter() {}
 void MainFrame::RegisterMainHotKey(long /*modifiers*/, long /*virtualKey*/) {}
 void MainFrame::UnregisterMainHotKey() {}
+
+// Not built yet: the issue of this concern fills these in.
+void MainFrame::OnQuitRequest(wxCommandEvent& /*event*/) {}
+void MainFrame::OnIconize(wxIconizeEvent& /*event*/) {}
+void MainFrame::OnMinimizeToTrayClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnExitClick(wxCommandEvent& /*event*/) {}
