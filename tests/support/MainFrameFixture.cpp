@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "support/EventWait.h"
+#include "support/XWindows.h"
 
 #include <wx/fileconf.h>
 #include <wx/filesys.h>
@@ -38,14 +39,13 @@ MainFrame& MainFrameFixture::OpenFrame()
     theMainFrame = frame;
     frame->Create(nullptr, MainFrame::kFrameId, _("Tarnwick: place for your quick notes"),
                   wxPoint(200, 200), wxSize(700, 550), wxDEFAULT_FRAME_STYLE | wxWANTS_CHARS);
-    // Shown, and laid out at its real size: a busy machine can show the
-    // window well before its panes get their places.
-    WaitFor([this] {
-        return frame->IsShownOnScreen() && frame->textCtrl &&
+    // Placed by the window manager, and laid out at its real size: a busy
+    // machine can show the window well before its panes get their places.
+    EXPECT_TRUE(WaitFor([this] {
+        return XWindows::ShownAsItSays(*frame) && frame->textCtrl &&
                frame->textCtrl->GetSize().GetWidth() > 0 &&
                frame->auiManager.GetPane("NotesTree").rect.width > 0;
-    });
-    Settle(100);
+    })) << "the main window is not shown";
     return *frame;
 }
 
@@ -96,8 +96,7 @@ void MainFrameFixture::SelectNote(int id)
 {
     const wxTreeItemId item = frame->treeCtrl->FindItemById(id);
     ASSERT_TRUE(item.IsOk()) << "note " << id;
-    frame->treeCtrl->SelectItem(item);
-    Settle(30);
+    frame->treeCtrl->SelectItem(item); // the notes are exchanged at once
 }
 
 int MainFrameFixture::SelectedNote() const { return frame->treeCtrl->GetItemDataID(); }
@@ -107,5 +106,4 @@ void MainFrameFixture::Type(const wxString& text)
     // Text written by the program is no edit; typed text is.
     frame->textCtrl->WriteText(text);
     frame->textCtrl->MarkDirty();
-    Settle(10);
 }
