@@ -83,8 +83,9 @@ protected:
     {
         const wxString script = bin / "xdg-open";
         wxFFile file(script, "w");
-        file.Write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n" +
-                   "date +%s%3N >> '" + launchTimes + "'\n");
+        // The time first: a launch that shows in the record has its time.
+        file.Write("#!/bin/sh\ndate +%s%3N >> '" + launchTimes + "'\n" +
+                   "printf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n");
         file.Close();
         chmod(script.fn_str(), 0755);
         wxGetEnv("PATH", &savedPath);
@@ -136,7 +137,7 @@ TEST_F(NoteEditor, CtrlClickOpensTheAddressOnceAfterAMoment)
     const wxLongLong clicked = wxGetUTCTimeMillis();
     Click(10, wxMOD_CONTROL);
     Click(12, wxMOD_CONTROL); // within the wait: ignored
-    ASSERT_TRUE(WaitFor([&] { return !Recorded().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return Recorded().EndsWith(")\n"); }));
     EXPECT_FALSE(editor->IsOpenPending()) << "nothing more to open";
     EXPECT_EQ(Recorded(), "1\nhttp://example.com/a,b)\n");
     wxString launched;

@@ -90,6 +90,46 @@ void PressKeys(unsigned long window, const wxString& keys)
     RunCommand(wxString::Format("timeout 10 xdotool windowactivate --sync %lu key --clearmodifiers %s 2>/dev/null",
                                 window, keys));
 }
+bool ReachedProgram(unsigned long window, double seconds)
+{
+    // Opened on DISPLAY as it is now, which may be a private display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    // The toolkit answers a ping as it reads it, in turn with the input
+    // before it, by sending it back to the root window.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    static long stamp = 0;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = ping;
+    event.xclient.data.l[1] = ++stamp;
+    event.xclient.data.l[2] = window;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    const bool answered = WaitUntil(
+        [&] {
+            while (XPending(display)) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
+                    reply.xclient.data.l[1] == stamp)
+                    return true;
+            }
+            return false;
+        },
+        seconds);
+    XCloseDisplay(display);
+    return answered;
+}
+
 void Close(unsigned long window)
 {
     // Opened on DISPLAY as it is now, which may be a private display.

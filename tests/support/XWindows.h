@@ -28,6 +28,10 @@ bool IsHidden(unsigned long window);
 void Minimize(unsigned long window);
 /// Activates `window` and types `keys` (xdotool key names) into it.
 void PressKeys(unsigned long window, const wxString& keys);
+/// Pings the program of `window` through its X connection and waits for its
+/// answer: then it has read every key and click sent before. False after
+/// `seconds`.
+bool ReachedProgram(unsigned long window, double seconds = 20);
 /// Asks the window manager to close `window`, as its close button does.
 void Close(unsigned long window);
 
