@@ -78,6 +78,17 @@ public:
     bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                  const wxString& text);
 
+private:
+    /// The selected item when it is a note (never the hidden root).
+    wxTreeItemId SelectedNoteItem() const;
+    /// Takes a note the store has deleted out of the tree and shows the next
+    /// one, or a fresh note when the store has none left.
+    void RemoveDeletedNote(int noteId);
+    /// Scrolls the selected note into view after a move.
+    void ShowMovedNote();
+
+public:
+
     // The database (MainFrameDatabase.cpp).
     /// Opens the session's database with `password` (empty: none) and fills
     /// the tree; a database that does not open is handed to the password prompt.
@@ -117,8 +128,9 @@ public:
     bool CheckDatabasePassword();
     /// Fills `menu` with the snippets of insert.cfg (MainFrameInsert.cpp).
     void FillInsertMenu(wxMenu* menu);
-    /// Appends `text` to the selected note and stores it (MainFrameNotes.cpp).
-    void AppendNoteText(const wxString& text);
+    /// Appends `text` to the selected note as typed text and stores it;
+    /// false (nothing appended) when no editable note is shown (MainFrameNotes.cpp).
+    bool AppendNoteText(const wxString& text);
 
     // Command handlers, one block per concern; the event table in
     // MainFrame.cpp connects them.

@@ -1,36 +1,286 @@
-// The main window: adding notes.
+// The main window's note commands: new note, new child note, rename, delete,
+// move up and down, sort, and the two ways other parts put text into notes.
+// Every command changes the note store first and the tree only when the
+// store has done its part.
 #include "MainFrame.h"
 
+#include "Core/ExTimeMacros.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Gui/AddNoteDlg.h"
+#include "Gui/SortOptionsDlg.h"
+
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include <vector>
+
+namespace
+{
+// Marks the frame as showing a modal dialog for the guard's lifetime.
+class ModalDialogGuard
+{
+public:
+    explicit ModalDialogGuard(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
+    ~ModalDialogGuard() { m_flag = m_before; }
+    ModalDialogGuard(const ModalDialogGuard&) = delete;
+    ModalDialogGuard& operator=(const ModalDialogGuard&) = delete;
+
+private:
+    bool& m_flag;
+    const bool m_before;
+};
+
+// The note ids of `parent`'s children, in tree order.
+std::vector<int> ChildIds(const CMyTWTreeCtrl& tree, const wxTreeItemId& parent)
+{
+    std::vector<int> ids;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(parent, cookie); child.IsOk();
+         child = tree.GetNextChild(parent, cookie))
+        ids.push_back(tree.GetItemDataID(child));
+    return ids;
+}
+} // namespace
+
+wxTreeItemId MainFrame::SelectedNoteItem() const
+{
+    if (!treeCtrl)
+        return wxTreeItemId();
+    const wxTreeItemId item = treeCtrl->GetSelection();
+    if (!item.IsOk() || item == treeCtrl->GetRootItem())
+        return wxTreeItemId();
+    const CMyTWTreeCtrl::MyItemData* data = treeCtrl->GetNoteData(item);
+    return data && data->noteId > 0 ? item : wxTreeItemId();
+}
 
 bool MainFrame::AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                         const wxString& text)
 {
     if (!treeCtrl || !dataProvider || !parent.IsOk())
         return false;
-    SaveNote();
-    // At the end: past every note below the parent, so it sorts last.
-    const int folderPos =
-        position == -1 ? static_cast<int>(treeCtrl->GetChildrenCount(parent, true)) + 1 : position;
-    const int id = dataProvider->AddNote(treeCtrl->GetItemDataID(parent), folderPos, name, text, 1);
-    if (id < 1)
+    // The note being left must be stored before the selection moves; when it
+    // cannot be, its text stays on show and nothing is added.
+    if (!SaveNote())
         return false;
+    const int pid = treeCtrl->GetItemDataID(parent);
+    int id = 0;
+    if (position < 0) {
+        // After every stored sibling, whatever gaps earlier deletes left, so
+        // the note is still last after a restart.
+        const int folderPos = dataProvider->NextFolderPos(pid);
+        if (folderPos < 1)
+            return false;
+        id = dataProvider->AddNote(pid, folderPos, name, text, 1);
+    } else {
+        id = dataProvider->AddNoteAt(pid, static_cast<size_t>(position),
+                                     ChildIds(*treeCtrl, parent), name, text, 1);
+    }
+    if (id < 1)
+        return false; // reported by the store; the tree stays as it is
     const wxDateTime now = wxDateTime::Now();
     const wxTreeItemId item = treeCtrl->AppendNoteItem(name, id, now, now, parent, position);
     treeCtrl->SelectItem(item);
     if (textCtrl)
         textCtrl->SetFocus();
-    if (position != -1)
-        dataProvider->ResetFolderPosFromTreeToDataBase(treeCtrl, parent, false);
+    return treeCtrl->GetSelection() == item;
+}
+
+bool MainFrame::AppendNoteText(const wxString& text)
+{
+    // A note that may not be edited is never written: the text would be lost.
+    if (!textCtrl || !textCtrl->IsEnabled() || !SelectedNoteItem().IsOk())
+        return false;
+    textCtrl->AppendText(text);
+    textCtrl->MarkDirty();
+    SaveNote();
     return true;
 }
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnNewNoteClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnMoveUPClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnMoveDownClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnSortNotesClick(wxCommandEvent& /*event*/) {}
-void MainFrame::AppendNoteText(const wxString& /*text*/) {}
+void MainFrame::OnNewNoteClick(wxCommandEvent& event)
+{
+    if (!treeCtrl || !SaveNote())
+        return;
+    // Search results hide notes of each level, so there is no place to put one.
+    if (isSearchResultsMode)
+        return;
+    bool asChild = event.GetId() == ID_NEW_CHILD_NOTE;
+    bool atTop = false;
+    wxString name = GetNewNoteName();
+    if (confirmationNewNote) {
+        ModalDialogGuard guard(isModalDialogShown);
+        AddNoteDlg dialog(this, name, asChild);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        asChild = dialog.IsAsChild();
+        atTop = dialog.IsAtTop();
+        name = dialog.GetNoteName();
+    }
+    wxTreeItemId place = treeCtrl->GetSelection();
+    if (!place.IsOk())
+        place = treeCtrl->GetRootItem();
+    if (!asChild && place.IsOk())
+        place = treeCtrl->GetItemParent(place);
+    if (!place.IsOk())
+        place = treeCtrl->GetRootItem();
+    // A failed add leaves the previous note on show: no paste goes into it.
+    if (!AddNote(place, atTop ? 0 : -1, name, wxEmptyString))
+        return;
+    if (fillNewFromClipboard && textCtrl) {
+        textCtrl->Paste();
+        textCtrl->SelectAll();
+    }
+}
+
+void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    const wxTreeItemId item = SelectedNoteItem();
+    if (!item.IsOk() || !dataProvider)
+        return;
+    const int noteId = treeCtrl->GetItemDataID(item);
+    const wxString label = treeCtrl->GetItemText(item);
+    wxString name;
+    {
+        ModalDialogGuard guard(isModalDialogShown);
+        wxTextEntryDialog dialog(this, wxString::Format(_("Enter new name for '%s':"), label),
+                                 _("Rename note"), label, wxOK | wxCANCEL | wxCENTRE);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        name = dialog.GetValue();
+    }
+    name.Trim(true).Trim(false);
+    if (name.empty() || !dataProvider->SetNoteName(noteId, name))
+        return;
+    // Found again by its id: the tree may have been rebuilt meanwhile.
+    const wxTreeItemId renamed = treeCtrl->FindItemById(noteId);
+    if (renamed.IsOk())
+        treeCtrl->SetItemText(renamed, name);
+}
+
+void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    const wxTreeItemId item = SelectedNoteItem();
+    if (!item.IsOk() || !dataProvider)
+        return;
+    const int noteId = treeCtrl->GetItemDataID(item);
+    const wxString label = treeCtrl->GetItemText(item);
+    // Counted in the store: a filtered tree may show only some of them.
+    const int subnotes = dataProvider->CountDescendants(noteId);
+    if (subnotes < 0)
+        return; // reported by the store
+    const wxString question =
+        subnotes > 0
+            ? wxString::Format(_("Do you want to delete '%s' and %i its subnotes?"), label, subnotes)
+            : wxString::Format(_("Do you want to delete '%s'?"), label);
+    ModalDialogGuard guard(isModalDialogShown);
+    if (wxMessageBox(question, _("Confirm"), wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT,
+                     this) != wxOK)
+        return;
+    if (!dataProvider->DeleteNote(noteId))
+        return;
+    RemoveDeletedNote(noteId);
+}
+
+void MainFrame::RemoveDeletedNote(int noteId)
+{
+    const wxTreeItemId item = treeCtrl->FindItemById(noteId);
+    if (item.IsOk()) {
+        // The neighbour takes the selection, as the user expects of a list.
+        const wxTreeItemId root = treeCtrl->GetRootItem();
+        const wxTreeItemId parent = treeCtrl->GetItemParent(item);
+        wxTreeItemId next = treeCtrl->GetNextSibling(item);
+        if (!next.IsOk())
+            next = treeCtrl->GetPrevSibling(item);
+        if (!next.IsOk() && parent != root)
+            next = parent;
+        ignoreTreeSelection = true;
+        treeCtrl->Delete(item);
+        if (parent.IsOk() && treeCtrl->GetChildrenCount(parent, false) == 0)
+            treeCtrl->SetItemHasChildren(parent, false);
+        if (next.IsOk())
+            treeCtrl->SelectItem(next);
+        ignoreTreeSelection = false;
+    }
+    // Only a store without notes gets the replacement: a filtered tree can be
+    // empty while the store is not.
+    if (dataProvider->CountChildren(0) == 0) {
+        AddNote(treeCtrl->GetRootItem(), -1, GetNewNoteName(), _("Write your note here"));
+        return;
+    }
+    if (SelectedNoteItem().IsOk()) {
+        LoadNote(false);
+    } else if (textCtrl) {
+        textCtrl->ChangeValue(wxEmptyString); // nothing is on show to edit
+        textCtrl->Enable(false);
+    }
+    treeCtrl->Refresh();
+}
+
+void MainFrame::OnMoveUPClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    const wxTreeItemId item = SelectedNoteItem();
+    if (!item.IsOk() || isSearchResultsMode)
+        return;
+    const wxTreeItemId prev = treeCtrl->GetPrevSibling(item);
+    if (!prev.IsOk())
+        return;
+    // The neighbour moves, not the selected note: it keeps its item, its
+    // selection and the editor as they are.
+    if (!treeCtrl->CopyBranch(prev, treeCtrl->GetItemParent(item), item, true).IsOk())
+        return;
+    ShowMovedNote();
+}
+
+void MainFrame::OnMoveDownClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    const wxTreeItemId item = SelectedNoteItem();
+    if (!item.IsOk() || isSearchResultsMode)
+        return;
+    const wxTreeItemId next = treeCtrl->GetNextSibling(item);
+    if (!next.IsOk())
+        return;
+    // Right before the selected note; the branch itself as the place means
+    // the first place of the level.
+    wxTreeItemId after = treeCtrl->GetPrevSibling(item);
+    if (!after.IsOk())
+        after = next;
+    if (!treeCtrl->CopyBranch(next, treeCtrl->GetItemParent(item), after, true).IsOk())
+        return;
+    ShowMovedNote();
+}
+
+void MainFrame::ShowMovedNote()
+{
+    // A failed move rebuilds the tree, so the item is taken afresh.
+    const wxTreeItemId item = treeCtrl->GetSelection();
+    if (item.IsOk() && !treeCtrl->IsVisible(item))
+        treeCtrl->EnsureVisible(item);
+}
+
+void MainFrame::OnSortNotesClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    const wxTreeItemId item = SelectedNoteItem();
+    if (!item.IsOk() || !dataProvider || isSearchResultsMode)
+        return;
+    ModalDialogGuard guard(isModalDialogShown);
+    CSortOptionsDlg dialog(this, treeCtrl->GetChildrenCount(item, false) > 0,
+                           CSortOptionsDlg::ID_DIALOG, _("Sort options"), wxDefaultPosition,
+                           wxSize(400, 300), wxCAPTION | wxTAB_TRAVERSAL | wxCLOSE_BOX | wxSYSTEM_MENU);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxTreeItemId root = dialog.GetTarget() == 1 ? item : treeCtrl->GetItemParent(item);
+    if (!root.IsOk())
+        return;
+    const bool recursive = dialog.IsRecursive();
+    treeCtrl->SortItems(root, recursive, dialog.GetSortBy(), dialog.IsDescending(),
+                        dialog.IsFolderFirst());
+    // The store keeps the old order when it cannot take the new one; the
+    // tree then shows that order again.
+    if (!dataProvider->ResetFolderPosFromTreeToDataBase(treeCtrl, root, recursive))
+        treeCtrl->ReloadFromStore(*dataProvider);
+}
