@@ -10,6 +10,8 @@
 #include "Gui/AddNoteDlg.h"
 #include "Gui/SortOptionsDlg.h"
 
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -40,6 +42,26 @@ std::vector<int> ChildIds(const CMyTWTreeCtrl& tree, const wxTreeItemId& parent)
          child = tree.GetNextChild(parent, cookie))
         ids.push_back(tree.GetItemDataID(child));
     return ids;
+}
+
+// Pastes the clipboard's text into `editor` and selects all of it. The
+// text control's own Paste asks the clipboard's owner and inserts the answer
+// whenever it arrives, after the selection would be made; the text is
+// therefore fetched first.
+void FillFromClipboard(wxTextCtrl& editor)
+{
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    if (!text.empty()) {
+        editor.WriteText(text);
+        editor.MarkDirty(); // pasted text is the user's edit
+    }
+    editor.SelectAll();
 }
 } // namespace
 
@@ -126,10 +148,8 @@ void MainFrame::OnNewNoteClick(wxCommandEvent& event)
     // A failed add leaves the previous note on show: no paste goes into it.
     if (!AddNote(place, atTop ? 0 : -1, name, wxEmptyString))
         return;
-    if (fillNewFromClipboard && textCtrl) {
-        textCtrl->Paste();
-        textCtrl->SelectAll();
-    }
+    if (fillNewFromClipboard && textCtrl)
+        FillFromClipboard(*textCtrl);
 }
 
 void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/)
