@@ -217,7 +217,7 @@ TEST_F(NoteCommands, ANoteAddedAtTheEndStaysLastAfterARestart)
     {
         MyDataProvider store;
         ASSERT_TRUE(store.Open(dbPath, wxString()));
-        store.db->ExecuteUpdate(wxString::Format("UPDATE notes3 SET folderpos=9 WHERE id=%d;", c));
+        store.db->ExecuteUpdate(wxString::Format("UPDATE notes3 SET folderpos=20 WHERE id=%d;", c));
         for (const char* name : {"x", "y", "z"})
             store.AddNote(a1, 1, name, "", 1);
     }
@@ -227,7 +227,7 @@ TEST_F(NoteCommands, ANoteAddedAtTheEndStaysLastAfterARestart)
     SelectNote(c);
     Command(ID_NEW_NOTE);
     const int added = SelectedNote();
-    EXPECT_EQ(Column(added, "folderpos"), 10) << "after the largest stored position";
+    EXPECT_EQ(Column(added, "folderpos"), 21) << "after the largest stored position";
     Restart();
     frame->confirmationNewNote = false;
     frame->fillNewFromClipboard = false;
@@ -343,4 +343,196 @@ TEST_F(NoteCommands, RenamingToTheSameNameRefreshesTheModificationTime)
     EXPECT_NE(Db().ExecuteQuery(wxString::Format("SELECT modified FROM notes3 WHERE id=%d;", b))
                   .GetAsString(0),
               "2001-01-01 00:00:00");
+}
+
+TEST_F(NoteCommands, DeleteAsksFirstAndCountsEverySubnoteOfTheBranch)
+{
+    AddSampleNotes();
+    AddNote("x", "", a1);
+    AddNote("y", "", a2);
+    OpenFrame();
+    SelectNote(a);
+    wxString message, caption;
+    long style = 0;
+    auto look = [&](wxMessageDialog& box) {
+        message = box.GetMessage();
+        caption = box.GetCaption();
+        style = box.GetMessageDialogStyle();
+    };
+    answers.Answer<wxMessageDialog>(wxID_CANCEL, look);
+    Command(ID_DELETE_NOTE);
+    EXPECT_EQ(message, "Do you want to delete 'A' and 4 its subnotes?");
+    EXPECT_EQ(caption, "Confirm");
+    const long wanted = wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT;
+    EXPECT_EQ(style & wanted, wanted);
+    EXPECT_EQ(Count(), 7) << "cancelled";
+    EXPECT_EQ(SelectedNote(), a);
+
+    answers.Answer<wxMessageDialog>(wxID_OK, look);
+    Command(ID_DELETE_NOTE);
+    EXPECT_TRUE(answers.EachFoundTheGuardSet());
+    EXPECT_FALSE(frame->isModalDialogShown);
+    EXPECT_EQ(Stored(), (Lines{"1 One", "2 B"}));
+    EXPECT_EQ(Shown(), Stored());
+    EXPECT_EQ(SelectedNote(), b) << "the next note takes the selection";
+    EXPECT_EQ(frame->textCtrl->GetValue(), "text of B");
+    EXPECT_TRUE(frame->textCtrl->IsEnabled());
+
+    answers.Answer<wxMessageDialog>(wxID_OK, look);
+    Command(ID_DELETE_NOTE);
+    EXPECT_EQ(message, "Do you want to delete 'B'?");
+    EXPECT_EQ(Stored(), (Lines{"1 One"}));
+    EXPECT_EQ(SelectedNote(), 1) << "the previous note, when there is no next one";
+    Restart();
+    EXPECT_EQ(Shown(), (Lines{"1 One"}));
+}
+
+TEST_F(NoteCommands, DeletingAChildSelectsItsNeighbourOrItsParent)
+{
+    AddSampleNotes();
+    const int a3 = AddNote("a3", "text of a3", a);
+    OpenFrame();
+    struct Case
+    {
+        int deleted, selected;
+        Lines stored;
+    };
+    const Case cases[] = {
+        {a2, a3, {"1 One", "2 A", "  1 a1", "  2 a3", "3 B"}},
+        {a3, a1, {"1 One", "2 A", "  1 a1", "3 B"}},
+        {a1, a, {"1 One", "2 A", "3 B"}},
+    };
+    for (const Case& c : cases) {
+        SelectNote(c.deleted);
+        answers.Answer<wxMessageDialog>(wxID_OK);
+        Command(ID_DELETE_NOTE);
+        EXPECT_EQ(Stored(), c.stored);
+        EXPECT_EQ(Shown(), c.stored);
+        EXPECT_EQ(SelectedNote(), c.selected);
+        EXPECT_EQ(frame->textCtrl->GetValue(), StoredText(c.selected));
+    }
+    EXPECT_FALSE(frame->treeCtrl->ItemHasChildren(frame->treeCtrl->FindItemById(a)))
+        << "no expander on a note without children";
+}
+
+TEST_F(NoteCommands, DeletingTheLastNoteLeavesOneNewNote)
+{
+    OpenFrame();
+    answers.Answer<wxMessageDialog>(wxID_OK);
+    Command(ID_DELETE_NOTE);
+    ASSERT_EQ(Count(), 1);
+    const int fresh = SelectedNote();
+    EXPECT_NE(fresh, 1);
+    EXPECT_EQ(Name(fresh), kTemplateName);
+    EXPECT_EQ(StoredText(fresh), "Write your note here");
+    EXPECT_EQ(Column(fresh, "type"), 1);
+    EXPECT_EQ(Stored(), (Lines{"1 " + std::string(kTemplateName)}));
+    EXPECT_EQ(Shown(), Stored());
+    EXPECT_EQ(frame->textCtrl->GetValue(), "Write your note here");
+    EXPECT_TRUE(frame->textCtrl->IsEnabled());
+}
+
+// Search results show a hit without the notes around it: the question names
+// what the database will delete, and an empty result is no empty database.
+TEST_F(NoteCommands, DeleteInSearchResultsCountsHiddenSubnotesAndMakesNoReplacement)
+{
+    AddSampleNotes();
+    {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dbPath, wxString()));
+        store.SaveNote(a, "the needle", 0, wxDateTime::Now());
+    }
+    OpenFrame();
+    frame->isSearchResultsMode = true;
+    frame->treeCtrl->DeleteAllItems();
+    ASSERT_TRUE(frame->dataProvider->FillTreeForSearch(frame->treeCtrl, "needle", true, 0,
+                                                      wxTreeItemId()));
+    ASSERT_EQ(Shown(), (Lines{"1 A"}));
+    SelectNote(a);
+    wxString message;
+    answers.Answer<wxMessageDialog>(wxID_OK,
+                                    [&](wxMessageDialog& box) { message = box.GetMessage(); });
+    Command(ID_DELETE_NOTE);
+    EXPECT_EQ(message, "Do you want to delete 'A' and 2 its subnotes?");
+    EXPECT_EQ(Stored(), (Lines{"1 One", "2 B"})) << "no replacement note";
+    EXPECT_EQ(Shown(), Lines{});
+    EXPECT_EQ(frame->textCtrl->GetValue(), "");
+    EXPECT_FALSE(frame->textCtrl->IsEnabled()) << "no note is shown";
+}
+
+TEST_F(NoteCommands, AFailedDeleteKeepsTheNoteInTheTree)
+{
+    AddSampleNotes();
+    OpenFrame();
+    SelectNote(b);
+    Db().ExecuteUpdate("CREATE TRIGGER refuse BEFORE DELETE ON notes3 "
+                       "BEGIN SELECT RAISE(FAIL, 'refused'); END;");
+    answers.Answer<wxMessageDialog>(wxID_OK);
+    Command(ID_DELETE_NOTE);
+    EXPECT_EQ(Stored(), (Lines{"1 One", "2 A", "  1 a1", "  2 a2", "3 B"}));
+    EXPECT_EQ(Shown(), Stored());
+    EXPECT_EQ(SelectedNote(), b);
+    EXPECT_FALSE(frame->isModalDialogShown);
+}
+
+TEST_F(NoteCommands, MoveUpAndDownCarryWholeBranchesAndKeepTheSelection)
+{
+    AddSampleNotes();
+    const int c = AddNote("C", "text of C");
+    AddNote("b1", "", b);
+    OpenFrame();
+    SelectNote(b);
+    Type("typed ");
+    struct Step
+    {
+        int command;
+        Lines stored;
+    };
+    const Step steps[] = {
+        {ID_MOVE_UP, {"1 One", "2 B", "  1 b1", "3 A", "  1 a1", "  2 a2", "4 C"}},
+        {ID_MOVE_UP, {"1 B", "  1 b1", "2 One", "3 A", "  1 a1", "  2 a2", "4 C"}},
+        {ID_MOVE_UP, {"1 B", "  1 b1", "2 One", "3 A", "  1 a1", "  2 a2", "4 C"}},
+        {ID_MOVE_DOWN, {"1 One", "2 B", "  1 b1", "3 A", "  1 a1", "  2 a2", "4 C"}},
+        {ID_MOVE_DOWN, {"1 One", "2 A", "  1 a1", "  2 a2", "3 B", "  1 b1", "4 C"}},
+        {ID_MOVE_DOWN, {"1 One", "2 A", "  1 a1", "  2 a2", "3 C", "4 B", "  1 b1"}},
+        {ID_MOVE_DOWN, {"1 One", "2 A", "  1 a1", "  2 a2", "3 C", "4 B", "  1 b1"}},
+    };
+    const wxTreeItemId item = frame->treeCtrl->GetSelection();
+    for (const Step& step : steps) {
+        Command(step.command);
+        EXPECT_EQ(Stored(), step.stored);
+        EXPECT_EQ(Shown(), step.stored);
+        EXPECT_EQ(frame->treeCtrl->GetSelection(), item) << "the selected note never moves itself";
+        EXPECT_EQ(frame->textCtrl->GetValue(), "typed text of B");
+    }
+    EXPECT_EQ(StoredText(b), "typed text of B") << "stored before the move";
+    EXPECT_EQ(Column(c, "folderpos"), 3);
+
+    SelectNote(a2);
+    Command(ID_MOVE_UP);
+    const Lines last = {"1 One", "2 A", "  1 a2", "  2 a1", "3 C", "4 B", "  1 b1"};
+    EXPECT_EQ(Stored(), last);
+    Restart();
+    EXPECT_EQ(Shown(), last);
+}
+
+TEST_F(NoteCommands, AfterAMoveOrDeleteTheCtrlTabTargetIsFoundByItsId)
+{
+    AddSampleNotes();
+    AddNote("x", "text of x", a1);
+    OpenFrame();
+    SelectNote(b);
+    frame->previousNote = a;
+    Command(ID_MOVE_UP); // A's item is made anew below B
+    frame->SelectPreviousNote();
+    EXPECT_EQ(SelectedNote(), a);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "text of A");
+
+    frame->previousNote = a1;
+    answers.Answer<wxMessageDialog>(wxID_OK);
+    Command(ID_DELETE_NOTE); // A with a1 below it
+    const int shown = SelectedNote();
+    frame->SelectPreviousNote();
+    EXPECT_EQ(SelectedNote(), shown) << "a deleted target is simply gone";
+    EXPECT_EQ(frame->previousNote, 0);
 }
