@@ -10,6 +10,7 @@
 #include <wx/fileconf.h>
 #include <wx/file.h>
 #include <wx/process.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -24,6 +25,16 @@ wxTextCtrl& NameField(AddNoteDlg& dialog)
 wxCheckBox& Box(wxDialog& dialog, int id)
 {
     return *wxStaticCast(dialog.FindWindow(id), wxCheckBox);
+}
+// `window` or a window below it shows the label `text`.
+bool ShowsLabel(const wxWindow& window, const wxString& text)
+{
+    if (dynamic_cast<const wxStaticText*>(&window) && window.GetLabel() == text)
+        return true;
+    for (const wxWindow* child : window.GetChildren())
+        if (ShowsLabel(*child, text))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -312,6 +323,7 @@ TEST_F(NoteCommands, RenameStoresTheTrimmedNameAndIgnoresBlanks)
         answers.Drive<wxTextEntryDialog>(
             [&](wxTextEntryDialog& dialog) {
                 EXPECT_EQ(dialog.GetTitle(), "Rename note");
+                EXPECT_TRUE(ShowsLabel(dialog, "Enter new name for '" + label + "':"));
                 EXPECT_EQ(dialog.GetValue(), label) << "the current name is proposed";
                 EXPECT_TRUE(dialog.FindWindow(wxID_CANCEL));
                 dialog.SetValue(wxString::FromUTF8(c.typed));
@@ -535,4 +547,19 @@ TEST_F(NoteCommands, AfterAMoveOrDeleteTheCtrlTabTargetIsFoundByItsId)
     frame->SelectPreviousNote();
     EXPECT_EQ(SelectedNote(), shown) << "a deleted target is simply gone";
     EXPECT_EQ(frame->previousNote, 0);
+}
+
+TEST_F(NoteCommands, AppendedTextIsTheUsersEditAndIsStored)
+{
+    AddSampleNotes();
+    OpenFrame();
+    SelectNote(b);
+    EXPECT_TRUE(frame->AppendNoteText("\ncaptured"));
+    EXPECT_EQ(frame->textCtrl->GetValue(), "text of B\ncaptured");
+    EXPECT_EQ(StoredText(b), "text of B\ncaptured");
+
+    frame->textCtrl->Enable(false); // a note that may not be edited
+    EXPECT_FALSE(frame->AppendNoteText(" lost"));
+    EXPECT_EQ(frame->textCtrl->GetValue(), "text of B\ncaptured");
+    EXPECT_EQ(StoredText(b), "text of B\ncaptured");
 }
