@@ -5,6 +5,7 @@
 #include "support/EventWait.h"
 #include "support/ModalAnswers.h"
 #include "support/SettingsFixture.h"
+#include "support/WindowFocus.h"
 
 #include <wx/checkbox.h>
 #include <wx/fileconf.h>
@@ -58,15 +59,16 @@ TEST_F(NoteDialogs, TheNewNoteDialogOpensWithTheProposedNameSelectedAndFocused)
         long selectedTo;
     };
     for (const Case& c : {Case{"Fresh note", 10}, Case{longName, 100}}) {
+        // Looked at before it is shown: once on screen, another test selecting
+        // text on the shared X server would take the selection away.
         AddNoteDlg dialog(nullptr, c.name, false);
+        long from = -1, to = -1;
+        NameField(dialog).GetSelection(&from, &to);
+        EXPECT_EQ(from, 0);
+        EXPECT_EQ(to, c.selectedTo);
         answers.Drive<AddNoteDlg>(
             [&](AddNoteDlg& d) {
-                long from = -1, to = -1;
-                NameField(d).GetSelection(&from, &to);
-                EXPECT_EQ(from, 0);
-                EXPECT_EQ(to, c.selectedTo);
-                EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == &NameField(d); }))
-                    << "typing goes into the name";
+                EXPECT_TRUE(IsFocusOfItsWindow(NameField(d))) << "typing goes into the name";
             },
             wxID_OK);
         EXPECT_EQ(dialog.ShowModal(), wxID_OK);

@@ -32,13 +32,15 @@ protected:
 
     static constexpr const char* kTemplateName = "Fresh 2024-03-15";
 
-    /// Sends the command `id` to the frame as its menu, toolbar or key would.
-    void Command(int id)
+    /// Sends the command `id` to the frame as its menu, toolbar or key would;
+    /// `settle`: then lets pending events be handled.
+    void Command(int id, bool settle = true)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(event);
-        Settle(20);
+        if (settle)
+            Settle(20);
     }
 
     /// Answers every dialog of the test; one that no test step expects is
