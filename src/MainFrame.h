@@ -84,8 +84,12 @@ private:
     /// Takes a note the store has deleted out of the tree and shows the next
     /// one, or a fresh note when the store has none left.
     void RemoveDeletedNote(int noteId);
-    /// Scrolls the selected note into view after a move.
-    void ShowMovedNote();
+    /// Saves the note being edited and returns the selected note, when a
+    /// command may change it (`changesOrder`: and its level's order).
+    wxTreeItemId NoteToChange(bool changesOrder);
+    /// Moves the branch of `neighbour` to the place after `after` and keeps
+    /// the selected note in view.
+    void MoveNeighbour(const wxTreeItemId& neighbour, const wxTreeItemId& after);
 
 public:
 

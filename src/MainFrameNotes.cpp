@@ -1,7 +1,8 @@
 // The main window's note commands: new note, new child note, rename, delete,
 // move up and down, sort, and the two ways other parts put text into notes.
-// Every command changes the note store first and the tree only when the
-// store has done its part.
+// Adding, renaming and deleting change the note store first and the tree
+// only when the store has done its part; moves and sorts, whose order the
+// tree decides, show the stored order again when the store refuses the new one.
 #include "MainFrame.h"
 
 #include "Core/ExTimeMacros.h"
@@ -74,6 +75,15 @@ wxTreeItemId MainFrame::SelectedNoteItem() const
         return wxTreeItemId();
     const CMyTWTreeCtrl::MyItemData* data = treeCtrl->GetNoteData(item);
     return data && data->noteId > 0 ? item : wxTreeItemId();
+}
+
+wxTreeItemId MainFrame::NoteToChange(bool changesOrder)
+{
+    SaveNote();
+    // Search results hide siblings: there is no order to change there.
+    if (!dataProvider || (changesOrder && isSearchResultsMode))
+        return wxTreeItemId();
+    return SelectedNoteItem();
 }
 
 bool MainFrame::AddNote(const wxTreeItemId& parent, int position, const wxString& name,
@@ -154,9 +164,8 @@ void MainFrame::OnNewNoteClick(wxCommandEvent& event)
 
 void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/)
 {
-    SaveNote();
-    const wxTreeItemId item = SelectedNoteItem();
-    if (!item.IsOk() || !dataProvider)
+    const wxTreeItemId item = NoteToChange(false);
+    if (!item.IsOk())
         return;
     const int noteId = treeCtrl->GetItemDataID(item);
     const wxString label = treeCtrl->GetItemText(item);
@@ -180,9 +189,8 @@ void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/)
 
 void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
 {
-    SaveNote();
-    const wxTreeItemId item = SelectedNoteItem();
-    if (!item.IsOk() || !dataProvider)
+    const wxTreeItemId item = NoteToChange(false);
+    if (!item.IsOk())
         return;
     const int noteId = treeCtrl->GetItemDataID(item);
     const wxString label = treeCtrl->GetItemText(item);
@@ -238,54 +246,42 @@ void MainFrame::RemoveDeletedNote(int noteId)
     treeCtrl->Refresh();
 }
 
-void MainFrame::OnMoveUPClick(wxCommandEvent& /*event*/)
+void MainFrame::MoveNeighbour(const wxTreeItemId& neighbour, const wxTreeItemId& after)
 {
-    SaveNote();
-    const wxTreeItemId item = SelectedNoteItem();
-    if (!item.IsOk() || isSearchResultsMode)
-        return;
-    const wxTreeItemId prev = treeCtrl->GetPrevSibling(item);
-    if (!prev.IsOk())
-        return;
     // The neighbour moves, not the selected note: it keeps its item, its
     // selection and the editor as they are.
-    if (!treeCtrl->CopyBranch(prev, treeCtrl->GetItemParent(item), item, true).IsOk())
+    if (!treeCtrl->CopyBranch(neighbour, treeCtrl->GetItemParent(neighbour), after, true).IsOk())
         return;
-    ShowMovedNote();
-}
-
-void MainFrame::OnMoveDownClick(wxCommandEvent& /*event*/)
-{
-    SaveNote();
-    const wxTreeItemId item = SelectedNoteItem();
-    if (!item.IsOk() || isSearchResultsMode)
-        return;
-    const wxTreeItemId next = treeCtrl->GetNextSibling(item);
-    if (!next.IsOk())
-        return;
-    // Right before the selected note; the branch itself as the place means
-    // the first place of the level.
-    wxTreeItemId after = treeCtrl->GetPrevSibling(item);
-    if (!after.IsOk())
-        after = next;
-    if (!treeCtrl->CopyBranch(next, treeCtrl->GetItemParent(item), after, true).IsOk())
-        return;
-    ShowMovedNote();
-}
-
-void MainFrame::ShowMovedNote()
-{
     // A failed move rebuilds the tree, so the item is taken afresh.
     const wxTreeItemId item = treeCtrl->GetSelection();
     if (item.IsOk() && !treeCtrl->IsVisible(item))
         treeCtrl->EnsureVisible(item);
 }
 
+void MainFrame::OnMoveUPClick(wxCommandEvent& /*event*/)
+{
+    const wxTreeItemId item = NoteToChange(true);
+    const wxTreeItemId prev = item.IsOk() ? treeCtrl->GetPrevSibling(item) : wxTreeItemId();
+    if (prev.IsOk())
+        MoveNeighbour(prev, item);
+}
+
+void MainFrame::OnMoveDownClick(wxCommandEvent& /*event*/)
+{
+    const wxTreeItemId item = NoteToChange(true);
+    const wxTreeItemId next = item.IsOk() ? treeCtrl->GetNextSibling(item) : wxTreeItemId();
+    if (!next.IsOk())
+        return;
+    // Right before the selected note; the branch itself as the place means
+    // the first place of the level.
+    const wxTreeItemId prev = treeCtrl->GetPrevSibling(item);
+    MoveNeighbour(next, prev.IsOk() ? prev : next);
+}
+
 void MainFrame::OnSortNotesClick(wxCommandEvent& /*event*/)
 {
-    SaveNote();
-    const wxTreeItemId item = SelectedNoteItem();
-    if (!item.IsOk() || !dataProvider || isSearchResultsMode)
+    const wxTreeItemId item = NoteToChange(true);
+    if (!item.IsOk())
         return;
     ModalDialogGuard guard(isModalDialogShown);
     CSortOptionsDlg dialog(this, treeCtrl->GetChildrenCount(item, false) > 0,
