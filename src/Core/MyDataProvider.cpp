@@ -66,15 +66,16 @@ void MyDataProvider::LogFailure(const char* messageTemplate, const wxSQLite3Exce
     wxLogError("%s", FailureText(messageTemplate, e, translate));
 }
 
-bool MyDataProvider::Open(const wxString& path, const wxString& password)
+bool MyDataProvider::Open(const wxString& path, const wxString& password, bool create)
 {
     Close();
     db = new CipherDatabase;
     try {
-        db->Open(path, password, WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
+        db->Open(path, password,
+                 create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
         if (db->TableExists("notes3"))
             return true;
-        if (CreateTables())
+        if (create && CreateTables())
             return true;
         db->Close();
         return false;

@@ -104,3 +104,36 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     HandOver(names.socketPath, command);
     return false;
 }
+
+bool MyApp::MoveSingleInstance(const wxString& path)
+{
+    wxLogNull quiet;
+    const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), path);
+    // The same file under another name: the lock is ours already, and the
+    // stale-lock check below must never see a lock of this process.
+    if (singleInstanceChecker &&
+        names.lockName == Platform::InstanceNamesFor(GetAppName(), dbPath).lockName)
+        return true;
+
+    std::unique_ptr<wxSingleInstanceChecker> checker;
+    boost::shared_ptr<stServer> server;
+    if (Platform::PreparePrivateFolder(names.folder)) {
+        Platform::InstanceLockGuard guard(names.folder);
+        Platform::RemoveStaleLock(names.folder + "/" + names.lockName);
+        checker = std::make_unique<wxSingleInstanceChecker>();
+        if (!checker->Create(names.lockName, names.folder)) {
+            checker.reset(); // no lock to be had: run unguarded, as at start
+        } else if (checker->IsAnotherRunning()) {
+            return false;
+        } else {
+            server = boost::make_shared<stServer>();
+            if (server->Create(names.socketPath))
+                Platform::MakeOwnerOnly(names.socketPath);
+            else
+                server.reset();
+        }
+    }
+    ipcServer = server;
+    singleInstanceChecker = std::move(checker);
+    return true;
+}
