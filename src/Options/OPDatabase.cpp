@@ -21,6 +21,10 @@ wxString COPDatabase::ChooseDatabaseFile(wxWindow* parent, bool overwritePrompt)
         if (dialog.ShowModal() != wxID_OK)
             return wxEmptyString;
         wxString path = dialog.GetPath();
+        // A dialog answered without being shown (the toolkit's modal hook)
+        // has no chosen file yet, only the folder and name it was given.
+        if (path.empty())
+            path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
         if (!BegUtils::ToLowerCase(path).EndsWith(".db"))
             path += ".db";
         if (!overwritePrompt || !wxFileExists(path))
