@@ -24,11 +24,18 @@ protected:
     {
         MainFrameFixture::TearDown();
         switchMenu.reset();
+        ReleaseInstanceLock();
         MyApp& app = wxGetApp();
-        app.ipcServer.reset();
-        app.singleInstanceChecker.reset();
         app.isPortableMode = false;
         app.isRestarted = false;
+    }
+
+    /// Gives up the single-instance lock that a switch took, before the
+    /// test names another database behind the program's back.
+    static void ReleaseInstanceLock()
+    {
+        wxGetApp().ipcServer.reset();
+        wxGetApp().singleInstanceChecker.reset();
     }
 
     /// A database protected by `password` with one note named `noteName`
