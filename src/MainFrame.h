@@ -71,6 +71,8 @@ public:
     void LoadNote(bool reloadOnly);
     /// Selects the note shown before the current one (Ctrl+Tab).
     void SelectPreviousNote();
+    /// One line in the status bar (made when first needed); empty clears it.
+    void ShowStatusMessage(const wxString& message);
 
     // Notes tree and editor (MainFrameNotes.cpp).
     /// Adds a note under `parent` (position -1: last, else the 0-based child
