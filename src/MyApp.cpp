@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/ModalDialogs.h"
+#include "Platform/PendingInput.h"
 #include "Platform/Paths.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
@@ -93,7 +94,11 @@ bool IsGoodSettingsFile(const wxString& path)
 void OnQuitSignal(int)
 {
     MyApp& app = wxGetApp();
+    if (app.quitRequested)
+        return; // already on the way out
     app.quitRequested = true;
+    // Keys the user typed before the signal are part of what is saved.
+    Platform::HandlePendingInput();
     Platform::EndModalDialogs();
     wxCloseEvent event(wxEVT_QUERY_END_SESSION);
     app.OnQueryEndSession(event);

@@ -63,3 +63,24 @@ INSTANTIATE_TEST_SUITE_P(States, QuitSignalProgram, testing::ValuesIn(kDamagedSt
                          [](const testing::TestParamInfo<DamagedStart>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(QuitSignalProgramTyping, KeysTypedJustBeforeTheSignalAreSaved)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("typing");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long window = XWindows::WaitForWindow(run.Pid(), "notes2\\.db");
+    ASSERT_NE(window, 0u) << run.Output();
+    // Fast typing, and the signal the moment the last key has been sent.
+    const wxString typed = wxString('x', 3000);
+    RunCommand(wxString::Format("timeout 60 xdotool windowactivate --sync %lu key ctrl+End "
+                                "type --delay 1 '%s'",
+                                window, typed));
+    run.Signal(SIGTERM);
+    ASSERT_EQ(run.WaitForExit(20), 0) << run.Output();
+    const wxString stored =
+        RunCommand("sqlite3 '" + dir / "notes2.db" + "' 'SELECT note FROM notes3 WHERE id=1'");
+    EXPECT_TRUE(stored.Contains(typed)) << "stored " << stored.Freq('x') << " of 3000 keys";
+}
