@@ -88,12 +88,13 @@ void MainFrame::LoadNote(bool reloadOnly)
 
 void MainFrame::ShowStatusMessage(const wxString& message)
 {
+    const wxString text = message.empty() ? readOnlyNotice : message;
     if (!GetStatusBar()) {
-        if (message.empty())
+        if (text.empty())
             return;
         CreateStatusBar();
     }
-    SetStatusText(message);
+    SetStatusText(text);
 }
 
 void MainFrame::SetEditorEditable(const wxTreeItemId& item, bool loaded)

@@ -6,12 +6,14 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <algorithm>
 #include <climits>
+#include <unistd.h>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -44,13 +46,31 @@ MyDataProvider::~MyDataProvider()
 
 bool MyDataProvider::IsOpen() const { return db && db->IsOpen(); }
 
+bool MyDataProvider::IsReadOnly() const
+{
+    if (!IsOpen())
+        return false;
+    if (db->IsReadOnly())
+        return true;
+    // Every write needs its journal beside the database.
+    const wxString folder = wxFileName(db->GetDatabaseFilename("main")).GetPath();
+    return access((folder.empty() ? wxString(".") : folder).fn_str(), W_OK | X_OK) != 0;
+}
+
 namespace
 {
 wxString FailureText(const char* messageTemplate, const wxSQLite3Exception& e, bool translate)
 {
     const wxString format = translate ? wxGetTranslation(messageTemplate)
                                       : wxString::FromUTF8(messageTemplate);
-    return wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    wxString text = wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    // SQLite's own words for this ("attempt to write a readonly database")
+    // do not tell the user what happened to the file.
+    if (e.GetExtendedErrorCode() == SQLITE_READONLY_DBMOVED)
+        text << "\n\n"
+             << _("The database file was deleted, moved or replaced while Tarnwick had it open; "
+                  "nothing more can be written to it.");
+    return text;
 }
 } // namespace
 

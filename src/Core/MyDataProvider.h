@@ -68,6 +68,8 @@ public:
 
     /// True when a connection exists and is open.
     bool IsOpen() const;
+    /// Open, but nothing can be written: the file or its folder is read-only.
+    bool IsReadOnly() const;
 
     /// The connection; used directly for encryption state, re-keying,
     /// compaction and branch-copy transactions.
