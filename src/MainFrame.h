@@ -74,6 +74,11 @@ public:
     void LoadNote(bool reloadOnly);
     /// Selects the note shown before the current one (Ctrl+Tab).
     void SelectPreviousNote();
+    /// One line in the status bar (made when first needed); empty shows
+    /// `readOnlyNotice`, or nothing.
+    void ShowStatusMessage(const wxString& message);
+    /// Shown while the open database cannot be written.
+    wxString readOnlyNotice;
 
     // Notes tree and editor (MainFrameNotes.cpp).
     /// Adds a note under `parent` (position -1: last, else the 0-based child

@@ -85,6 +85,12 @@ void MainFrame::OpenDatabase(const wxString& password)
     SetTitle(_("Tarnwick: place for your quick notes") + " - " +
              wxFileName(wxGetApp().dbPath).GetFullName());
     textCtrl->SetFocus();
+    // Said once, at once: otherwise the user learns it from the first failed
+    // save, after typing for as long as they liked.
+    readOnlyNotice = dataProvider->IsReadOnly()
+                         ? _("The database is read-only here: nothing you type can be saved.")
+                         : wxString();
+    ShowStatusMessage(wxString());
     if (wxMenuBar* bar = GetMenuBar()) {
         if (bar->FindItem(ID_LOCK_DATABASE))
             bar->Enable(ID_LOCK_DATABASE, dataProvider->db->IsEncrypted());

@@ -11,11 +11,17 @@
 #include <memory>
 
 class CLocalizationHelper;
+namespace Platform
+{
+class DatabaseLock;
+}
 class stServer;
 
 class MyApp : public wxApp
 {
 public:
+    MyApp();
+    ~MyApp() override;
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
@@ -24,6 +30,7 @@ public:
     /// The session ends (or a quit signal came): save everything, no questions.
     virtual void OnQueryEndSession(wxCloseEvent& event);
 
+    /// Settles the folders and reads dbPath; writes nothing.
     void InitPaths();
     /// Creates and installs the settings store, repairing it from its safety copy.
     void InitConfig();
@@ -46,17 +53,26 @@ public:
     bool isPortableMode = false;
     bool useRussianSite = false;
     bool isRestarted = false;
+    /// A quit signal came: the start-up stops at its next step.
+    bool quitRequested = false;
     wxString dbPath;
     int osMinorVersion = 0;
     int osMajorVersion = 0;
     std::unique_ptr<wxSingleInstanceChecker> singleInstanceChecker;
     /// The hand-over server while this process is the instance for dbPath.
     boost::shared_ptr<stServer> ipcServer;
+    /// Held while this process works on dbPath, whoever else might start.
+    std::unique_ptr<Platform::DatabaseLock> databaseLock;
     // Declared last: released first when the application object goes.
     boost::shared_ptr<CLocalizationHelper> localizationHelper;
 
 private:
     void InstallQuitSignals();
+    /// The database path from the settings (or their safety copy), read only.
+    wxString ReadDatabasePathSetting() const;
+    /// Locks dbPath's file; false (after telling the user) when another
+    /// instance that cannot be reached holds it.
+    bool TakeDatabaseLock();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,6 +6,7 @@
 #include "Gui/PasswordDlg.h"
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "Platform/DatabaseLock.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/ModalAnswers.h"
@@ -36,6 +37,7 @@ protected:
     {
         wxGetApp().ipcServer.reset();
         wxGetApp().singleInstanceChecker.reset();
+        wxGetApp().databaseLock.reset();
     }
 
     /// A database protected by `password` with one note named `noteName`

@@ -45,7 +45,10 @@ public:
     int DeleteBranch(int id);
     /// Reads text and caret position; false (outputs untouched) when not
     /// open, failed or when the note does not exist.
-    bool LoadNote(int id, wxString& note, int& pos);
+    /// `shownUnchanged`, when given, tells whether the stored bytes come back
+    /// unchanged from an editor holding `note`: false for a blob, a NUL or
+    /// bytes that are no UTF-8 (`note` then shows them as well as it can).
+    bool LoadNote(int id, wxString& note, int& pos, bool* shownUnchanged = nullptr);
     /// Stores text, caret position (in characters) and modification time.
     bool SaveNote(int id, const wxString& note, int pos, const wxDateTime& modified);
     /// Renames the note and sets its modification time to now.
@@ -67,6 +70,8 @@ public:
 
     /// True when a connection exists and is open.
     bool IsOpen() const;
+    /// Open, but nothing can be written: the file or its folder is read-only.
+    bool IsReadOnly() const;
 
     /// What a file holds, as far as reading it with a password can tell.
     enum class FileContent
