@@ -170,4 +170,3 @@ bool MyApp::MoveSingleInstance(const wxString& path)
     databaseLock = std::move(lockForPath);
     return true;
 }
-}
