@@ -34,8 +34,12 @@ TEST_F(DatabaseSwitchInstance, HeldDatabaseIsRefusedAndTheLockMovesWithASwitch)
     PrivateDisplay display;
     ASSERT_TRUE(display.Ready()) << display.Problem();
     TempDir heldDir("held"), newDir("switched"), secondDir("second"), thirdDir("third");
+    TempDir otherHome("other-home");
     const wxString held = heldDir / "notes2.db";
-    ProgramRun holder(ProgramRun::MakePortableCopy(heldDir), {"--portable"});
+    // Started with another home and runtime folder, where this instance's
+    // per-user lock cannot see it: the database's own lock must.
+    ProgramRun holder(ProgramRun::MakePortableCopy(heldDir), {"--portable"},
+                      {{"HOME", otherHome.Path()}, {"XDG_RUNTIME_DIR", otherHome / "runtime"}});
     ASSERT_NE(XWindows::WaitForWindow(holder.Pid(), "notes2\\.db"), 0u) << holder.Output();
 
     ASSERT_TRUE(wxGetApp().CheckForSingleInstance(wxEmptyString)) << "this one has " << dbPath;
