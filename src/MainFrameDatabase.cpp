@@ -267,5 +267,8 @@ bool MainFrame::CheckDatabasePassword()
         if (probe.Open(wxGetApp().dbPath, password, false))
             return true;
         AskUser(_("Incorrect password!"), wxOK | wxICON_ERROR);
+        // A forced quit closed the box: no new question under a closing window.
+        if (wxTheApp->IsScheduledForDestruction(this))
+            return false;
     }
 }

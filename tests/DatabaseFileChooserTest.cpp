@@ -106,6 +106,11 @@ TEST_F(DatabaseFileChooser, OverwriteQuestionIsAboutTheFinalPath)
                   Choose(folder / "work"), Answer(wxID_YES, &message));
     EXPECT_EQ(path, folder / "work.db");
 
+    // The question closed without an answer (a forced quit): no new dialog.
+    wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, true),
+                  Choose(folder / "work"), Answer(wxID_CANCEL, &message));
+    EXPECT_EQ(path, "");
+
     // The file as typed exists, the final one does not: nothing to ask.
     wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, true),
                   Choose(folder / "plain"));

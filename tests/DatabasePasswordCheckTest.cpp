@@ -83,3 +83,19 @@ TEST_F(DatabasePasswordCheck, TestingAPasswordNeverCreatesAFile)
     EXPECT_FALSE(ok);
     EXPECT_FALSE(wxFileExists(secret));
 }
+
+TEST_F(DatabasePasswordCheck, ForcedQuitDuringTheCheckAsksNoMore)
+{
+    OpenEncrypted();
+    bool ok = true;
+    wxTEST_DIALOG(ok = frame->CheckDatabasePassword(), Enter("guess"),
+                  ModalAnswer<wxMessageDialog>([](wxMessageDialog*) {
+                      // The session ends while "Incorrect password!" waits.
+                      wxCloseEvent end(wxEVT_QUERY_END_SESSION);
+                      wxGetApp().OnQueryEndSession(end);
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
+    frame = nullptr;
+}

@@ -31,7 +31,9 @@ wxString COPDatabase::ChooseDatabaseFile(wxWindow* parent, bool overwritePrompt)
             return path;
         const wxString question = wxString::Format(
             _("File '%s' already exists, do you really want to overwrite it?"), path);
-        if (wxMessageBox(question, _("Confirm"), wxYES_NO | wxICON_QUESTION, parent) == wxYES)
-            return path;
+        // No chooses again; a box closed otherwise (a forced quit) ends the choice.
+        const int answer = wxMessageBox(question, _("Confirm"), wxYES_NO | wxICON_QUESTION, parent);
+        if (answer != wxNO)
+            return answer == wxYES ? path : wxString();
     }
 }
