@@ -38,7 +38,10 @@ public:
     /// One instance per database (with the hand-over, in Utility/SingleInstance.cpp);
     /// false ends this process.
     bool CheckForSingleInstance(const wxString& command);
+    /// Counts this start (/Stat/) and builds the web addresses with the usage query.
     void InitStatisticsAndLinks();
+    /// The query that tags the web addresses with version, days, runs and system.
+    wxString UsageQuery(int days, int runs) const;
 
     wxString dataDir;
     wxString appDir;
