@@ -11,6 +11,7 @@
 
 #include <boost/make_shared.hpp>
 #include <wx/config.h>
+#include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -252,7 +253,59 @@ void MyApp::CopyDefaultInsertCfg()
         wxCopyFile(source, target, true); // reports its own failure
 }
 
-void MyApp::InitStatisticsAndLinks() {}
+namespace
+{
+/// "http://" + the host stored under `key` (default `fallback`) + `path`.
+wxString SiteAddress(const wxConfigBase& config, const wxString& key, const wxString& fallback,
+                     const wxString& path)
+{
+    return "http://" + config.Read(key, fallback) + path;
+}
+} // namespace
+
+wxString MyApp::UsageQuery(int days, int runs) const
+{
+    wxString query = wxString::Format("utm_nooverride=1&ver=%s&days=%i&runs=%i&os=%s%i.%i",
+                                      kProgramVersion, days, runs, "w", osMajorVersion,
+                                      osMinorVersion);
+    query.Replace(" ", "_");
+    return query;
+}
+
+void MyApp::InitStatisticsAndLinks()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    const int runs = static_cast<int>(config->ReadLong("/Stat/Runs", 0)) + 1;
+    config->Write("/Stat/Runs", runs);
+    const wxLongLong now = wxDateTime::Now().GetValue() / 1000;
+    const long firstRun = config->ReadLong("/Stat/FirstRun", 0);
+    int days = 1;
+    if (firstRun == 0)
+        config->Write("/Stat/FirstRun", static_cast<long>(now.GetValue()));
+    else
+        days = static_cast<int>((now.GetValue() - firstRun) / 3600 / 24) + 1;
+    config->Write("/Stat/Days", days);
+    const wxString query = UsageQuery(days, runs);
+
+    // The hosts are settings, so that another site (or a test server) can
+    // stand in for the maker's.
+    const wxString ru = useRussianSite ? "/rus" : "";
+    auto maker = [&](const wxString& path) {
+        return SiteAddress(*config, "/Service/Host", "www.hollisvantree.example", path);
+    };
+    homePageUrl = maker(ru + "/tarnwick/?s=tw&" + query);
+    feedbackUrl = maker(ru + "/feedback.php?s=tw&" + query);
+    newsletterUrl = maker("/tarnwick/subscribe.php?s=twmemu&" + query);
+    donationUrl = maker("/tarnwick/donation.php?s=twmemu&" + query);
+    updateCheckUrl = maker("/tarnwick/updates/tarnwick.php?" + query);
+    quillfastPageUrl =
+        SiteAddress(*config, "/Service/QuillfastHost", "www.quillfast.example", ru + "/?s=twa&");
+    ledgerlyPageUrl =
+        SiteAddress(*config, "/Service/LedgerlyHost", "www.ledgerly.example", ru + "/?s=twa&");
+    config->Flush();
+}
 
 void MyApp::InstallQuitSignals()
 {

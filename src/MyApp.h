@@ -43,7 +43,10 @@ public:
     /// reaches this instance and one for the old database starts its own.
     /// False, with nothing changed, when another running instance holds `path`.
     bool MoveSingleInstance(const wxString& path);
+    /// Counts this start (/Stat/) and builds the web addresses with the usage query.
     void InitStatisticsAndLinks();
+    /// The query that tags the web addresses with version, days, runs and system.
+    wxString UsageQuery(int days, int runs) const;
 
     wxString dataDir;
     wxString appDir;
