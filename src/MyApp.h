@@ -38,8 +38,8 @@ public:
     /// One instance per database (with the hand-over, in Utility/SingleInstance.cpp);
     /// false ends this process.
     bool CheckForSingleInstance(const wxString& command);
-    /// Takes the lock and the hand-over socket of the database at `path` and
-    /// gives up those of the current one, so that a later start for `path`
+    /// Takes the locks (per user and the file's own) and the hand-over socket
+    /// of the database at `path` and gives up those of the current one, so that a later start for `path`
     /// reaches this instance and one for the old database starts its own.
     /// False, with nothing changed, when another running instance holds `path`.
     bool MoveSingleInstance(const wxString& path);
