@@ -14,10 +14,13 @@
 #include <wx/longlong.h>
 #include <wx/timer.h>
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 
 class CMyTWTreeCtrl;
 class MyDataProvider;
+class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
@@ -71,6 +74,11 @@ public:
     void LoadNote(bool reloadOnly);
     /// Selects the note shown before the current one (Ctrl+Tab).
     void SelectPreviousNote();
+    /// One line in the status bar (made when first needed); empty shows
+    /// `readOnlyNotice`, or nothing.
+    void ShowStatusMessage(const wxString& message);
+    /// Shown while the open database cannot be written.
+    wxString readOnlyNotice;
 
     // Notes tree and editor (MainFrameNotes.cpp).
     /// Adds a note under `parent` (position -1: last, else the 0-based child
@@ -99,6 +107,17 @@ public:
     void OpenDatabase(const wxString& password);
     /// Saves the note, closes the store and empties the editor and the tree.
     void CloseDatabase();
+    /// Makes `path` the session's database: the single-instance lock and the
+    /// hand-over socket move to it, the old path heads the recent list, the
+    /// new one is stored in the settings and opened. Refused, with a message,
+    /// when another running instance has `path` open.
+    void SwitchDatabase(const wxString& path);
+    /// The database file chooser for a switch, under the modal-dialog guard:
+    /// a path other than the open one, or empty.
+    wxString ChooseOtherDatabase(wxWindow* parent);
+    /// Shows a pending password prompt in place of the window (which stays
+    /// hidden); false when no prompt is pending.
+    bool ShowPendingPasswordPrompt();
 
     // Pieces of the window that come with their own commands; until they do,
     // these hooks leave the window without them (see each definition).
@@ -266,6 +285,9 @@ public:
 
     /// The open note store (null before the first opening).
     std::unique_ptr<MyDataProvider> dataProvider;
+    /// The pending password prompt, empty when none is pending. Releasing it
+    /// destroys the window in idle time, never under its own handlers.
+    boost::shared_ptr<PasswordDlg> passwordDlg;
     /// The tree shows search results only.
     bool isSearchResultsMode = false;
     wxAuiManager auiManager;
@@ -331,6 +353,13 @@ private:
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);
+
+    // The database (MainFrameDatabase.cpp).
+    /// Opens the store on the session's database; a file of another kind is
+    /// never changed without the user's say. False when it did not open.
+    bool OpenStore(const wxString& password);
+    /// Runs a message box under the modal-dialog guard; its answer.
+    int AskUser(const wxString& message, long style);
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

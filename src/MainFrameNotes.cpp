@@ -10,6 +10,7 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "Gui/AddNoteDlg.h"
 #include "Gui/SortOptionsDlg.h"
+#include "Utility/ModalGuard.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -20,20 +21,6 @@
 
 namespace
 {
-// Marks the frame as showing a modal dialog for the guard's lifetime.
-class ModalDialogGuard
-{
-public:
-    explicit ModalDialogGuard(bool& flag) : m_flag(flag), m_before(flag) { m_flag = true; }
-    ~ModalDialogGuard() { m_flag = m_before; }
-    ModalDialogGuard(const ModalDialogGuard&) = delete;
-    ModalDialogGuard& operator=(const ModalDialogGuard&) = delete;
-
-private:
-    bool& m_flag;
-    const bool m_before;
-};
-
 // The note ids of `parent`'s children, in tree order.
 std::vector<int> ChildIds(const CMyTWTreeCtrl& tree, const wxTreeItemId& parent)
 {
@@ -140,7 +127,7 @@ void MainFrame::OnNewNoteClick(wxCommandEvent& event)
     bool atTop = false;
     wxString name = GetNewNoteName();
     if (confirmationNewNote) {
-        ModalDialogGuard guard(isModalDialogShown);
+        ModalGuard guard(isModalDialogShown);
         AddNoteDlg dialog(this, name, asChild);
         if (dialog.ShowModal() != wxID_OK)
             return;
@@ -171,7 +158,7 @@ void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/)
     const wxString label = treeCtrl->GetItemText(item);
     wxString name;
     {
-        ModalDialogGuard guard(isModalDialogShown);
+        ModalGuard guard(isModalDialogShown);
         wxTextEntryDialog dialog(this, wxString::Format(_("Enter new name for '%s':"), label),
                                  _("Rename note"), label, wxOK | wxCANCEL | wxCENTRE);
         if (dialog.ShowModal() != wxID_OK)
@@ -202,7 +189,7 @@ void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
         subnotes > 0
             ? wxString::Format(_("Do you want to delete '%s' and %i its subnotes?"), label, subnotes)
             : wxString::Format(_("Do you want to delete '%s'?"), label);
-    ModalDialogGuard guard(isModalDialogShown);
+    ModalGuard guard(isModalDialogShown);
     if (wxMessageBox(question, _("Confirm"), wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT,
                      this) != wxOK)
         return;
@@ -283,7 +270,7 @@ void MainFrame::OnSortNotesClick(wxCommandEvent& /*event*/)
     const wxTreeItemId item = NoteToChange(true);
     if (!item.IsOk())
         return;
-    ModalDialogGuard guard(isModalDialogShown);
+    ModalGuard guard(isModalDialogShown);
     CSortOptionsDlg dialog(this, treeCtrl->GetChildrenCount(item, false) > 0,
                            CSortOptionsDlg::ID_DIALOG, _("Sort options"), wxDefaultPosition,
                            wxSize(400, 300), wxCAPTION | wxTAB_TRAVERSAL | wxCLOSE_BOX | wxSYSTEM_MENU);

@@ -372,8 +372,7 @@ TEST_F(NoteCommands, DeleteAsksFirstAndCountsEverySubnoteOfTheBranch)
         caption = box.GetCaption();
         style = box.GetMessageDialogStyle();
     };
-    answers.Answer<wxMessageDialog>(wxID_CANCEL, look);
-    Command(ID_DELETE_NOTE);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_CANCEL, look);
     EXPECT_EQ(message, "Do you want to delete 'A' and 4 its subnotes?");
     EXPECT_EQ(caption, "Confirm");
     const long wanted = wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT;
@@ -381,9 +380,8 @@ TEST_F(NoteCommands, DeleteAsksFirstAndCountsEverySubnoteOfTheBranch)
     EXPECT_EQ(Count(), 7) << "cancelled";
     EXPECT_EQ(SelectedNote(), a);
 
-    answers.Answer<wxMessageDialog>(wxID_OK, look);
-    Command(ID_DELETE_NOTE);
-    EXPECT_TRUE(answers.EachFoundTheGuardSet());
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK, look);
+    EXPECT_TRUE(boxFoundTheGuardSet);
     EXPECT_FALSE(frame->isModalDialogShown);
     EXPECT_EQ(Stored(), (Lines{"1 One", "2 B"}));
     EXPECT_EQ(Shown(), Stored());
@@ -391,8 +389,7 @@ TEST_F(NoteCommands, DeleteAsksFirstAndCountsEverySubnoteOfTheBranch)
     EXPECT_EQ(frame->textCtrl->GetValue(), "text of B");
     EXPECT_TRUE(frame->textCtrl->IsEnabled());
 
-    answers.Answer<wxMessageDialog>(wxID_OK, look);
-    Command(ID_DELETE_NOTE);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK, look);
     EXPECT_EQ(message, "Do you want to delete 'B'?");
     EXPECT_EQ(Stored(), (Lines{"1 One"}));
     EXPECT_EQ(SelectedNote(), 1) << "the previous note, when there is no next one";
@@ -417,8 +414,7 @@ TEST_F(NoteCommands, DeletingAChildSelectsItsNeighbourOrItsParent)
     };
     for (const Case& c : cases) {
         SelectNote(c.deleted);
-        answers.Answer<wxMessageDialog>(wxID_OK);
-        Command(ID_DELETE_NOTE);
+        CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK);
         EXPECT_EQ(Stored(), c.stored);
         EXPECT_EQ(Shown(), c.stored);
         EXPECT_EQ(SelectedNote(), c.selected);
@@ -431,8 +427,7 @@ TEST_F(NoteCommands, DeletingAChildSelectsItsNeighbourOrItsParent)
 TEST_F(NoteCommands, DeletingTheLastNoteLeavesOneNewNote)
 {
     OpenFrame();
-    answers.Answer<wxMessageDialog>(wxID_OK);
-    Command(ID_DELETE_NOTE);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK);
     ASSERT_EQ(Count(), 1);
     const int fresh = SelectedNote();
     EXPECT_NE(fresh, 1);
@@ -463,9 +458,8 @@ TEST_F(NoteCommands, DeleteInSearchResultsCountsHiddenSubnotesAndMakesNoReplacem
     ASSERT_EQ(Shown(), (Lines{"1 A"}));
     SelectNote(a);
     wxString message;
-    answers.Answer<wxMessageDialog>(wxID_OK,
-                                    [&](wxMessageDialog& box) { message = box.GetMessage(); });
-    Command(ID_DELETE_NOTE);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK,
+                        [&](wxMessageDialog& box) { message = box.GetMessage(); });
     EXPECT_EQ(message, "Do you want to delete 'A' and 2 its subnotes?");
     EXPECT_EQ(Stored(), (Lines{"1 One", "2 B"})) << "no replacement note";
     EXPECT_EQ(Shown(), Lines{});
@@ -480,8 +474,7 @@ TEST_F(NoteCommands, AFailedDeleteKeepsTheNoteInTheTree)
     SelectNote(b);
     Db().ExecuteUpdate("CREATE TRIGGER refuse BEFORE DELETE ON notes3 "
                        "BEGIN SELECT RAISE(FAIL, 'refused'); END;");
-    answers.Answer<wxMessageDialog>(wxID_OK);
-    Command(ID_DELETE_NOTE);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK);
     EXPECT_EQ(Stored(), (Lines{"1 One", "2 A", "  1 a1", "  2 a2", "3 B"}));
     EXPECT_EQ(Shown(), Stored());
     EXPECT_EQ(SelectedNote(), b);
@@ -542,8 +535,7 @@ TEST_F(NoteCommands, AfterAMoveOrDeleteTheCtrlTabTargetIsFoundByItsId)
     EXPECT_EQ(frame->textCtrl->GetValue(), "text of A");
 
     frame->previousNote = a1;
-    answers.Answer<wxMessageDialog>(wxID_OK);
-    Command(ID_DELETE_NOTE); // A with a1 below it
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK); // A with a1 below it
     const int shown = SelectedNote();
     frame->SelectPreviousNote();
     EXPECT_EQ(SelectedNote(), shown) << "a deleted target is simply gone";

@@ -6,13 +6,17 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 #include <climits>
+#include <unistd.h>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -44,13 +48,31 @@ MyDataProvider::~MyDataProvider()
 
 bool MyDataProvider::IsOpen() const { return db && db->IsOpen(); }
 
+bool MyDataProvider::IsReadOnly() const
+{
+    if (!IsOpen())
+        return false;
+    if (db->IsReadOnly())
+        return true;
+    // Every write needs its journal beside the database.
+    const wxString folder = wxFileName(db->GetDatabaseFilename("main")).GetPath();
+    return access((folder.empty() ? wxString(".") : folder).fn_str(), W_OK | X_OK) != 0;
+}
+
 namespace
 {
 wxString FailureText(const char* messageTemplate, const wxSQLite3Exception& e, bool translate)
 {
     const wxString format = translate ? wxGetTranslation(messageTemplate)
                                       : wxString::FromUTF8(messageTemplate);
-    return wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    wxString text = wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    // SQLite's own words for this ("attempt to write a readonly database")
+    // do not tell the user what happened to the file.
+    if (e.GetExtendedErrorCode() == SQLITE_READONLY_DBMOVED)
+        text << "\n\n"
+             << _("The database file was deleted, moved or replaced while Tarnwick had it open; "
+                  "nothing more can be written to it.");
+    return text;
 }
 } // namespace
 
@@ -68,15 +90,16 @@ void MyDataProvider::LogFailure(const char* messageTemplate, const wxSQLite3Exce
     wxLogError("%s", FailureText(messageTemplate, e, translate));
 }
 
-bool MyDataProvider::Open(const wxString& path, const wxString& password)
+bool MyDataProvider::Open(const wxString& path, const wxString& password, bool create)
 {
     Close();
     db = new CipherDatabase;
     try {
-        db->Open(path, password, WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
+        db->Open(path, password,
+                 create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
         if (db->TableExists("notes3"))
             return true;
-        if (CreateTables())
+        if (create && CreateTables())
             return true;
         db->Close();
         return false;
@@ -347,20 +370,50 @@ int MyDataProvider::CountChildren(int pid)
     }
 }
 
-bool MyDataProvider::LoadNote(int id, wxString& note, int& pos)
+namespace
+{
+/// The text of a note's stored bytes; `exact` tells whether saving that text
+/// would store the same bytes again.
+wxString NoteTextFromBytes(const unsigned char* bytes, int length, bool isText, bool& exact)
+{
+    const char* data = reinterpret_cast<const char*>(bytes);
+    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    const bool hasNul = size && std::memchr(data, '\0', size) != nullptr;
+    wxString text = size ? wxString::FromUTF8(data, size) : wxString();
+    exact = isText && !hasNul && (size == 0 || !text.empty());
+    if (exact)
+        return text;
+    // Shown as well as it goes; the caller keeps such a note from being saved.
+    text = wxString(data, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA), size);
+    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
+    return text;
+}
+} // namespace
+
+bool MyDataProvider::LoadNote(int id, wxString& note, int& pos, bool* shownUnchanged)
 {
     if (!IsOpen())
         return false;
     wxCHECK_MSG(id != kRootId, false, "LoadNote: the hidden root is not a note");
     try {
-        wxSQLite3ResultSet row =
-            db->ExecuteQuery(wxString::Format("SELECT note, pos FROM notes3 WHERE id=%i;", id));
+        // The bytes as stored: a text the editor cannot hold unchanged (a NUL
+        // ends it, invalid UTF-8 is dropped) must be recognised before it is
+        // shown, or the first edit would store what is left of it.
+        wxSQLite3ResultSet row = db->ExecuteQuery(wxString::Format(
+            "SELECT CAST(note AS BLOB), pos, typeof(note) IN ('text', 'null') FROM notes3 "
+            "WHERE id=%i;",
+            id));
         if (!row.NextRow())
             return false;
-        const wxString text = row.GetString(0);
+        int length = 0;
+        const unsigned char* bytes = row.GetBlob(0, length);
+        bool exact = true;
+        const wxString text = NoteTextFromBytes(bytes, length, row.GetInt(2) != 0, exact);
         const int caret = row.GetInt(1);
         note = text;
         pos = caret;
+        if (shownUnchanged)
+            *shownUnchanged = exact;
         return true;
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(wxTRANSLATE("Can't load Note.\n Error (%d): %s"), e);

@@ -23,8 +23,10 @@ public:
     MyDataProvider& operator=(const MyDataProvider&) = delete;
 
     /// Opens (creating if needed) the database; false means "needs another
-    /// password" or an open failure that has already been reported.
-    bool Open(const wxString& path, const wxString& password);
+    /// password" or an open failure that has already been reported. Without
+    /// `create` nothing is ever made: a missing file or a file without the
+    /// notes table fails (testing a password must not leave a file behind).
+    bool Open(const wxString& path, const wxString& password, bool create = true);
     /// Releases the file; `db` is null afterwards.
     void Close();
     /// Creates notes3 and its first note in one transaction.
@@ -57,7 +59,10 @@ public:
     int DeleteBranch(int id);
     /// Reads text and caret position; false (outputs untouched) when not
     /// open, failed or when the note does not exist.
-    bool LoadNote(int id, wxString& note, int& pos);
+    /// `shownUnchanged`, when given, tells whether the stored bytes come back
+    /// unchanged from an editor holding `note`: false for a blob, a NUL or
+    /// bytes that are no UTF-8 (`note` then shows them as well as it can).
+    bool LoadNote(int id, wxString& note, int& pos, bool* shownUnchanged = nullptr);
     /// Stores text, caret position (in characters) and modification time.
     bool SaveNote(int id, const wxString& note, int pos, const wxDateTime& modified);
     /// Renames the note and sets its modification time to now.
@@ -79,6 +84,22 @@ public:
 
     /// True when a connection exists and is open.
     bool IsOpen() const;
+    /// Open, but nothing can be written: the file or its folder is read-only.
+    bool IsReadOnly() const;
+
+    /// What a file holds, as far as reading it with a password can tell.
+    enum class FileContent
+    {
+        Empty,       ///< no file yet, an empty file or a database without tables
+        Notes,       ///< a note database (it has the notes table)
+        OtherTables, ///< a database of another program: tables, but no notes table
+        Text,        ///< a text file
+        Unreadable,  ///< not readable with this password: encrypted, or no database at all
+        OpenFailed,  ///< cannot be opened at all (Open reports why)
+    };
+    /// Looks at the file at `path` read-only, so that nothing in it changes
+    /// (MyDataProviderInspect.cpp).
+    static FileContent Inspect(const wxString& path, const wxString& password);
 
     /// The connection; used directly for encryption state, re-keying,
     /// compaction and branch-copy transactions.

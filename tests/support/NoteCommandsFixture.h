@@ -8,7 +8,10 @@
 #include "MainFrame.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/DialogDriver.h"
 #include "support/ModalAnswers.h"
+
+#include <wx/msgdlg.h>
 
 #include <string>
 #include <vector>
@@ -43,9 +46,24 @@ protected:
             Settle(20);
     }
 
-    /// Answers every dialog of the test; one that no test step expects is
-    /// a failure and is cancelled, so that nothing ever waits for a click.
-    ModalAnswers answers;
+    /// Works every dialog of the test; one that no test step expects is a
+    /// failure and is cancelled, so that nothing ever waits for a click.
+    DialogDriver answers;
+
+    /// Runs the command `id` and answers the message box it shows with
+    /// `answer`; `look` sees the box first.
+    void CommandAnsweringBox(int id, int answer,
+                             const std::function<void(wxMessageDialog&)>& look = {})
+    {
+        boxFoundTheGuardSet = false;
+        wxTEST_DIALOG(Command(id), ModalAnswer<wxMessageDialog>([&](wxMessageDialog* box) {
+                          boxFoundTheGuardSet = frame->isModalDialogShown;
+                          if (look)
+                              look(*box);
+                          return answer;
+                      }));
+    }
+    bool boxFoundTheGuardSet = false;
 
     wxSQLite3Database& Db() { return *frame->dataProvider->db; }
     int Count() { return Db().ExecuteScalar("SELECT count(*) FROM notes3;"); }

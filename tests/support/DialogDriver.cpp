@@ -1,17 +1,17 @@
-#include "support/ModalAnswers.h"
+#include "support/DialogDriver.h"
 
 #include "MainFrame.h"
 
 #include <wx/button.h>
 
-ModalAnswers::~ModalAnswers()
+DialogDriver::~DialogDriver()
 {
     Unregister();
     for (const Step& step : m_steps)
         ADD_FAILURE() << "expected dialog not shown: " << step.type;
 }
 
-void ModalAnswers::Click(wxDialog& dialog, int id)
+void DialogDriver::Click(wxDialog& dialog, int id)
 {
     wxWindow* button = dialog.FindWindow(id);
     wxCommandEvent click(wxEVT_BUTTON, id);
@@ -22,7 +22,7 @@ void ModalAnswers::Click(wxDialog& dialog, int id)
         dialog.ProcessWindowEvent(click);
 }
 
-int ModalAnswers::Enter(wxDialog* dialog)
+int DialogDriver::Enter(wxDialog* dialog)
 {
     ++shown;
     guardSeen.push_back(theMainFrame && theMainFrame->isModalDialogShown);
