@@ -81,8 +81,10 @@ public:
     wxString readOnlyNotice;
 
     // Notes tree and editor (MainFrameNotes.cpp).
-    /// Adds a note under `parent` (position -1: last, else the 0-based child
-    /// index), store first, and selects it; false when the store failed.
+    /// Adds a note under `parent` (position -1: last, stored after every
+    /// sibling; else the 0-based child index, stored with its level renumbered),
+    /// store first, and selects it; false when the note being left could not
+    /// be stored or the store failed.
     bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                  const wxString& text);
 
@@ -100,7 +102,6 @@ private:
     void MoveNeighbour(const wxTreeItemId& neighbour, const wxTreeItemId& after);
 
 public:
-
     // The database (MainFrameDatabase.cpp).
     /// Opens the session's database with `password` (empty: none) and fills
     /// the tree; a database that does not open is handed to the password prompt.
