@@ -126,9 +126,15 @@ TEST(ProgramStart, PortableByExecutableNameOnlyInTheTwoSpellings)
         TempDir dir("exename");
         TempDir xdg("exename-xdg");
         const wxString exe = ProgramRun::MakePortableCopy(dir, c.name);
-        // The data folder is left to the program to make: it may start
-        // minimized there, so its window is awaited hidden or not.
+        // The data folder is left to the program to make: its first start
+        // there greets the user, and may start minimized, so its window is
+        // awaited hidden or not.
         ProgramRun run(exe, {}, {{"XDG_DATA_HOME", xdg.Path()}});
+        if (!c.portable) {
+            const unsigned long welcome = XWindows::WaitForWindow(run.Pid(), "^Welcome to Tarnwick$");
+            ASSERT_NE(welcome, 0u) << run.Output();
+            XWindows::PressKeys(welcome, "Return");
+        }
         ASSERT_TRUE(XWindows::WaitUntil(
             [&] { return XWindows::FindWindow(run.Pid(), "notes2\\.db", false) != 0; }))
             << run.Output();
