@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -209,14 +210,13 @@ protected:
             tree->Expand(tree->FindItemById(id));
         frame->Show();
         frame->Raise();
-        ASSERT_TRUE(HandleEventsUntil([&] { return tree->IsShownOnScreen(); }));
         // The window manager places the window: until then its screen
         // position, and every point taken from it, is provisional.
         ASSERT_TRUE(HandleEventsUntil([&] {
-            const wxPoint origin = tree->GetScreenPosition();
-            HandleEventsUntil([] { return false; }, 0.3);
-            return origin == tree->GetScreenPosition() && origin.x >= 0 && origin.y >= 0;
-        })) << tree->GetScreenPosition().x << "," << tree->GetScreenPosition().y;
+            return XWindows::ShownAsItSays(*frame) && tree->IsShownOnScreen();
+        }))
+            << "window manager state " << XWindows::ManagedState(*frame) << ", at "
+            << frame->GetPosition().x << "," << frame->GetPosition().y;
     }
 
     Point At(int id, double across = 0.5) const
@@ -561,7 +561,7 @@ protected:
         if (!HandleEventsUntil([this] {
                 long from = 0, till = 0;
                 entry->GetSelection(&from, &till);
-                return entry->IsShownOnScreen() && entry->GetClientSize().x > 50 && from == 0 &&
+                return XWindows::ShownAsItSays(*source) && entry->GetClientSize().x > 50 && from == 0 &&
                        till == entry->GetLastPosition();
             }))
             return testing::AssertionFailure() << "the entry is not shown with its text selected";

@@ -252,7 +252,8 @@ TEST_F(WindowGeometry, SizeReportedBeforeTheMaximizedStateIsNotTaken)
     Store(240, 150, 600, 400, false);
     RememberedWindow window;
     const wxRect normal(240, 150, 600, 400);
-    ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(normal); }));
+    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(normal) && window.NormalRectIs(normal); }))
+        << Describe(window.frame->GetRect()) << " taken: " << Describe(window.helper->GetNormalRect());
 
     // The window grows to the maximized size while still saying it is not maximized...
     window.frame->hideMaximized = true;
@@ -271,8 +272,8 @@ TEST_F(WindowGeometry, MovingAMinimizedWindowKeepsThePosition)
 {
     Store(260, 190, 500, 400, false);
     RememberedWindow window;
-    ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(wxRect(260, 190, 500, 400)); }))
-        << window.frame->GetSize().x << "x" << window.frame->GetSize().y;
+    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(wxRect(260, 190, 500, 400)); }))
+        << Describe(window.frame->GetRect());
     window.frame->Iconize(true);
     ASSERT_TRUE(WaitFor([&] { return window.frame->IsIconized(); }));
     int moves = 0;
