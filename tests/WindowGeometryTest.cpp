@@ -2,6 +2,7 @@
 // windows under the window manager across restarts and maximizing.
 #include "Utility/WindowManagerHelper.h"
 #include "support/EventWait.h"
+#include "support/ProgramRun.h"
 #include "support/SettingsFixture.h"
 #include "support/XWindows.h"
 
@@ -11,9 +12,13 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -35,7 +40,7 @@ public:
 // geometry, maximized style when remembered.
 struct RememberedWindow
 {
-    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550))
+    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550), bool awaitPlacement = true)
     {
         frame = new TestFrame;
         helper = new WindowManagerHelper(frame, "TestDlg");
@@ -54,9 +59,10 @@ struct RememberedWindow
         frame->Show();
         // On screen, and put back where it was if the window manager placed
         // it elsewhere.
-        WaitFor([this] {
-            return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
-        });
+        if (awaitPlacement)
+            WaitFor([this] {
+                return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
+            });
     }
     ~RememberedWindow()
     {
@@ -201,13 +207,36 @@ TEST_F(WindowGeometry, SizeAndPositionComeBackAfterARestart)
         << "on screen: " << Describe(again.frame->GetRect());
 }
 
+// On a busy machine the window manager may answer late: the toolkit then
+// shows the window before it knows the size of its frame.
+TEST_F(WindowGeometry, AWindowShownWhileTheWindowManagerIsBusyComesBackAtItsStoredGeometry)
+{
+    long wm = 0;
+    ASSERT_TRUE(RunCommand(wxString::Format("pgrep -x -P %d openbox", static_cast<int>(getpid())))
+                    .Trim()
+                    .ToLong(&wm))
+        << "the window manager of the test's own display";
+    Store(250, 180, 600, 450, false);
+    ASSERT_EQ(kill(static_cast<pid_t>(wm), SIGSTOP), 0);
+    RememberedWindow window(wxSize(700, 550), false);
+    // The toolkit gives up waiting for the frame and shows the window.
+    const bool shown = WaitFor([&] { return gtk_widget_get_visible(window.frame->GetHandle()); });
+    ASSERT_EQ(kill(static_cast<pid_t>(wm), SIGCONT), 0);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(WaitFor([&] { return window.RestsAt(wxRect(250, 180, 600, 450)); }))
+        << "on screen: " << Describe(window.frame->GetRect());
+}
+
 TEST_F(WindowGeometry, MaximizingKeepsTheNormalGeometry)
 {
     Store(220, 160, 640, 480, false);
     RememberedWindow window;
     const wxRect normal(220, 160, 640, 480);
-    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(normal); }))
-        << "on screen: " << Describe(window.frame->GetRect());
+    // Taken as the normal geometry before the maximize: what a maximize
+    // leaves pending is never taken.
+    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(normal) && window.NormalRectIs(normal); }))
+        << "on screen: " << Describe(window.frame->GetRect())
+        << " taken: " << Describe(window.helper->GetNormalRect());
 
     window.frame->Maximize(true);
     ASSERT_TRUE(WaitFor([&] { return window.frame->IsMaximized() && window.helper->IsMaximized(); }));
