@@ -6,6 +6,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrameIds.h"
+#include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
@@ -278,6 +279,8 @@ public:
     bool isSearchActive = false;
     /// Hot-key exclusion list in its matching form ("*name*name*").
     wxString appFilter;
+    /// Registers the system-wide hot key (id ID_HOTKEY_MAIN) on this window.
+    MyHotKeyHandler hotKeyHandler;
     /// Times the window was shown (/Stat/Uses).
     long usesCount = 0;
     std::unique_ptr<wxMenu> treePopupMenu;
