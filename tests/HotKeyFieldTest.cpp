@@ -109,7 +109,7 @@ TEST(HotKeyFieldInput, TakesTheCombinationThatIsPressed)
     window.frame->Show();
     Platform::ActivateWindow(*window.frame);
     window.field->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == window.field; }));
+    ASSERT_TRUE(WaitFor([&] { return window.frame->IsActive() && wxWindow::FindFocus() == window.field; }));
     wxUIActionSimulator sim;
     for (const PressCase& c : cases) {
         window.field->SetHotKey(0x41, 2); // Ctrl+A: every case changes it
