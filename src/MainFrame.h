@@ -370,8 +370,8 @@ private:
     /// The note editor has the keyboard focus.
     bool EditorHasFocus() const;
     /// Runs the menu command of an accelerator pressed in any pane, before the
-    /// pane uses the key itself.
-    std::unique_ptr<wxEventFilter> acceleratorFilter;
+    /// pane uses the key itself; keeps the panes from a layout at no size.
+    std::unique_ptr<wxEventFilter> eventFilter;
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);

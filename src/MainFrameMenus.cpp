@@ -6,6 +6,7 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
 #include "Platform/ClipboardListener.h"
+#include "Platform/MenuBarShield.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/begutils.h"
 
@@ -165,27 +166,49 @@ int FindAccelerator(const wxMenu& menu, const wxKeyEvent& key)
     return wxID_NONE;
 }
 
-// The tree and the editor use some of the menus' keys themselves (Ctrl+Up
-// moves the tree's cursor, the editor's caret), and GTK gives a key to the
-// focused control before the menus. This filter sees the key first and runs
-// the command of an enabled item with that accelerator.
-class AcceleratorFilter : public wxEventFilter
+// Sees the frame's events before the frame, its panes and their controls do.
+//
+// Keys: the tree and the editor use some of the menus' keys themselves
+// (Ctrl+Up moves the tree's cursor, the editor's caret), and GTK gives a key
+// to the focused control before the menus. The filter runs the command of an
+// enabled item with that accelerator first.
+//
+// Sizes: while the window manager settles the frame's decorations, GTK lays
+// the frame out once at a size of a pixel or two; the toolbar cannot be that
+// small, and GTK warns. The pane manager is not told of such a size.
+class FrameEventFilter : public wxEventFilter
 {
 public:
-    explicit AcceleratorFilter(MainFrame& owner) : frame(owner) { wxEvtHandler::AddFilter(this); }
-    ~AcceleratorFilter() override { wxEvtHandler::RemoveFilter(this); }
+    explicit FrameEventFilter(MainFrame& owner) : frame(owner) { wxEvtHandler::AddFilter(this); }
+    ~FrameEventFilter() override { wxEvtHandler::RemoveFilter(this); }
 
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() != wxEVT_KEY_DOWN)
-            return Event_Skip;
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (event.GetEventType() == wxEVT_KEY_DOWN)
+            return FilterKey(static_cast<wxKeyEvent&>(event));
+        if (event.GetEventType() == wxEVT_SIZE && event.GetEventObject() == &frame)
+            return FilterSize();
+        return Event_Skip;
+    }
+
+private:
+    static constexpr int kSmallest = 16;
+
+    int FilterSize()
+    {
+        const wxSize client = frame.GetClientSize();
+        return client.x < kSmallest || client.y < kSmallest ? Event_Ignore : Event_Skip;
+    }
+
+    int FilterKey(wxKeyEvent& key)
+    {
+        auto* window = wxDynamicCast(key.GetEventObject(), wxWindow);
         wxMenuBar* bar = frame.GetMenuBar();
         if (!window || !bar || wxGetTopLevelParent(window) != &frame)
             return Event_Skip;
         int id = wxID_NONE;
         for (size_t i = 0; i < bar->GetMenuCount() && id == wxID_NONE; ++i)
-            id = FindAccelerator(*bar->GetMenu(i), static_cast<wxKeyEvent&>(event));
+            id = FindAccelerator(*bar->GetMenu(i), key);
         wxMenuItem* item = id == wxID_NONE ? nullptr : bar->FindItem(id);
         if (!item)
             return Event_Skip;
@@ -200,7 +223,6 @@ public:
         return Event_Processed;
     }
 
-private:
     MainFrame& frame;
 };
 } // namespace
@@ -233,12 +255,13 @@ void MainFrame::CreateMenuAndToolbar()
     menuBar->Append(ToolsMenu(), _("&Tools"));
     menuBar->Append(HelpMenu(), _("&Help"));
     SetMenuBar(menuBar);
+    Platform::ShowMenuBarOnceLaidOut(*this);
 
     treePopupMenu = std::make_unique<wxMenu>();
     AppendNoteCommands(treePopupMenu.get(), _("&New child note"));
 
     CreateToolbar();
-    acceleratorFilter = std::make_unique<AcceleratorFilter>(*this);
+    eventFilter = std::make_unique<FrameEventFilter>(*this);
     // A quit at the end of the session cancels a drag under way; it has to
     // know of drags from the start.
     Platform::TrackDrags();
@@ -250,7 +273,7 @@ void MainFrame::CreateToolbar()
         toolbarSettings = static_cast<int>(config->ReadLong("/Options/ToolbarSettings", 2));
     const bool small = toolbarSettings == 1;
     const wxString suffix = small ? "" : "_32";
-    toolBar = new wxToolBar(this, ID_TOOLBAR, wxDefaultPosition, wxSize(-1, 600),
+    toolBar = new wxToolBar(this, ID_TOOLBAR, wxDefaultPosition, wxDefaultSize,
                             wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, "toolbar");
     toolBar->SetToolBitmapSize(small ? wxSize(16, 16) : wxSize(32, 32));
     const struct
