@@ -30,9 +30,11 @@ void MainFrame::ShowMainWindow()
     }
     ++usesCount;
     iconizedForLackOfTray = false;
-    Show(true);
-    if (IsIconized())
+    // Restored before it is shown: a window shown minimized would report
+    // itself minimized, and minimizing sends it back to the tray.
+    if (IsIconized() || !IsShown())
         Iconize(false);
+    Show(true);
     Platform::ActivateWindow(*this);
     if (backupFolderTooBig)
         AskAboutBackupFolderSize();
