@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-wxDEFINE_EVENT(wxEVT_CLIPBOARD_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_CLIPBOARD_CONTENT_CHANGED, wxCommandEvent);
 
 namespace Platform
 {
@@ -52,7 +52,7 @@ GdkFilterReturn FilterSelection(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer
     if (event->type != QueryXFixes().eventBase + XFixesSelectionNotify)
         return GDK_FILTER_CONTINUE;
     for (wxEvtHandler* sink : Sinks()) {
-        wxCommandEvent changed(wxEVT_CLIPBOARD_CHANGED);
+        wxCommandEvent changed(wxEVT_CLIPBOARD_CONTENT_CHANGED);
         sink->AddPendingEvent(changed);
     }
     return GDK_FILTER_CONTINUE;
