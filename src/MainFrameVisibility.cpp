@@ -4,7 +4,7 @@
 #include "MyApp.h"
 #include "Platform/ForegroundProgram.h"
 #include "Platform/Launcher.h"
-#include "Platform/ModalLoops.h"
+#include "Platform/ModalDialogs.h"
 #include "Platform/WindowActivation.h"
 
 #include <wx/config.h>
@@ -22,12 +22,9 @@ bool MainFrame::ModalDialogIsOpen() const
 
 void MainFrame::ShowMainWindow()
 {
-    if (IsPasswordPromptPending()) {
-        // The prompt stands in for the window until the database is open.
-        Show(false);
-        PromptForDatabasePassword();
+    // A locked window stays hidden: its password prompt comes instead.
+    if (ShowPendingPasswordPrompt())
         return;
-    }
     ++usesCount;
     iconizedForLackOfTray = false;
     // Restored before it is shown: a window shown minimized would report

@@ -138,7 +138,7 @@ TEST_F(Visibility, HideAndQuitWaitWhileAModalDialogIsOpen)
     Settings().Write("/Options/MinimizeOnClose", false);
     Settings().Write("/Options/ConfirmationExit", false);
     MainFrame& f = OpenFrame();
-    f.RegisterMainHotKey(7, 0x7B);
+    f.RegisterMainHotKey(7, 0x79); // Ctrl+Alt+Shift+F10, free on the test display
     bool shownInside = false, closed = true;
     f.CallAfter([&] {
         // A dialog that sets no flag: the open window is what counts.
