@@ -1,7 +1,9 @@
 // The main window: about box, web pages and clipboard capture.
 #include "MainFrame.h"
 
+#include "Gui/CaptureClipboardDlg.h"
 #include "MyApp.h"
+#include "Platform/ClipboardListener.h"
 #include "Platform/Launcher.h"
 #include "Utility/HtmlBox.h"
 #include "Utility/ModalGuard.h"
@@ -10,6 +12,7 @@
 #include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 
 namespace
 {
@@ -103,4 +106,21 @@ void MainFrame::OnDonationClick(wxCommandEvent& /*event*/)
     Platform::OpenWithDefaultProgram(wxGetApp().donationUrl);
 }
 
-void MainFrame::OnCaptureClipboardClick(wxCommandEvent& /*event*/) {}
+void MainFrame::OnCaptureClipboardClick(wxCommandEvent& /*event*/)
+{
+    // Capturing needs word of every change of the clipboard (XFixes).
+    if (!Platform::ClipboardListener::IsAvailable()) {
+        ModalGuard guard(isModalDialogShown);
+        wxMessageBox("Not available: this display does not report clipboard changes :(",
+                     "Message", wxOK | wxCENTRE);
+        return;
+    }
+    SaveNote();
+    if (!SelectedNoteItem().IsOk())
+        return;
+    ModalGuard guard(isModalDialogShown);
+    CCaptureClipboardDlg dialog(this, CCaptureClipboardDlg::ID_DIALOG, _("Capture clipboard"),
+                                wxDefaultPosition, wxSize(400, 240),
+                                wxCAPTION | wxTAB_TRAVERSAL | wxCLOSE_BOX);
+    dialog.ShowModal();
+}
