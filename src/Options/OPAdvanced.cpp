@@ -1,6 +1,7 @@
 #include "Options/OPAdvanced.h"
 
 #include "MainFrame.h"
+#include "Options/OptionsGrid.h"
 
 #include <wx/config.h>
 #include <wx/propgrid/manager.h>
@@ -91,13 +92,7 @@ void COPAdvanced::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    propertyGrid = new wxPropertyGridManager(
-        this, ID_PROPERTY_GRID, wxDefaultPosition, wxDefaultSize,
-        wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS | wxPG_DESCRIPTION,
-        "wxPropertyGridManager");
-    sizer->Add(propertyGrid, 1, wxEXPAND | wxALL, 7);
-    page = new wxPropertyGridPage();
-    propertyGrid->AddPage("Default", wxNullBitmap, page);
+    propertyGrid = OptionsGrid::Create(this, ID_PROPERTY_GRID, sizer, 7, page);
 
     wxPGProperty* root = page->GetRoot();
     wxPGProperty* name =
@@ -119,7 +114,7 @@ void COPAdvanced::CreateControls()
                   "replaced with selected text"));
 
     page->SetSplitterPosition(100);
-    propertyGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+    OptionsGrid::Finish(this, propertyGrid);
     Load();
 }
 

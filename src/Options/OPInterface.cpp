@@ -1,6 +1,7 @@
 #include "Options/OPInterface.h"
 
 #include "MainFrame.h"
+#include "Options/OptionsGrid.h"
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
@@ -68,13 +69,7 @@ void COPInterface::CreateControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    propertyGrid = new wxPropertyGridManager(
-        this, ID_PROPERTY_GRID, wxDefaultPosition, wxDefaultSize,
-        wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS | wxPG_DESCRIPTION,
-        "wxPropertyGridManager");
-    sizer->Add(propertyGrid, 1, wxEXPAND | wxALL, 2);
-    page = new wxPropertyGridPage();
-    propertyGrid->AddPage("Default", wxNullBitmap, page);
+    propertyGrid = OptionsGrid::Create(this, ID_PROPERTY_GRID, sizer, 2, page);
 
     wxPGChoices toolbarChoices;
     toolbarChoices.Add(_("No toolbar"), 0);
@@ -102,7 +97,7 @@ void COPInterface::CreateControls()
     page->AppendIn(treeCategory,
                    new wxColourProperty(_("Background color"), "TreeBgColour", *wxBLACK));
 
-    propertyGrid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+    OptionsGrid::Finish(this, propertyGrid);
     Load();
 }
 

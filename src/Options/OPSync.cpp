@@ -47,7 +47,8 @@ void COPSync::CreateControls()
     folderText = new wxTextCtrl(this, ID_FOLDER, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxTE_READONLY | wxTE_NOHIDESEL);
     folderRow->Add(folderText, 1, wxEXPAND, 0);
-    folderRow->Add(new wxButton(this, ID_BROWSE_FOLDER, "...", wxDefaultPosition, wxSize(25, -1)),
+    folderRow->Add(new wxButton(this, ID_BROWSE_FOLDER, "...", wxDefaultPosition, wxDefaultSize,
+                                          wxBU_EXACTFIT),
                    0, wxLEFT, 8);
     folderBox->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open folder")), 0,
                    wxSHAPED | wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, 8);

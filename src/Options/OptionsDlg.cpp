@@ -172,7 +172,9 @@ void COptionsDlg::OnPageTreeSelChanged(wxTreeEvent& /*event*/)
     const wxString label = pageTree->GetItemText(pageTree->GetSelection());
     pageSizer->Show(page, true, false);
     page->Layout();
-    pageSizer->Layout();
+    // The whole dialog: while it is being built the page area has no size
+    // of its own yet.
+    Layout();
     headerText->SetLabel(label);
     headerPanel->Layout();
     lastPage = label;

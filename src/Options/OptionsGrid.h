@@ -1,0 +1,19 @@
+// The property grid that the Interface and Advanced pages are built on: one
+// grid page, changed values in bold, tooltips and a description box under the
+// grid for the selected property's help text.
+#pragma once
+
+class wxPropertyGridManager;
+class wxPropertyGridPage;
+class wxSizer;
+class wxWindow;
+
+namespace OptionsGrid
+{
+/// Makes the grid with its one page ("Default") and adds it to `sizer`.
+wxPropertyGridManager* Create(wxWindow* page, int id, wxSizer* sizer, int border,
+                              wxPropertyGridPage*& gridPage);
+/// Once every property is there: bool values as check boxes, and the
+/// description box.
+void Finish(wxWindow* page, wxPropertyGridManager* grid);
+} // namespace OptionsGrid
