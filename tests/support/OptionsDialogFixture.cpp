@@ -26,6 +26,7 @@ COptionsDlg* ShownOptionsDialog()
 void OptionsDialogFixture::SetUp()
 {
     MainFrameFixture::SetUp();
+    dialogs.LetThrough<COptionsDlg>();
     OpenFrame();
 }
 

@@ -2,6 +2,7 @@
 // through the window's real commands and works while it runs modally.
 #pragma once
 
+#include "support/DialogAnswers.h"
 #include "support/MainFrameFixture.h"
 
 #include <functional>
@@ -32,6 +33,9 @@ protected:
     /// The settings file as it is on disk.
     std::unique_ptr<wxFileConfig> SettingsFile() const;
 
+    /// Answers the dialogs that the options show; the options dialog itself
+    /// runs for real.
+    DialogAnswers dialogs;
     /// isModalDialogShown as it was while the dialog ran.
     bool modalFlagWhileShown = false;
     /// The page shown first, and the header's text then.
