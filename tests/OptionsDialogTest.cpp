@@ -22,20 +22,6 @@ wxString FileBytes(const wxString& path)
     return text;
 }
 
-void SelectPage(COptionsDlg& dialog, const wxString& label)
-{
-    wxTreeItemIdValue cookie;
-    const wxTreeItemId root = dialog.pageTree->GetRootItem();
-    for (wxTreeItemId item = dialog.pageTree->GetFirstChild(root, cookie); item.IsOk();
-         item = dialog.pageTree->GetNextChild(root, cookie)) {
-        if (dialog.pageTree->GetItemText(item) == label) {
-            dialog.pageTree->SelectItem(item);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no page " << label;
-}
-
 wxArrayString PageLabels(const COptionsDlg& dialog)
 {
     wxArrayString labels;
@@ -97,7 +83,7 @@ TEST_F(OptionsDialog, TreeListsThePagesAndShowsOneAtATime)
         EXPECT_EQ(wxJoin(PageLabels(dialog), ','),
                   "General,Interface,Backup,Synchronize,Applications filter,Advanced");
         EXPECT_EQ(ShownPages(dialog), 1);
-        SelectPage(dialog, "Synchronize");
+        ShowPage(dialog, "Synchronize");
         EXPECT_EQ(ShownPages(dialog), 1);
         EXPECT_TRUE(dialog.pSync->IsShown());
         EXPECT_FALSE(dialog.pGeneral->IsShown());
@@ -132,7 +118,7 @@ TEST_F(OptionsDialog, CancelStoresOnlyThePageAndRefreshesTheSafetyCopy)
             Tick(dialog.pGeneral->FindWindow(COPGeneral::ID_MINIMIZE_ON_CLOSE), false);
             dynamic_cast<wxTextCtrl*>(dialog.pSync->FindWindow(COPSync::ID_INSTANCE_NAME))
                 ->SetValue("laptop");
-            SelectPage(dialog, "Advanced");
+            ShowPage(dialog, "Advanced");
         },
         wxID_CANCEL));
     EXPECT_TRUE(frame->minimizeOnClose);

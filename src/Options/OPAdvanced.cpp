@@ -99,7 +99,7 @@ void COPAdvanced::CreateControls()
         page->AppendIn(root, new wxStringProperty(_("Default name for new note"), "NewNoteName"));
     page->SetPropertyHelpString(name, _("You can use macros %ExTime(#c)% in order to paste current "
                                         "date and time or %ExTime(#x)% for date."));
-    propertyGrid->SelectProperty(name, true);
+    propertyGrid->GetGrid()->SelectProperty(name, true);
 
     AppendSwitches(page, root, std::begin(kEditingSwitches), std::end(kEditingSwitches));
     const wxString confirmations = _("Confirmations");
@@ -114,7 +114,7 @@ void COPAdvanced::CreateControls()
                   "replaced with selected text"));
 
     page->SetSplitterPosition(100);
-    OptionsGrid::Finish(this, propertyGrid);
+    OptionsGrid::Finish(this, propertyGrid, page);
     Load();
 }
 

@@ -79,7 +79,7 @@ void COPInterface::CreateControls()
     wxPGProperty* toolbar = page->AppendIn(
         root, new wxEnumProperty(_("Toolbar settings"), "ToolbarSettings", toolbarChoices, 0));
     page->SetPropertyHelpString(toolbar, _("You need restart program after change this option"));
-    propertyGrid->SelectProperty(toolbar, true);
+    propertyGrid->GetGrid()->SelectProperty(toolbar, true);
 
     const wxString note = _("Note");
     wxPGProperty* noteCategory = page->AppendIn(root, new wxPropertyCategory(note, note));
@@ -97,7 +97,7 @@ void COPInterface::CreateControls()
     page->AppendIn(treeCategory,
                    new wxColourProperty(_("Background color"), "TreeBgColour", *wxBLACK));
 
-    OptionsGrid::Finish(this, propertyGrid);
+    OptionsGrid::Finish(this, propertyGrid, page);
     Load();
 }
 

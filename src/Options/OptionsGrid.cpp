@@ -19,9 +19,9 @@ wxPropertyGridManager* Create(wxWindow* page, int id, wxSizer* sizer, int border
     return grid;
 }
 
-void Finish(wxWindow* page, wxPropertyGridManager* grid)
+void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gridPage)
 {
-    grid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
+    gridPage->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
     // The description box comes once the grid has had its first size: made
     // with the grid, the toolkit would size it from a placeholder width.
     page->Layout();

@@ -11,9 +11,12 @@ class wxWindow;
 namespace OptionsGrid
 {
 /// Makes the grid with its one page ("Default") and adds it to `sizer`.
+/// Values are read and set through `gridPage`, selection through the grid
+/// (GetGrid()): the manager's own property calls may still refer to the
+/// placeholder page that the first added page replaced.
 wxPropertyGridManager* Create(wxWindow* page, int id, wxSizer* sizer, int border,
                               wxPropertyGridPage*& gridPage);
 /// Once every property is there: bool values as check boxes, and the
 /// description box.
-void Finish(wxWindow* page, wxPropertyGridManager* grid);
+void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gridPage);
 } // namespace OptionsGrid

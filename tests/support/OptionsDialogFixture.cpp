@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "Options/OptionsDlg.h"
+#include "Utility/begutils.h"
 #include "support/EventWait.h"
 
 #include <wx/button.h>
@@ -63,6 +64,13 @@ bool OptionsDialogFixture::RunOptions(int command, const Steps& steps, int butto
     poll.Stop();
     watchdog.Stop();
     return ran;
+}
+
+void OptionsDialogFixture::ShowPage(COptionsDlg& dialog, const wxString& label)
+{
+    const wxTreeItemId item = BegUtils::FindTreeItemByText(dialog.pageTree, label);
+    ASSERT_TRUE(item.IsOk()) << "no page " << label;
+    dialog.pageTree->SelectItem(item);
 }
 
 void OptionsDialogFixture::Press(wxWindow* button)

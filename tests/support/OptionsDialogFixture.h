@@ -26,6 +26,8 @@ protected:
     /// The Options command, steps, then OK.
     bool ChangeOptions(const Steps& steps) { return RunOptions(wxID_PREFERENCES, steps, wxID_OK); }
 
+    /// Shows the page called `label`, as a click in the page tree does.
+    static void ShowPage(COptionsDlg& dialog, const wxString& label);
     /// Clicks a button as the user does (its click event).
     static void Press(wxWindow* button);
     /// Sets a check box as a click does, with its event.
