@@ -1,6 +1,9 @@
 #include "support/DialogAnswers.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -19,39 +22,82 @@ void DialogAnswers::ExpectMessage(int id)
     });
 }
 
+namespace
+{
+GtkFileChooser* Chooser(wxDialog& dialog) { return GTK_FILE_CHOOSER(dialog.GetHandle()); }
+
+wxString FromGtk(gchar* text)
+{
+    const wxString value = text ? wxString::FromUTF8(text) : wxString();
+    g_free(text);
+    return value;
+}
+
+// Runs `step` on the dialog once it shows; it returns true when done, else it
+// is tried again a moment later (the chooser loads folders in the background).
+void WhenShown(wxDialog& dialog, std::function<bool(wxDialog&)> step)
+{
+    auto* timer = new wxTimer;
+    timer->Bind(wxEVT_TIMER, [timer, &dialog, step, tries = 0](wxTimerEvent&) mutable {
+        if (!dialog.IsShown() || !step(dialog)) {
+            if (++tries < 500)
+                return;
+            ADD_FAILURE() << "the chooser did not take its answer";
+            gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_CANCEL);
+        }
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+    });
+    timer->Start(20);
+}
+// Selects `path` (once the chooser has loaded its folder) and accepts it.
+bool Choose(wxDialog& dialog, const wxString& path)
+{
+    if (FromGtk(gtk_file_chooser_get_filename(Chooser(dialog))) != path) {
+        gtk_file_chooser_set_filename(Chooser(dialog), path.utf8_str());
+        return false;
+    }
+    gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_ACCEPT);
+    return true;
+}
+} // namespace
+
+// The native choosers keep their answer in the toolkit's own widget, so they
+// are shown for real and answered through it.
 void DialogAnswers::ExpectFile(const wxString& path)
 {
     Expect([path](wxDialog& dialog) {
-        auto* chooser = dynamic_cast<wxFileDialog*>(&dialog);
-        EXPECT_TRUE(chooser) << "a file chooser was expected";
-        if (!chooser)
-            return wxID_CANCEL;
-        chooser->SetPath(path);
-        return wxID_OK;
+        EXPECT_TRUE(dynamic_cast<wxFileDialog*>(&dialog)) << "a file chooser was expected";
+        WhenShown(dialog, [path](wxDialog& shown) { return Choose(shown, path); });
+        return wxID_NONE;
     });
 }
 
 void DialogAnswers::ExpectFolder(const wxString& path)
 {
     Expect([this, path](wxDialog& dialog) {
-        auto* chooser = dynamic_cast<wxDirDialog*>(&dialog);
-        EXPECT_TRUE(chooser) << "a folder chooser was expected";
-        if (!chooser)
-            return wxID_CANCEL;
-        folderStarts.push_back(chooser->GetPath());
-        chooser->SetPath(path);
-        return wxID_OK;
+        EXPECT_TRUE(dynamic_cast<wxDirDialog*>(&dialog)) << "a folder chooser was expected";
+        WhenShown(dialog, [this, path, started = false](wxDialog& shown) mutable {
+            if (!started) {
+                folderStarts.push_back(FromGtk(gtk_file_chooser_get_filename(Chooser(shown))));
+                started = true;
+            }
+            return Choose(shown, path);
+        });
+        return wxID_NONE;
     });
 }
 
 void DialogAnswers::ExpectFolderCancelled()
 {
     Expect([this](wxDialog& dialog) {
-        auto* chooser = dynamic_cast<wxDirDialog*>(&dialog);
-        EXPECT_TRUE(chooser) << "a folder chooser was expected";
-        if (chooser)
-            folderStarts.push_back(chooser->GetPath());
-        return wxID_CANCEL;
+        EXPECT_TRUE(dynamic_cast<wxDirDialog*>(&dialog)) << "a folder chooser was expected";
+        WhenShown(dialog, [this](wxDialog& shown) {
+            folderStarts.push_back(FromGtk(gtk_file_chooser_get_filename(Chooser(shown))));
+            gtk_dialog_response(GTK_DIALOG(shown.GetHandle()), GTK_RESPONSE_CANCEL);
+            return true;
+        });
+        return wxID_NONE;
     });
 }
 

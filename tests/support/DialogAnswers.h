@@ -17,6 +17,7 @@ class wxDialog;
 class DialogAnswers : public wxModalDialogHook
 {
 public:
+    /// Returns the dialog's result, or wxID_NONE to let it show (and drive it).
     using Answer = std::function<int(wxDialog&)>;
 
     DialogAnswers() { Register(); }
