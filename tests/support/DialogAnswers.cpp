@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -38,18 +39,20 @@ wxString FromGtk(gchar* text)
 void WhenShown(wxDialog& dialog, std::function<bool(wxDialog&)> step)
 {
     auto* timer = new wxTimer;
-    timer->Bind(wxEVT_TIMER, [timer, &dialog, step, tries = 0](wxTimerEvent&) mutable {
-        if (!dialog.IsShown() || !step(dialog)) {
+    wxWeakRef<wxDialog> weak(&dialog);
+    timer->Bind(wxEVT_TIMER, [timer, weak, step, tries = 0](wxTimerEvent&) mutable {
+        if (weak && (!weak->IsShown() || !step(*weak))) {
             if (++tries < 500)
                 return;
             ADD_FAILURE() << "the chooser did not take its answer";
-            gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_CANCEL);
+            gtk_dialog_response(GTK_DIALOG(weak->GetHandle()), GTK_RESPONSE_CANCEL);
         }
         timer->Stop();
         wxTheApp->CallAfter([timer] { delete timer; });
     });
     timer->Start(20);
 }
+
 // Selects `path` (once the chooser has loaded its folder) and accepts it.
 bool Choose(wxDialog& dialog, const wxString& path)
 {
@@ -103,6 +106,9 @@ void DialogAnswers::ExpectFolderCancelled()
 
 int DialogAnswers::Enter(wxDialog* dialog)
 {
+    // Some dialogs pass the hook twice on their way to the screen.
+    if (shownForReal.count(dialog))
+        return wxID_NONE;
     for (const auto& pass : passThrough)
         if (pass(*dialog))
             return wxID_NONE;
@@ -117,5 +123,8 @@ int DialogAnswers::Enter(wxDialog* dialog)
     }
     const Answer answer = answers.front();
     answers.pop_front();
-    return answer(*dialog);
+    const int result = answer(*dialog);
+    if (result == wxID_NONE)
+        shownForReal.insert(dialog);
+    return result;
 }

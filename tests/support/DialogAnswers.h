@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 #include <typeinfo>
 #include <vector>
 
@@ -49,9 +50,10 @@ public:
 
 protected:
     int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override { shownForReal.erase(dialog); }
 
 private:
     std::deque<Answer> answers;
+    std::set<wxDialog*> shownForReal;
     std::vector<std::function<bool(wxDialog&)>> passThrough;
 };
