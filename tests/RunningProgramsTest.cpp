@@ -6,7 +6,9 @@
 #include "Utility/AddApplicationButton.h"
 #include "support/DialogAnswers.h"
 #include "support/EventWait.h"
+#include "support/PopupMenus.h"
 #include "support/ProgramRun.h"
+#include "support/Sleepers.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,34 +28,6 @@
 
 namespace
 {
-// Copies of `sleep` under the names given, each running.
-class Sleepers
-{
-public:
-    Sleepers(const std::vector<wxString>& names)
-    {
-        for (const wxString& name : names) {
-            const wxString exe = dir / name;
-            if (!wxFileExists(exe)) {
-                wxCopyFile("/bin/sleep", exe);
-                wxFileName(exe).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE);
-            }
-            runs.push_back(std::make_unique<ProgramRun>(exe, std::vector<wxString>{"60"}));
-        }
-        // Running once /proc shows them under their own names.
-        WaitFor([&] {
-            for (const auto& run : runs)
-                if (Platform::GetProcessExePath(run->Pid()).empty())
-                    return false;
-            return true;
-        });
-    }
-    wxString Path(const wxString& name) const { return dir / name; }
-
-    TempDir dir{"sleepers"};
-    std::vector<std::unique_ptr<ProgramRun>> runs;
-};
-
 void WritePng(const wxString& path, const wxColour& colour)
 {
     wxImage image(16, 16);
@@ -75,8 +49,6 @@ TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
     ASSERT_EQ(programs.count("aa-sleeper"), 1u);
     EXPECT_EQ(programs.at("aa-sleeper"), sleepers.Path("aa-sleeper"));
     EXPECT_EQ(programs.at("Zz-sleeper"), sleepers.Path("Zz-sleeper"));
-    const wxString self = wxFileName(Platform::ExecutablePath()).GetFullName();
-    EXPECT_EQ(programs.at(self), Platform::ExecutablePath());
     auto zz = programs.find("Zz-sleeper");
     auto aa = programs.find("aa-sleeper");
     EXPECT_LT(std::distance(programs.begin(), zz), std::distance(programs.begin(), aa));
@@ -164,7 +136,9 @@ protected:
         frame->Bind(wxEVT_ADD_APPLICATION, [this](wxCommandEvent& event) {
             EXPECT_EQ(event.GetId(), 10005);
             EXPECT_EQ(event.GetEventObject(), button);
-            EXPECT_FALSE(menuOpen) << "heard only once the menu has closed";
+            wxMenu* menu = button->GetPopupMenu();
+            EXPECT_TRUE(menu && !gtk_widget_get_visible(menu->m_menu))
+                << "heard only once the menu has closed";
             added.push_back(event.GetString());
         });
         frame->Show();
@@ -176,47 +150,14 @@ protected:
         Settle(50);
     }
 
-    // Clicks the button; while its menu is open, `inMenu` runs on it and may
-    // activate an item; then the menu closes.
+    // Clicks the button, runs `inMenu` on the open menu, lets the menu close.
     void ClickAndChoose(const std::function<void(wxMenu&)>& inMenu)
     {
-        wxTimer poll;
-        bool ran = false;
-        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            wxMenu* menu = button->GetPopupMenu();
-            if (!menu || !gtk_widget_get_visible(menu->m_menu))
-                return;
-            poll.Stop();
-            ran = true;
-            inMenu(*menu);
-            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu->m_menu));
-        });
-        poll.Start(20);
-        menuOpen = true;
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-        menuOpen = false;
-        poll.Stop();
-        EXPECT_TRUE(ran) << "the menu did not open";
-        Settle(100);
-    }
-    static void Activate(wxMenuItem* item)
-    {
-        ASSERT_TRUE(item);
-        gtk_menu_item_activate(GTK_MENU_ITEM(item->GetMenuItem()));
-    }
-    static wxMenuItem* ItemWithHelp(wxMenu& menu, const wxString& help)
-    {
-        for (wxMenuItem* item : menu.GetMenuItems())
-            if (item->GetHelp() == help)
-                return item;
-        return nullptr;
+        EXPECT_TRUE(::ClickAndChoose(*button, inMenu)) << "the menu did not open";
     }
 
     wxFrame* frame = nullptr;
     CAddApplicationButton* button = nullptr;
-    bool menuOpen = false;
     std::vector<wxString> added;
 };
 

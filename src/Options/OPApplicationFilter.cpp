@@ -158,7 +158,9 @@ void COPApplicationFilter::OnDeleteClick(wxCommandEvent& /*event*/)
 
 void COPApplicationFilter::OnDeleteUpdateUI(wxUpdateUIEvent& event)
 {
-    event.Enable(listCtrl->GetSelectedItemCount() > 0);
+    // Asked row by row: the list's own count is not kept up to date when
+    // selected rows are deleted.
+    event.Enable(listCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != -1);
 }
 
 void COPApplicationFilter::Save()
