@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "Options/OPAdvanced.h"
 #include "Options/OPInterface.h"
+#include "Options/OptionsGrid.h"
 #include "Options/OptionsDlg.h"
 #include "support/OptionsDialogFixture.h"
 
@@ -27,15 +28,7 @@ void Edit(wxPropertyGridPage* page, const char* name, const wxVariant& value)
 
 wxColour GridColour(wxPropertyGridPage* grid, const char* name)
 {
-    const wxVariant value = grid->GetPropertyValue(name);
-    if (value.GetType() == "wxColourPropertyValue") {
-        wxColourPropertyValue colour;
-        colour << value;
-        return colour.m_colour;
-    }
-    wxColour colour;
-    colour << value;
-    return colour;
+    return OptionsGrid::ColourOf(grid->GetPropertyValue(name));
 }
 
 wxVariant ColourValue(const wxColour& colour)

@@ -3,8 +3,11 @@
 #include "MyApp.h"
 #include "Platform/Launcher.h"
 
+#include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 namespace FolderButtons
@@ -21,6 +24,23 @@ wxString MakeFolder(const wxString& folderText)
     return folder;
 }
 } // namespace
+
+wxStaticBoxSizer* AddFolderBox(wxWindow* page, const wxString& title, int textId, int browseId,
+                               int openId, const wxString& openLabel, wxTextCtrl*& folderText)
+{
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, page, title);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    box->Add(row, 0, wxEXPAND | wxALL, 10);
+    folderText = new wxTextCtrl(page, textId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxTE_READONLY | wxTE_NOHIDESEL);
+    row->Add(folderText, 1, wxEXPAND, 0);
+    // As narrow as the theme lets a button be.
+    row->Add(new wxButton(page, browseId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+             0, wxLEFT, 8);
+    box->Add(new wxButton(page, openId, openLabel), 0,
+             wxSHAPED | wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, 8);
+    return box;
+}
 
 wxString ResolveFolder(const wxString& folder)
 {

@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+class wxStaticBoxSizer;
 class wxTextCtrl;
 class wxWindow;
 
@@ -12,6 +13,10 @@ namespace FolderButtons
 {
 /// The folder a folder text names: a relative one lies in the program folder.
 wxString ResolveFolder(const wxString& folder);
+/// The box both pages show their folder in: a read-only folder text with
+/// "..." beside it and the open button below; `folderText` is set to the text.
+wxStaticBoxSizer* AddFolderBox(wxWindow* page, const wxString& title, int textId, int browseId,
+                               int openId, const wxString& openLabel, wxTextCtrl*& folderText);
 /// Creates the folder of `folderText`, then lets the user choose a folder
 /// starting there; a chosen folder replaces the text.
 void BrowseFolder(wxWindow* page, wxTextCtrl& folderText);

@@ -83,18 +83,10 @@ void COPBackup::CreateControls()
 
     sizer->Add(5, 15, 0);
 
-    auto* folderBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Path to backup folder"));
-    sizer->Add(folderBox, 0, wxEXPAND | wxALL, 8);
-    auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderBox->Add(folderRow, 0, wxEXPAND | wxALL, 10);
-    folderText = new wxTextCtrl(this, ID_FOLDER, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_READONLY | wxTE_NOHIDESEL);
-    folderRow->Add(folderText, 1, wxEXPAND, 0);
-    folderRow->Add(new wxButton(this, ID_BROWSE_FOLDER, "...", wxDefaultPosition, wxDefaultSize,
-                                          wxBU_EXACTFIT),
-                   0, wxLEFT, 8);
-    folderBox->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open backup folder")), 0,
-                   wxSHAPED | wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, 8);
+    sizer->Add(FolderButtons::AddFolderBox(this, _("Path to backup folder"), ID_FOLDER,
+                                           ID_BROWSE_FOLDER, ID_OPEN_FOLDER,
+                                           _("&Open backup folder"), folderText),
+               0, wxEXPAND | wxALL, 8);
 
     Load();
 }

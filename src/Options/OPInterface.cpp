@@ -25,21 +25,9 @@ wxColour OrDefault(const wxColour& colour, const wxColour& fallback)
     return colour.IsOk() ? colour : fallback;
 }
 
-wxColour ColourOf(const wxVariant& value)
-{
-    if (value.GetType() == "wxColourPropertyValue") {
-        wxColourPropertyValue v;
-        v << value;
-        return v.m_colour;
-    }
-    wxColour colour;
-    colour << value;
-    return colour;
-}
-
 wxString HtmlColour(wxPropertyGridPage& page, const char* name)
 {
-    return ColourOf(page.GetPropertyValue(name)).GetAsString(wxC2S_HTML_SYNTAX);
+    return OptionsGrid::ColourOf(page.GetPropertyValue(name)).GetAsString(wxC2S_HTML_SYNTAX);
 }
 
 wxString FontDescription(wxPropertyGridPage& page, const char* name)

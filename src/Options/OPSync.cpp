@@ -40,18 +40,10 @@ void COPSync::CreateControls()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    auto* folderBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Path to synchronization folder"));
+    wxStaticBoxSizer* folderBox = FolderButtons::AddFolderBox(
+        this, _("Path to synchronization folder"), ID_FOLDER, ID_BROWSE_FOLDER, ID_OPEN_FOLDER,
+        _("&Open folder"), folderText);
     sizer->Add(folderBox, 0, wxEXPAND | wxALL, 8);
-    auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderBox->Add(folderRow, 0, wxEXPAND | wxALL, 10);
-    folderText = new wxTextCtrl(this, ID_FOLDER, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_READONLY | wxTE_NOHIDESEL);
-    folderRow->Add(folderText, 1, wxEXPAND, 0);
-    folderRow->Add(new wxButton(this, ID_BROWSE_FOLDER, "...", wxDefaultPosition, wxDefaultSize,
-                                          wxBU_EXACTFIT),
-                   0, wxLEFT, 8);
-    folderBox->Add(new wxButton(this, ID_OPEN_FOLDER, _("&Open folder")), 0,
-                   wxSHAPED | wxALIGN_CENTRE_HORIZONTAL | wxTOP | wxBOTTOM, 8);
     if (wxGetApp().isPortableMode) {
         useRelativePathCheck = new wxCheckBox(this, ID_USE_RELATIVE_PATH,
                                               _("&Use relative path (useful for portable mode)"));

@@ -1,5 +1,6 @@
 #include "Options/OptionsGrid.h"
 
+#include <wx/propgrid/advprops.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
@@ -26,5 +27,16 @@ void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gri
     // with the grid, the toolkit would size it from a placeholder width.
     page->Layout();
     grid->SetWindowStyleFlag(grid->GetWindowStyleFlag() | wxPG_DESCRIPTION);
+}
+wxColour ColourOf(const wxVariant& value)
+{
+    if (value.GetType() == "wxColourPropertyValue") {
+        wxColourPropertyValue v;
+        v << value;
+        return v.m_colour;
+    }
+    wxColour colour;
+    colour << value;
+    return colour;
 }
 } // namespace OptionsGrid

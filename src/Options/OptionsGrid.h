@@ -3,9 +3,11 @@
 // grid for the selected property's help text.
 #pragma once
 
+class wxColour;
 class wxPropertyGridManager;
 class wxPropertyGridPage;
 class wxSizer;
+class wxVariant;
 class wxWindow;
 
 namespace OptionsGrid
@@ -19,4 +21,6 @@ wxPropertyGridManager* Create(wxWindow* page, int id, wxSizer* sizer, int border
 /// Once every property is there: bool values as check boxes, and the
 /// description box.
 void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gridPage);
+/// The colour a colour property holds, whichever of its two value kinds.
+wxColour ColourOf(const wxVariant& value);
 } // namespace OptionsGrid
