@@ -15,6 +15,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_CLASS(COptionsDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(COptionsDlg, wxDialog)
@@ -28,6 +30,7 @@ namespace
 {
 const wxColour kHeaderGrey(128, 128, 128);
 const wxSize kPageSize(450, 300);
+const int kTreeWidth = 125;
 const char* const kOptionsPageKey = "/Options/OptionsPage";
 } // namespace
 
@@ -82,7 +85,7 @@ void COptionsDlg::CreateControls()
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     top->Add(middle, 1, wxEXPAND | wxALL, 5);
-    pageTree = new wxTreeCtrl(this, ID_PAGE_TREE, wxDefaultPosition, wxSize(125, -1),
+    pageTree = new wxTreeCtrl(this, ID_PAGE_TREE, wxDefaultPosition, wxSize(kTreeWidth, -1),
                               wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT);
     middle->Add(pageTree, 0, wxEXPAND | wxALL, 5);
     auto* pageBox = new wxStaticBox(this, wxID_ANY, wxEmptyString);
@@ -117,6 +120,7 @@ void COptionsDlg::CreatePagesAndFillTree()
     add(pAdvanced = new COPAdvanced(this, 10002, wxDefaultPosition, kPageSize, style),
         _("Advanced"));
     pageSizer->SetMinSize(largest.GetWidth() + 20, largest.GetHeight() + 30);
+    FitTreeToLabels();
     SelectLastPage();
 }
 
@@ -124,14 +128,29 @@ void COptionsDlg::AddPage(wxWindow* page, wxSize& largest)
 {
     pageSizer->Add(page, 1, wxEXPAND | wxALL, 5);
     page->Layout();
-    const wxSize size = page->GetSize();
-    largest.IncTo(size);
+    // A page whose labels need more room than its set size (a long label, a
+    // translation) gets it, so that no label is cut.
+    largest.IncTo(page->GetSize());
+    largest.IncTo(page->GetBestSize());
     pageSizer->Show(page, false, false);
 }
 
 void COptionsDlg::AddTreeItem(wxWindow* page, const wxString& label)
 {
     pageTree->AppendItem(pageTree->GetRootItem(), label, -1, -1, new wxOPTreeItemData(page));
+}
+
+void COptionsDlg::FitTreeToLabels()
+{
+    // Room for the lines and buttons before the labels.
+    const int indent = 2 * static_cast<int>(pageTree->GetIndent()) + 16;
+    int widest = 0;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = pageTree->GetRootItem();
+    for (wxTreeItemId item = pageTree->GetFirstChild(root, cookie); item.IsOk();
+         item = pageTree->GetNextChild(root, cookie))
+        widest = std::max(widest, pageTree->GetTextExtent(pageTree->GetItemText(item)).GetWidth());
+    pageTree->SetMinSize(wxSize(std::max(kTreeWidth, widest + indent), -1));
 }
 
 void COptionsDlg::SelectLastPage()

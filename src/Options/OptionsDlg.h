@@ -65,6 +65,8 @@ private:
     void AddPage(wxWindow* page, wxSize& largest);
     /// Adds `page` under the tree's root with `label`.
     void AddTreeItem(wxWindow* page, const wxString& label);
+    /// Widens the page tree where a page's label would be cut.
+    void FitTreeToLabels();
     void SelectLastPage();
     /// The page of the tree's selected item; null when none is selected.
     wxWindow* SelectedPage() const;

@@ -7,6 +7,11 @@
 
 namespace OptionsGrid
 {
+namespace
+{
+const int kDescriptionHeight = 80;
+}
+
 wxPropertyGridManager* Create(wxWindow* page, int id, wxSizer* sizer, int border,
                               wxPropertyGridPage*& gridPage)
 {
@@ -27,6 +32,8 @@ void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gri
     // with the grid, the toolkit would size it from a placeholder width.
     page->Layout();
     grid->SetWindowStyleFlag(grid->GetWindowStyleFlag() | wxPG_DESCRIPTION);
+    // Room for a help text of a few lines; the grid keeps the rest.
+    grid->SetDescBoxHeight(kDescriptionHeight);
 }
 wxColour ColourOf(const wxVariant& value)
 {

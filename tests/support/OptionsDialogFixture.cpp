@@ -70,7 +70,14 @@ void OptionsDialogFixture::ShowPage(COptionsDlg& dialog, const wxString& label)
 {
     const wxTreeItemId item = BegUtils::FindTreeItemByText(dialog.pageTree, label);
     ASSERT_TRUE(item.IsOk()) << "no page " << label;
+    if (dialog.pageTree->GetSelection() == item)
+        return;
     dialog.pageTree->SelectItem(item);
+    // As a user would see it: shown and laid out before anything on it is used.
+    auto* data = dynamic_cast<COptionsDlg::wxOPTreeItemData*>(dialog.pageTree->GetItemData(item));
+    ASSERT_TRUE(data);
+    WaitFor([data] { return data->page->IsShownOnScreen(); });
+    Settle(50);
 }
 
 void OptionsDialogFixture::Press(wxWindow* button)
