@@ -53,6 +53,19 @@ void WhenShown(wxDialog& dialog, std::function<bool(wxDialog&)> step)
     timer->Start(20);
 }
 
+// How often a chooser is asked for its start folder before it counts as
+// having none (one opened without a folder shows recent files).
+const int kLooksForStart = 25;
+
+// The folder a chooser was opened on (selected in its parent), once it has
+// loaded it; else the folder it shows; empty until it knows either.
+wxString StartFolder(wxDialog& dialog)
+{
+    const wxString selected = FromGtk(gtk_file_chooser_get_filename(Chooser(dialog)));
+    return selected.empty() ? FromGtk(gtk_file_chooser_get_current_folder(Chooser(dialog)))
+                            : selected;
+}
+
 // Selects `path` (once the chooser has loaded its folder) and accepts it.
 bool Choose(wxDialog& dialog, const wxString& path)
 {
@@ -80,10 +93,13 @@ void DialogAnswers::ExpectFolder(const wxString& path)
 {
     Expect([this, path](wxDialog& dialog) {
         EXPECT_TRUE(dynamic_cast<wxDirDialog*>(&dialog)) << "a folder chooser was expected";
-        WhenShown(dialog, [this, path, started = false](wxDialog& shown) mutable {
-            if (!started) {
-                folderStarts.push_back(FromGtk(gtk_file_chooser_get_filename(Chooser(shown))));
-                started = true;
+        WhenShown(dialog, [this, path, looks = 0](wxDialog& shown) mutable {
+            if (looks >= 0) {
+                const wxString start = StartFolder(shown);
+                if (start.empty() && ++looks < kLooksForStart)
+                    return false;
+                folderStarts.push_back(start);
+                looks = -1;
             }
             return Choose(shown, path);
         });
@@ -95,8 +111,11 @@ void DialogAnswers::ExpectFolderCancelled()
 {
     Expect([this](wxDialog& dialog) {
         EXPECT_TRUE(dynamic_cast<wxDirDialog*>(&dialog)) << "a folder chooser was expected";
-        WhenShown(dialog, [this](wxDialog& shown) {
-            folderStarts.push_back(FromGtk(gtk_file_chooser_get_filename(Chooser(shown))));
+        WhenShown(dialog, [this, looks = 0](wxDialog& shown) mutable {
+            const wxString start = StartFolder(shown);
+            if (start.empty() && ++looks < kLooksForStart)
+                return false;
+            folderStarts.push_back(start);
             gtk_dialog_response(GTK_DIALOG(shown.GetHandle()), GTK_RESPONSE_CANCEL);
             return true;
         });
