@@ -104,6 +104,7 @@ TEST_F(ApplicationsFilterPage, ProgramsAreToldApartByTheirExactPath)
     EXPECT_TRUE(dialogs.messages[1].Contains("*")) << dialogs.messages[1];
     EXPECT_EQ(SettingsFile()->Read(kKey, ""),
               "/usr/games/game*/home/u/Games/GAME*/usr/games/Game*");
+    EXPECT_TRUE(frame->IsAppFiltered("game")) << "the window uses the new list at once";
 }
 
 TEST_F(ApplicationsFilterPage, DeleteRemovesTheSelectedRowsAndSelectsTheFirst)
@@ -125,6 +126,7 @@ TEST_F(ApplicationsFilterPage, DeleteRemovesTheSelectedRowsAndSelectsTheFirst)
         EXPECT_FALSE(DeleteEnabled(page)) << "nothing left to delete";
     }));
     EXPECT_EQ(SettingsFile()->Read(kKey, "(none)"), "");
+    EXPECT_FALSE(frame->IsAppFiltered("one")) << "the window's list is empty at once";
 }
 
 TEST_F(ApplicationsFilterPage, CancelAfterChangesLeavesTheListAsItWas)

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Options/OPGeneral.h"
+#include "Utility/TrayIcon.h"
 #include "Options/OptionsDlg.h"
 #include "Platform/Autostart.h"
 #include "Platform/Paths.h"
@@ -175,6 +176,7 @@ TEST_F(GeneralPage, SwitchesTakeEffectAndComeBackAfterARestart)
         Tick(Control(dialog, COPGeneral::ID_CHECK_UPDATES), false);
     }));
     EXPECT_FALSE(frame->minimizeOnClose) << "at once";
+    EXPECT_FALSE(frame->trayIcon) << "the tray icon goes at once";
     {
         const auto file = SettingsFile();
         EXPECT_FALSE(file->ReadBool("/Options/ShowIconInSystray", true));
@@ -190,6 +192,12 @@ TEST_F(GeneralPage, SwitchesTakeEffectAndComeBackAfterARestart)
         Tick(Control(dialog, COPGeneral::ID_MINIMIZE_ON_RUN), true);
     }));
     EXPECT_TRUE(SettingsFile()->ReadBool("/Options/MinimizeOnRun", false));
+    EXPECT_FALSE(frame->trayIcon) << "not after a restart either";
+    Settings().Write("/Options/MinimizeOnRun", false);
+    ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
+        Tick(Control(dialog, COPGeneral::ID_SHOW_TRAY_ICON), true);
+    }));
+    EXPECT_TRUE(frame->trayIcon) << "ticked again, the icon is back at once";
 }
 
 TEST_F(GeneralPage, RunOnStartupWritesThisExecutableAndRemovesTheEntry)

@@ -5,6 +5,7 @@
 #include "Options/OPApplicationFilter.h"
 #include "Options/OPBackup.h"
 #include "Options/OPGeneral.h"
+#include "Options/OPHotKeys.h"
 #include "Options/OPInterface.h"
 #include "Options/OPSync.h"
 #include "Utility/begutils.h"
@@ -110,6 +111,7 @@ void COptionsDlg::CreatePagesAndFillTree()
     };
     const long style = wxTAB_TRAVERSAL;
     add(pGeneral = new COPGeneral(this, 10002, wxDefaultPosition, kPageSize, style), _("General"));
+    add(pHotKey = new COPHotKeys(this, 10005, wxDefaultPosition, kPageSize, style), _("Hot key"));
     add(pInterface = new COPInterface(this, 10002, wxDefaultPosition, kPageSize, style),
         _("Interface"));
     add(pBackup = new COPBackup(this, 10000, wxDefaultPosition, kPageSize, style), _("Backup"));
@@ -202,6 +204,7 @@ void COptionsDlg::OnPageTreeSelChanged(wxTreeEvent& /*event*/)
 void COptionsDlg::OnOkClick(wxCommandEvent& event)
 {
     pGeneral->Save();
+    pHotKey->Save();
     pInterface->Save();
     pBackup->Save();
     pSync->Save();
