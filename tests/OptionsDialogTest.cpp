@@ -81,7 +81,7 @@ TEST_F(OptionsDialog, TreeListsThePagesAndShowsOneAtATime)
 {
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         EXPECT_EQ(wxJoin(PageLabels(dialog), ','),
-                  "General,Interface,Backup,Synchronize,Applications filter,Advanced");
+                  "General,Hot key,Interface,Database,Backup,Synchronize,Applications filter,Advanced");
         EXPECT_EQ(ShownPages(dialog), 1);
         ShowPage(dialog, "Synchronize");
         EXPECT_EQ(ShownPages(dialog), 1);

@@ -4,6 +4,7 @@
 #include "Options/OPAdvanced.h"
 #include "Options/OPApplicationFilter.h"
 #include "Options/OPBackup.h"
+#include "Options/OPDatabase.h"
 #include "Options/OPGeneral.h"
 #include "Options/OPHotKeys.h"
 #include "Options/OPInterface.h"
@@ -114,6 +115,8 @@ void COptionsDlg::CreatePagesAndFillTree()
     add(pHotKey = new COPHotKeys(this, 10005, wxDefaultPosition, kPageSize, style), _("Hot key"));
     add(pInterface = new COPInterface(this, 10002, wxDefaultPosition, kPageSize, style),
         _("Interface"));
+    add(pDatabase = new COPDatabase(this, 10006, wxDefaultPosition, kPageSize, style),
+        _("Database"));
     add(pBackup = new COPBackup(this, 10000, wxDefaultPosition, kPageSize, style), _("Backup"));
     add(pSync = new COPSync(this, 10000, wxDefaultPosition, kPageSize, style), _("Synchronize"));
     add(pApplicationFilter =
@@ -206,6 +209,7 @@ void COptionsDlg::OnOkClick(wxCommandEvent& event)
     pGeneral->Save();
     pHotKey->Save();
     pInterface->Save();
+    pDatabase->Save();
     pBackup->Save();
     pSync->Save();
     pApplicationFilter->Save();
