@@ -3,24 +3,12 @@
 #include "MainFrame.h"
 
 #include "Options/OptionsDlg.h"
+#include "Utility/ModalGuard.h"
 
 #include <wx/config.h>
 
 namespace
 {
-// Sets a flag for the life of a scope, also when it is left by an exception.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : flag(flag) { flag = true; }
-    ~FlagScope() { flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag;
-};
-
 void OpenOptionsOnPage(MainFrame& frame, const wxString& page)
 {
     wxConfigBase::Get()->Write("/Options/OptionsPage", page);
@@ -32,7 +20,7 @@ void OpenOptionsOnPage(MainFrame& frame, const wxString& page)
 void MainFrame::OnOptionsClick(wxCommandEvent& /*event*/)
 {
     SaveNote();
-    FlagScope modal(isModalDialogShown);
+    ModalGuard modal(isModalDialogShown);
     COptionsDlg dialog(this, 10000, _("Options"), wxDefaultPosition, wxSize(600, 446),
                        wxCAPTION | wxTAB_TRAVERSAL | wxCLOSE_BOX | wxSYSTEM_MENU |
                            wxRESIZE_BORDER);

@@ -18,6 +18,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/wxsqlite3.h>
 
 #include <sys/stat.h>
 
@@ -163,4 +164,25 @@ TEST_F(DatabasePage, OpenFolderShowsTheDatabaseFolder)
     }));
     ASSERT_TRUE(launches.WaitForLaunches(1));
     EXPECT_EQ(launches.Launched()[0], dataDir.Path());
+}
+
+TEST_F(DatabasePage, ADatabaseOfAnotherProgramIsOnlyChangedWhenTheUserAgrees)
+{
+    const wxString path = other / "recipes.db";
+    {
+        wxSQLite3Database db;
+        db.Open(path);
+        db.ExecuteUpdate("CREATE TABLE recipes(name TEXT);");
+        db.ExecuteUpdate("INSERT INTO recipes VALUES('bread');");
+    }
+    const wxString before = Bytes(path);
+    ChooserAnswers(path);
+    dialogs.ExpectMessage(wxID_NO);
+    ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
+        Press(Page(dialog).FindWindow(COPDatabase::ID_SWITCH));
+        WaitFor([&] { return !dialog.IsModal(); });
+    }, wxID_CANCEL));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].Contains("Add the table")) << dialogs.messages[0];
+    EXPECT_EQ(Bytes(path), before) << "left as it was";
 }
