@@ -119,8 +119,9 @@ TEST_F(NoteDialogs, TheNewNoteDialogStoresThePlaceOnlyWhenOkChangesIt)
         dialog.ShowModal();
         const auto disk = OnDisk();
         EXPECT_EQ(disk->Read("/Options/DefaultPlaceForNewNoteAtTop", ""), step.onDisk);
-        if (step.button == wxID_OK)
+        if (step.button == wxID_OK) {
             EXPECT_EQ(dialog.IsAtTop(), step.tick);
+        }
     }
     // A new run reads the file.
     InstallSettings();
