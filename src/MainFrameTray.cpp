@@ -58,7 +58,7 @@ bool MainFrame::IsAppFiltered(const wxString& name) const
     return appFilter.Contains("*" + BegUtils::ToLowerCase(name) + "*");
 }
 
-void MainFrame::RegisterMainHotKey(long modifiers, long virtualKey)
+bool MainFrame::RegisterMainHotKey(long modifiers, long virtualKey)
 {
     Unbind(wxEVT_GLOBAL_HOTKEY, &MainFrame::OnHotKey, this, ID_HOTKEY_MAIN);
     Bind(wxEVT_GLOBAL_HOTKEY, &MainFrame::OnHotKey, this, ID_HOTKEY_MAIN);
@@ -67,6 +67,7 @@ void MainFrame::RegisterMainHotKey(long modifiers, long virtualKey)
         _("Error while registering main hot key combination.\nPlease, select another "
           "combination in the Options."));
     hotKeyRegistered = registered && virtualKey != 0;
+    return registered;
 }
 
 void MainFrame::UnregisterMainHotKey()
