@@ -4,6 +4,7 @@
 #include "Platform/Paths.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
+#include "Utility/ServiceHosts.h"
 #include "Utility/SingleInstance.h"
 
 #include <boost/make_shared.hpp>
@@ -166,7 +167,15 @@ void MyApp::CopyDefaultInsertCfg()
         wxCopyFile(source, target, true); // reports its own failure
 }
 
-void MyApp::InitStatisticsAndLinks() {}
+void MyApp::InitStatisticsAndLinks()
+{
+    // The maker's pages on the host the settings name; the usage counters
+    // and their query are not kept yet, so the addresses end with the "?"
+    // or "&" that the query will follow.
+    homePageUrl = ServiceHosts::Address(ServiceHosts::SiteHost(),
+                                        useRussianSite ? "/rus/tarnwick/?s=tw&" : "/tarnwick/?s=tw&");
+    updateCheckUrl = ServiceHosts::Address(ServiceHosts::SiteHost(), "/tarnwick/updates/tarnwick.php?");
+}
 
 void MyApp::InstallQuitSignals()
 {
