@@ -10,6 +10,7 @@
 #include <wx/protocol/http.h>
 #include <wx/uri.h>
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -65,6 +66,23 @@ int ShowBox(const wxString& text, const wxString& caption, long style)
     if (theMainFrame)
         return theMainFrame->ShowMessageBox(text, caption, style, nullptr);
     return wxMessageBox(text, caption, style);
+}
+
+// Numbers of the protocol never depend on the locale: "4.7", never "4,7".
+bool ParseNumber(const wxString& text, double& value)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const char* end = utf8.data() + utf8.length();
+    const std::from_chars_result parsed = std::from_chars(utf8.data(), end, value);
+    return utf8.length() > 0 && parsed.ec == std::errc() && parsed.ptr == end && std::isfinite(value);
+}
+
+wxString PrintNumber(double value, int decimals)
+{
+    char buffer[64];
+    const std::to_chars_result printed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                       std::chars_format::fixed, decimals);
+    return wxString::FromAscii(buffer, static_cast<size_t>(printed.ptr - buffer));
 }
 
 wxString DisplayName() { return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Tarnwick"); }
@@ -192,7 +210,7 @@ int CCheckForUpdates::Evaluate(bool received, double current)
         rest = rest.AfterFirst(separator);
     }
     double version = 0;
-    if (!fields[0].ToCDouble(&version) || !std::isfinite(version)) {
+    if (!ParseNumber(fields[0], version)) {
         failed = true;
         return -1;
     }
@@ -292,12 +310,12 @@ void CCheckForUpdates::SetUpdateNumber(long number) { WriteAndFlush(kUpdateNumbe
 double CCheckForUpdates::ProgramVersion()
 {
     double version = 0;
-    wxString(kProgramVersion).ToCDouble(&version);
+    ParseNumber(kProgramVersion, version);
     return version;
 }
 
 wxString CCheckForUpdates::RequestAddress(const wxString& base, bool automatic)
 {
-    return base + "?cv=" + wxString::FromCDouble(ProgramVersion(), 6) +
+    return base + "?cv=" + PrintNumber(ProgramVersion(), 6) +
            (automatic ? "&s=autoupdate" : "");
 }
