@@ -52,7 +52,7 @@ ModalAnswers::Answer Restore(const wxString& name, bool backupFirst, bool custom
             restore->backupList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         }
         restore->backupFirstCheckBox->SetValue(backupFirst);
-        return ClickButton(dialog, RestoreBackupWizard::ID_RESTORE, wxID_NONE);
+        return ClickButton(dialog, RestoreBackupWizard::ID_RESTORE);
     };
 }
 
@@ -245,7 +245,7 @@ TEST_F(BackupRestore, FilesThatAreNoNoteDatabaseAreRefusedAndTheDatabaseKept)
             return wxID_CANCEL;
         });
         Command(ID_RESTORE);
-        EXPECT_EQ(result, wxID_NONE) << name << ": the dialog stays open";
+        EXPECT_EQ(result, kDialogStayedOpen) << name << ": the dialog stays open";
         EXPECT_FALSE(log.Errors().empty()) << name;
         EXPECT_EQ(StoredText(1), before) << name;
         EXPECT_EQ(EditorText(), before) << name << ": still open and shown";
@@ -279,7 +279,7 @@ TEST_F(BackupRestore, AFullDiskDuringRestoreLeavesTheDatabaseIntact)
         return wxID_CANCEL;
     });
     Command(ID_RESTORE);
-    EXPECT_EQ(result, wxID_NONE) << "no success claimed";
+    EXPECT_EQ(result, kDialogStayedOpen) << "no success claimed";
     EXPECT_TRUE(log.AllErrors().Contains("Can't restore database file.")) << log.AllErrors();
     EXPECT_EQ(EditorText(), before);
     MyDataProvider check;

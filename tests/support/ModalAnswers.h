@@ -69,7 +69,9 @@ protected:
             return wxID_CANCEL;
         const Answer answer = m_answers.front();
         m_answers.pop_front();
-        return answer(dialog);
+        // wxID_NONE would make the toolkit show the dialog after all.
+        const int result = answer(dialog);
+        return result == wxID_NONE ? wxID_CANCEL : result;
     }
     void Exit(wxDialog*) override {}
 
@@ -78,9 +80,12 @@ private:
     std::vector<Seen> m_seen;
 };
 
+/// What ClickButton returns for a dialog that did not end.
+const int kDialogStayedOpen = 9999;
+
 /// Sends a button click to `dialog` as the button itself would, and returns
 /// the code the dialog ended with, or `stillOpen` when it did not end.
-inline int ClickButton(wxDialog* dialog, int buttonId, int stillOpen = -1)
+inline int ClickButton(wxDialog* dialog, int buttonId, int stillOpen = kDialogStayedOpen)
 {
     const int sentinel = -7777;
     dialog->SetReturnCode(sentinel);
