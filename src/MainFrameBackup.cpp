@@ -53,6 +53,7 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     SaveNote();
     const wxString folder = BackupFolder();
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    DatabaseFile::RemoveStaleTemporaries(folder);
     const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
     // Through a temporary file: a backup that is listed is a whole one.
     wxString error;
@@ -71,6 +72,7 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
     const wxString dbPath = wxGetApp().dbPath;
     // The copy is made and checked while the database stays open, so a
     // failure changes nothing at all.
+    DatabaseFile::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
     StagedDatabaseCopy copy(dbPath);
     if (!copy.Stage(source)) {
         wxLogError("%s", copy.Error());

@@ -2,9 +2,12 @@
 
 #include "Core/CipherDatabase.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/regex.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +102,28 @@ wxString TemporaryNameBeside(const wxString& target)
         if (!wxFileName::Exists(candidate, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
             return candidate;
     }
+}
+
+void RemoveStaleTemporaries(const wxString& folder)
+{
+    // ".<name>.tmp-<pid>-<n>" from here, ".<name>.rekey<pid>-<n>" from a
+    // password change, each possibly with SQLite's "-journal".
+    static const wxRegEx pattern("^\\..+\\.(tmp-|rekey)([0-9]+)-[0-9]+(-journal)?$");
+    wxDir dir;
+    if (!wxDir::Exists(folder) || !dir.Open(folder))
+        return;
+    wxArrayString stale;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name)) {
+        long pid = 0;
+        if (!pattern.Matches(name) || !pattern.GetMatch(name, 2).ToLong(&pid) || pid <= 0)
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(wxFileName(folder, name).GetFullPath());
+    }
+    for (const wxString& path : stale)
+        unlink(path.fn_str());
 }
 
 int FileMode(const wxString& path, int fallback)

@@ -42,6 +42,11 @@ Kind Probe(const wxString& path);
 /// table. Never creates a file.
 bool OpensWithKey(const wxString& path, const wxString& key);
 
+/// Removes the temporary files in `folder` that this program's copies and
+/// password changes left behind when their process was killed (their
+/// process no longer runs).
+void RemoveStaleTemporaries(const wxString& folder);
+
 /// The permission bits of the file at `path`, or `fallback` when it has none.
 int FileMode(const wxString& path, int fallback);
 } // namespace DatabaseFile

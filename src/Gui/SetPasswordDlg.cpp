@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -170,6 +171,7 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
         return false;
     // The export below must carry the text being edited.
     theMainFrame->SaveNote();
+    DatabaseFile::RemoveStaleTemporaries(wxFileName(wxGetApp().dbPath).GetPath());
     try {
         store->db->ReKey(newPassword);
     } catch (const wxSQLite3Exception& e) {
