@@ -61,8 +61,9 @@ public:
         return m_requests;
     }
 
-    /// A free loopback address where nothing listens (a server that is down).
-    static std::string DownHost() { return "127.0.0." + std::to_string(2 + (getpid() * 11 + 101) % 250); }
+    /// A loopback address where nothing listens (a server that is down):
+    /// servers of these tests take 127.0.0.x only.
+    static std::string DownHost() { return "127.0.1." + std::to_string(2 + getpid() % 250); }
 
 private:
     static int Listen(const std::string& host)
