@@ -4,9 +4,9 @@
 #include "Core/DatabaseFile.h"
 #include "Core/StagedDatabaseCopy.h"
 #include "Gui/RestoreBackupWizard.h"
-#include "ModalDialogFlag.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
+#include "Utility/ModalGuard.h"
 
 #include <wx/config.h>
 #include <wx/datetime.h>
@@ -18,7 +18,7 @@
 int MainFrame::ShowMessageBox(const wxString& text, const wxString& caption, long style,
                               wxWindow* parent)
 {
-    const ModalDialogFlag flag(*this);
+    const ModalGuard modal(isModalDialogShown);
     return wxMessageBox(text, caption, style, parent);
 }
 
@@ -101,7 +101,7 @@ void MainFrame::OnBackupNowClick(wxCommandEvent& /*event*/) { BackupDatabaseFile
 void MainFrame::OnRestoreClick(wxCommandEvent& /*event*/)
 {
     SaveNote();
-    const ModalDialogFlag flag(*this);
+    const ModalGuard modal(isModalDialogShown);
     RestoreBackupWizard dialog(this, RestoreBackupWizard::kDialogId, _("Restore from backup "),
                                wxDefaultPosition, wxSize(400, 300),
                                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);

@@ -2,13 +2,13 @@
 #include "MainFrame.h"
 
 #include "Gui/SetPasswordDlg.h"
-#include "ModalDialogFlag.h"
+#include "Utility/ModalGuard.h"
 
 void MainFrame::OnSetPasswordClick(wxCommandEvent& event)
 {
     int answer = wxID_CANCEL;
     {
-        const ModalDialogFlag flag(*this);
+        const ModalGuard modal(isModalDialogShown);
         SetPasswordDlg dialog(this, ID_MAIN_FRAME, "Tarnwick", wxDefaultPosition,
                               wxSize(400, 300),
                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |

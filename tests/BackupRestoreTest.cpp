@@ -9,7 +9,7 @@
 #include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalAnswers.h"
+#include "support/AnsweredDialogs.h"
 #include "support/SmallDisk.h"
 
 #include <wx/button.h>
@@ -38,7 +38,7 @@ wxArrayString Backups(const wxString& folder)
 
 // The restore dialog's answer: pick the listed backup `name` (or a custom
 // file), tick "back up first" as asked, press Restore.
-ModalAnswers::Answer Restore(const wxString& name, bool backupFirst, bool custom = false)
+AnsweredDialogs::Answer Restore(const wxString& name, bool backupFirst, bool custom = false)
 {
     return [=](wxDialog* dialog) -> int {
         auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
@@ -80,7 +80,7 @@ TEST_F(BackupRestore, BackUpNowWritesATimedCopyBesideTheDatabaseAndSaysSo)
     OpenFrame();
     SelectNote(1);
     Type("unsaved ");
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_OK);
     const wxDateTime before = wxDateTime::Now();
     Command(ID_BACKUP_NOW);
@@ -129,7 +129,7 @@ TEST_F(BackupRestore, MissingFoldersAreCreatedAndAMissingDatabaseIsLeftAlone)
     EXPECT_EQ(Backups(deep).size(), 1u);
 
     wxGetApp().dbPath = dataDir / "gone.db";
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     Command(ID_BACKUP_NOW);
     EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
     EXPECT_EQ(Backups(deep).size(), 1u) << "nothing is written";
@@ -142,7 +142,7 @@ TEST_F(BackupRestore, AFolderThatCannotBeMadeIsAFailedBackup)
     Settings().Write("/Options/Backup/Path", dataDir / "plain-file/backup");
     OpenFrame();
     LogCapture log;
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     Command(ID_BACKUP_NOW);
     EXPECT_FALSE(frame->BackupDatabaseFile(false));
     EXPECT_TRUE(log.AllErrors().Contains("Can't backup database file.")) << log.AllErrors();
@@ -160,7 +160,7 @@ TEST_F(BackupRestore, RestoreBringsTheBackupBackAndBacksUpTheChangedNotesFirst)
     Type("second ");
     const wxString changedState = EditorText();
 
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(Restore(firstBackup, true));
     Command(ID_RESTORE);
 
@@ -187,7 +187,7 @@ TEST_F(BackupRestore, RestoreBringsTheBackupBackAndBacksUpTheChangedNotesFirst)
 TEST_F(BackupRestore, TheDialogListsTheBackupsAndSelectsTheLastOne)
 {
     OpenFrame();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     bool emptyDisabled = false;
     answers.Then([&](wxDialog* dialog) -> int {
         auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
@@ -238,7 +238,7 @@ TEST_F(BackupRestore, FilesThatAreNoNoteDatabaseAreRefusedAndTheDatabaseKept)
     }
     for (const char* name : {"notes.txt", "text.db", "other.db"}) {
         LogCapture log;
-        ModalAnswers answers;
+        AnsweredDialogs answers;
         int result = 0;
         answers.Then([&](wxDialog* dialog) -> int {
             result = Restore(dataDir / name, true, true)(dialog);
@@ -272,7 +272,7 @@ TEST_F(BackupRestore, AFullDiskDuringRestoreLeavesTheDatabaseIntact)
     disk.Fill("filler", 100 * 1024);
 
     LogCapture log;
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     int result = 0;
     answers.Then([&](wxDialog* dialog) -> int {
         result = Restore(dataDir / "big.db", false, true)(dialog);

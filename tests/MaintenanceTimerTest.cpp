@@ -3,7 +3,7 @@
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalAnswers.h"
+#include "support/AnsweredDialogs.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -67,7 +67,7 @@ TEST_F(MaintenanceTimer, TheFirstTickOfAFreshStartRunsEveryJobSilently)
     EXPECT_TRUE(frame->maintenanceTimer->IsRunning());
     EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 60000) << "the first tick a minute after start";
 
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     Tick();
     EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
     EXPECT_EQ(Backups(), 1u);

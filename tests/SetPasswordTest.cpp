@@ -10,7 +10,7 @@
 #include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalAnswers.h"
+#include "support/AnsweredDialogs.h"
 #include "support/SmallDisk.h"
 
 #include <wx/button.h>
@@ -58,7 +58,7 @@ void Fill(SetPasswordDlg* dialog, const Fields& f)
 
 // The dialog's answer: fill the fields and press OK; its result, or
 // kDialogStayedOpen when it did not end.
-ModalAnswers::Answer FillAndOk(const Fields& f)
+AnsweredDialogs::Answer FillAndOk(const Fields& f)
 {
     return [f](wxDialog* dialog) -> int {
         auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
@@ -81,7 +81,7 @@ protected:
         frame->ProcessWindowEvent(event);
     }
     /// Runs the command with `answer` for the dialog; the answer's result.
-    int RunDialog(ModalAnswers::Answer answer, ModalAnswers& answers)
+    int RunDialog(AnsweredDialogs::Answer answer, AnsweredDialogs& answers)
     {
         int result = 0;
         answers.Then([&](wxDialog* dialog) {
@@ -92,6 +92,7 @@ protected:
         return result;
     }
     bool Encrypted() const { return frame->dataProvider->db->IsEncrypted(); }
+    bool IsOpen() const { return frame->dataProvider && frame->dataProvider->IsOpen(); }
 };
 
 TEST_F(SetPassword, OkNeedsTheCurrentPasswordExactlyWhenEncryptedAndMatchingNewOnes)
@@ -119,7 +120,7 @@ TEST_F(SetPassword, OkNeedsTheCurrentPasswordExactlyWhenEncryptedAndMatchingNewO
             frame->dataProvider->db->ReKey("old");
             ASSERT_TRUE(Encrypted());
         }
-        ModalAnswers answers;
+        AnsweredDialogs answers;
         RunDialog(
             [&](wxDialog* dialog) {
                 auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
@@ -147,31 +148,38 @@ TEST_F(SetPassword, SetChangeAndRemoveAPasswordKeepingTheNotes)
     SelectNote(1);
     Type("typed ");
     const wxString text = frame->textCtrl->GetValue();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
 
     EXPECT_EQ(RunDialog(FillAndOk({"", "pw one", "pw one"}), answers), wxID_OK);
-    EXPECT_TRUE(Encrypted());
+    EXPECT_FALSE(IsOpen()) << "locked at once: the password prompt asks";
     EXPECT_NE(PlainSqlite(dbPath).find("not a database"), std::string::npos) << PlainSqlite(dbPath);
     EXPECT_TRUE(DatabaseFile::OpensWithKey(dbPath, "pw one"));
     EXPECT_FALSE(DatabaseFile::OpensWithKey(dbPath, ""));
+    frame->OpenDatabase("pw one"); // what the prompt does with the right password
+    ASSERT_TRUE(IsOpen());
+    EXPECT_TRUE(Encrypted());
 
     // A restart finds it locked; the right password opens it with the notes.
     Restart();
-    EXPECT_FALSE(frame->dataProvider && frame->dataProvider->IsOpen());
+    EXPECT_FALSE(IsOpen());
     frame->OpenDatabase("pw one");
-    ASSERT_TRUE(frame->dataProvider->IsOpen());
+    ASSERT_TRUE(IsOpen());
     SelectNote(1);
     EXPECT_EQ(frame->textCtrl->GetValue(), text) << "the edit made before was kept";
 
     EXPECT_EQ(RunDialog(FillAndOk({"pw one", "pw two", "pw two"}), answers), wxID_OK);
+    EXPECT_FALSE(IsOpen());
     EXPECT_TRUE(DatabaseFile::OpensWithKey(dbPath, "pw two"));
     EXPECT_FALSE(DatabaseFile::OpensWithKey(dbPath, "pw one"));
+    frame->OpenDatabase("pw two");
+    ASSERT_TRUE(IsOpen());
 
     EXPECT_EQ(RunDialog(FillAndOk({"pw two", "", ""}), answers), wxID_OK);
+    ASSERT_TRUE(IsOpen()) << "reopened without a prompt";
     EXPECT_FALSE(Encrypted());
     EXPECT_EQ(PlainSqlite(dbPath), "2\n");
     Restart();
-    ASSERT_TRUE(frame->dataProvider->IsOpen()) << "opens without a prompt";
+    ASSERT_TRUE(IsOpen()) << "opens without a prompt";
     EXPECT_EQ(StoredText(1), text);
     wxArrayString stray;
     wxDir::GetAllFiles(dataDir.Path(), &stray, "*.tmp-*", wxDIR_FILES | wxDIR_HIDDEN);
@@ -182,7 +190,7 @@ TEST_F(SetPassword, AWrongCurrentPasswordIsRefused)
 {
     OpenFrame();
     frame->dataProvider->db->ReKey("right");
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     EXPECT_EQ(RunDialog(FillAndOk({"wrong", "new", "new"}), answers), kDialogStayedOpen)
         << "the dialog stays open";
     ASSERT_EQ(answers.Count(), 2u);
@@ -195,7 +203,7 @@ TEST_F(SetPassword, AWrongCurrentPasswordIsRefused)
 TEST_F(SetPassword, ShowPasswordUnmasksTheFieldsInTheirPlaces)
 {
     OpenFrame();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     RunDialog(
         [](wxDialog* dialog) {
             auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
@@ -241,7 +249,7 @@ TEST_F(SetPassword, AFailedChangeIsReportedAndTheDatabaseStaysAsItWas)
     const wxString before = frame->textCtrl->GetValue();
     disk.Fill("filler", 50 * 1024);
     LogCapture log;
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     EXPECT_EQ(RunDialog(FillAndOk({"", "pw", "pw"}), answers), wxID_CANCEL);
     EXPECT_TRUE(log.AllErrors().Contains("Can't change the password.")) << log.AllErrors();
     EXPECT_FALSE(Encrypted());
@@ -267,7 +275,7 @@ TEST_F(SetPassword, OpenBackupFolderCreatesItAndOpensIt)
     const wxString folder = dataDir / "x/y/backups";
     Settings().Write("/Options/Backup/Path", folder);
     OpenFrame();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     RunDialog([](wxDialog* dialog) { return ClickButton(dialog, SetPasswordDlg::ID_OPEN_BACKUP_FOLDER, wxID_CANCEL); },
               answers);
     EXPECT_TRUE(wxDirExists(folder));

@@ -8,7 +8,7 @@
 #include "Utility/begutils.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalAnswers.h"
+#include "support/AnsweredDialogs.h"
 #include "support/SmallDisk.h"
 
 #include <wx/dir.h>
@@ -52,7 +52,7 @@ TEST_F(Sync, FirstPushWritesTheCopyAndWhoPushedIt)
 {
     Settings().Write("/Options/Sync/InstanceName", "Laptop");
     OpenFrame();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_OK);
     Command(ID_SYNC_PUSH);
     ASSERT_EQ(answers.Count(), 1u) << "no question into an empty folder, only the success";
@@ -76,7 +76,7 @@ TEST_F(Sync, ASecondPushAsksWithThePreviousPushAndNoKeepsIt)
 
     SelectNote(1);
     Type("changed ");
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_NO);
     const wxULongLong sizeBefore = wxFileName::GetSize(syncDir / "notes2.db");
     Command(ID_SYNC_PUSH);
@@ -104,7 +104,7 @@ TEST_F(Sync, PullBringsThePushedStateBackAfterTheQuestionAndABackup)
     Type("local ");
     frame->SaveNote();
 
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_YES).Then(wxID_OK);
     frame->confirmationPushPop = true;
     Command(ID_SYNC_PULL);
@@ -127,7 +127,7 @@ TEST_F(Sync, NoAtThePullQuestionChangesNothing)
     Type("local ");
     frame->SaveNote();
     const wxString local = StoredText(1);
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_NO);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(StoredText(1), local);
@@ -154,7 +154,7 @@ TEST_F(Sync, UnsetFolderAndMissingCopyAreReportedAndChangeNothing)
     {
         Settings().Write("/Options/Sync/Path", wxString());
         LogCapture log;
-        ModalAnswers answers;
+        AnsweredDialogs answers;
         Command(ID_SYNC_PUSH);
         Command(ID_SYNC_PULL);
         EXPECT_TRUE(log.AllErrors().Contains("Can't push database file. Please, specify correct folder"));
@@ -176,7 +176,7 @@ TEST_F(Sync, AFailedInformationFileIsReported)
     ASSERT_TRUE(wxMkdir(syncDir / "notes2.db.txt")); // a folder where the file must go
     OpenFrame();
     LogCapture log;
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     Command(ID_SYNC_PUSH);
     EXPECT_TRUE(log.AllErrors().Contains("notes2.db.txt")) << log.AllErrors();
     EXPECT_EQ(answers.Count(), 0u) << "no success claimed";
@@ -201,7 +201,7 @@ TEST_F(Sync, AFullDiskDuringPullLeavesTheDatabaseIntact)
     const wxString before = frame->textCtrl->GetValue();
     disk.Fill("filler", 100 * 1024);
     LogCapture log;
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_YES);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(answers.Count(), 1u) << "the question, and no success box";

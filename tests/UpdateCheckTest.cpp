@@ -6,7 +6,7 @@
 #include "Utility/CheckForUpdates.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalAnswers.h"
+#include "support/AnsweredDialogs.h"
 #include "support/SettingsFixture.h"
 #include "support/TinyHttpServer.h"
 
@@ -221,6 +221,8 @@ protected:
     void UseServer(const std::string& host)
     {
         Settings().Write("/Service/SiteHost", wxString(host));
+        // Not a first run: that would greet the user with a message box.
+        Settings().Write("/Stat/Runs", 5L);
         wxGetApp().InitStatisticsAndLinks();
     }
     void Command(int id)
@@ -240,7 +242,7 @@ TEST_F(UpdateCheckCommand, TheMenuCommandAnswersWithoutFreezingTheWindow)
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     answers.Then(wxID_NO);
     const wxLongLong start = wxGetLocalTimeMillis();
     Command(ID_CHECK_FOR_UPDATES);
@@ -256,8 +258,10 @@ TEST_F(UpdateCheckCommand, TheMenuCommandAnswersWithoutFreezingTheWindow)
     EXPECT_TRUE(answers.Last().message.EndsWith("Do you want to open website for an update?"));
     EXPECT_TRUE(answers.Last().frameMarkedModal);
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_NE(server.Requests()[0].find("GET /tarnwick/updates/tarnwick.php??cv=4.700000 "),
+    EXPECT_NE(server.Requests()[0].find("GET /tarnwick/updates/tarnwick.php?utm_nooverride=1&ver=4.7&"),
               std::string::npos)
+        << server.Requests()[0];
+    EXPECT_NE(server.Requests()[0].find("?cv=4.700000 HTTP/1."), std::string::npos)
         << server.Requests()[0];
 }
 
@@ -267,7 +271,7 @@ TEST_F(UpdateCheckCommand, SilentChecksShowOnlyErrors)
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
-    ModalAnswers answers;
+    AnsweredDialogs answers;
     frame->StartUpdateCheck(true);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     EXPECT_EQ(answers.Count(), 0u) << "up to date, silently";

@@ -17,7 +17,7 @@ wxString Host(const char* key, const char* fallback)
 }
 } // namespace
 
-wxString SiteHost() { return Host("/Service/SiteHost", "www.tarnwick.example"); }
+wxString SiteHost() { return Host("/Service/SiteHost", "www.hollisvantree.example"); }
 
 wxString LedgerlyHost() { return Host("/Service/LedgerlyHost", "www.ledgerly.example"); }
 
