@@ -301,13 +301,17 @@ TEST_F(BackupRestore, TheListColumnFollowsTheListWidth)
     list->InsertColumn(0, "Available backups");
     AttachAutoSizeListColumn(list);
     dialog->Show();
+    const auto expected = [list] {
+        return list->GetClientSize().GetWidth() -
+               wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
+    };
     for (int width : {260, 410}) {
         list->SetSize(width, 150);
-        WaitFor([&] { return list->GetClientSize().GetWidth() < width + 1; });
-        Settle(20);
-        const int expected = list->GetClientSize().GetWidth() -
-                             wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
-        EXPECT_EQ(list->GetColumnWidth(0), expected) << width;
+        // A busy machine lays the list out a little later.
+        WaitFor([&] { return list->GetSize().GetWidth() == width &&
+                             list->GetColumnWidth(0) == expected(); });
+        EXPECT_EQ(list->GetSize().GetWidth(), width);
+        EXPECT_EQ(list->GetColumnWidth(0), expected()) << width;
     }
     dialog->Destroy();
 }

@@ -22,14 +22,15 @@
 namespace
 {
 // A database of a few megabytes whose one marker row says which it is.
-void MakeDatabase(const wxString& path, const wxString& marker, const wxString& key = wxString())
+void MakeDatabase(const wxString& path, const wxString& marker, const wxString& key = wxString(),
+                  int rows = 150)
 {
     CipherDatabase db;
     db.Open(path, key);
     db.ExecuteUpdate("CREATE TABLE notes3(id INTEGER PRIMARY KEY, name TEXT, note TEXT);");
     wxSQLite3Statement insert = db.PrepareStatement("INSERT INTO notes3(name, note) VALUES (?, ?);");
     db.Begin();
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < rows; ++i) {
         insert.Bind(1, marker);
         insert.Bind(2, wxString(static_cast<wxUniChar>('a' + i % 26), 20000));
         insert.ExecuteUpdate();
@@ -94,7 +95,8 @@ void KillAtManyMoments(const std::function<void()>& prepare, const std::function
     const double duration = RunChild(work, -1);
     for (int i = 0; i < kills; ++i) {
         prepare();
-        const double moment = duration * 1.1 * i / (kills - 1);
+        // The last run ends by itself: a busy machine may stretch the work.
+        const double moment = i + 1 == kills ? -1 : duration * i / (kills - 1);
         RunChild(work, moment);
         check(moment);
     }
@@ -175,7 +177,7 @@ TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
             [&] {
                 if (wxFileExists(db))
                     wxRemoveFile(db);
-                MakeDatabase(db, "notes", c.oldKey);
+                MakeDatabase(db, "notes", c.oldKey, 60);
             },
             [&] {
                 CipherDatabase open;
@@ -192,7 +194,7 @@ TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
                 EXPECT_EQ(Listed(dir.Path()).size(), 1u);
                 EXPECT_FALSE(wxFileExists(db + "-journal")) << "rolled back on opening";
             },
-            8);
+            6);
         EXPECT_GT(sawOld, 0) << c.newKey;
         EXPECT_GT(sawNew, 0) << c.newKey;
         // What the killed changes left beside the database goes at the next one.

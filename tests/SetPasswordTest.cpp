@@ -159,8 +159,10 @@ TEST_F(SetPassword, SetChangeAndRemoveAPasswordKeepingTheNotes)
     ASSERT_TRUE(IsOpen());
     EXPECT_TRUE(Encrypted());
 
-    // A restart finds it locked; the right password opens it with the notes.
-    Restart();
+    // A restart finds it locked (the window waits for the prompt, hidden);
+    // the right password opens it with the notes.
+    CloseFrame();
+    CreateFrame();
     EXPECT_FALSE(IsOpen());
     frame->OpenDatabase("pw one");
     ASSERT_TRUE(IsOpen());
