@@ -239,11 +239,4 @@ TEST(SyncFolder, RelativeFormsResolveAgainstTheProgramFolder)
     EXPECT_EQ(SyncFolder::Resolve("/data/sync", "/opt/app/"), "/data/sync");
     EXPECT_EQ(SyncFolder::Resolve("sync", "/opt/app/"), "/opt/app/sync");
     EXPECT_EQ(SyncFolder::Resolve("../../data/sync", "/opt/app/"), "/data/sync");
-
-    wxString relative = "unchanged";
-    ASSERT_TRUE(SyncFolder::MakeRelative("", "/opt/app/", relative));
-    EXPECT_EQ(relative, "") << "an empty folder stays empty";
-    ASSERT_TRUE(SyncFolder::MakeRelative("/data/sync", "/opt/app/", relative));
-    EXPECT_EQ(relative, "../../data/sync");
-    EXPECT_EQ(SyncFolder::Resolve(relative, "/opt/app/"), "/data/sync");
 }

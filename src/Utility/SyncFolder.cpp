@@ -14,19 +14,4 @@ wxString Resolve(const wxString& folder, const wxString& appDir)
     wxString path = name.GetPath();
     return path.empty() ? wxString(wxFileName::GetPathSeparator()) : path;
 }
-
-bool MakeRelative(const wxString& folder, const wxString& appDir, wxString& relative)
-{
-    if (folder.empty()) {
-        relative.clear();
-        return true;
-    }
-    wxFileName name = wxFileName::DirName(Resolve(folder, appDir));
-    if (!name.MakeRelativeTo(appDir))
-        return false;
-    relative = name.GetPath();
-    if (relative.empty())
-        relative = ".";
-    return true;
-}
 } // namespace SyncFolder

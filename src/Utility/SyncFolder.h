@@ -10,7 +10,4 @@ namespace SyncFolder
 /// The folder to use for the stored `folder`: unchanged when absolute,
 /// resolved against `appDir` when relative; empty stays empty.
 wxString Resolve(const wxString& folder, const wxString& appDir);
-/// `folder` made relative to `appDir` for storing; empty stays empty. False
-/// when it cannot be expressed relative to `appDir`.
-bool MakeRelative(const wxString& folder, const wxString& appDir, wxString& relative);
 } // namespace SyncFolder
