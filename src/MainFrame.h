@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class CCheckForUpdates;
 class CMyTWTreeCtrl;
 class CTrayIcon;
 class MyDataProvider;
@@ -26,6 +27,7 @@ class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
+class wxDateTime;
 class wxEventFilter;
 class wxFindDialogEvent;
 class wxIconizeEvent;
@@ -240,6 +242,26 @@ public:
     void OnBackupNowClick(wxCommandEvent& event);
     void OnRestoreClick(wxCommandEvent& event);
     void OnOpenBackupFolderClick(wxCommandEvent& event);
+    /// Copies the database file into the backup folder under BackupFileName;
+    /// true when the copy was written. `showMessage`: tell the user on success.
+    bool BackupDatabaseFile(bool showMessage);
+    /// /Options/Backup/Path (default: "backup" beside the database) with a
+    /// trailing separator.
+    static wxString BackupFolder();
+    /// Creates the backup folder when missing and opens it in the file manager.
+    static void OpenBackupFolder();
+    /// The name of a backup of `dbPath` made at `time` in `folder`: base name,
+    /// " backup ", "%Y-%m-%d %H-%M", ".", extension; a name that is taken
+    /// gets " (2)", " (3)", ... before the dot, so no backup is overwritten.
+    static wxString BackupFileName(const wxString& folder, const wxString& dbPath,
+                                   const wxDateTime& time);
+    /// Replaces the database file with a checked copy of `source` and reopens
+    /// it. On failure the database is left as it was (and open), `failureText`
+    /// and the reason go to the error log, and the result is false.
+    bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText);
+    /// A message box run with isModalDialogShown set; wxMessageBox's result.
+    int ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                       wxWindow* parent);
 
     // Synchronization push and pull (MainFrameSync.cpp).
     void OnSyncPushClick(wxCommandEvent& event);
@@ -248,6 +270,12 @@ public:
     // The maintenance timer and the update check (MainFrameMaintenance.cpp).
     void OnTimer(wxTimerEvent& event);
     void OnCheckForUpdatesClick(wxCommandEvent& event);
+    /// Starts an update check in the background (none when one runs); the
+    /// outcome is shown when the answer is there, silently when automatic.
+    void StartUpdateCheck(bool automatic);
+    /// The update check under way, null when none runs. Shared ownership only
+    /// so that this header need not know the class.
+    std::shared_ptr<CCheckForUpdates> updateCheck;
 
     // Text export (MainFrameExport.cpp).
     void OnExportClick(wxCommandEvent& event);
@@ -377,6 +405,11 @@ private:
     void OnTreeSelChanged(wxTreeEvent& event);
     void OnTreeItemMenu(wxTreeEvent& event);
     void OnReloadNoteClick(wxCommandEvent& event);
+
+    // Jobs of the maintenance timer (MainFrameMaintenance.cpp); `now` is the tick's time.
+    void RunScheduledBackup(const wxDateTime& now);
+    void RunCompaction(const wxDateTime& now);
+    void RunBackupFolderSizeCheck(const wxDateTime& now);
 
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
