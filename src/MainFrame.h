@@ -9,6 +9,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
+#include <wx/fdrepdlg.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/longlong.h>
@@ -21,7 +22,6 @@ class MyDataProvider;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
-class wxFindDialogEvent;
 class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
@@ -167,6 +167,21 @@ public:
     void OnFindDialogClose(wxFindDialogEvent& event);
     void OnFindDialogReplace(wxFindDialogEvent& event);
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    /// Searches the editor's text after `downStart` (down) or before `upEnd`
+    /// (up), ignoring case unless `matchCase`, and selects the match.
+    bool FindInText(const wxString& term, long upEnd, long downStart, bool down, bool matchCase);
+    /// One search with the dialog's settings; wraps once unless `wrapped`.
+    bool FindNext(bool wrapped);
+    /// Replaces the selection when it is the find text, then searches on.
+    bool ReplaceOne();
+
+    /// Find text, replace text and flags, kept for the program's run.
+    wxFindReplaceData findReplaceData{wxFR_DOWN};
+    /// The one find dialog (null when none); the frame is its parent.
+    wxFindReplaceDialog* findDialog = nullptr;
+    bool isReplaceDialog = false;
+    /// During a Replace All 1 plus the matches found so far; 0 otherwise.
+    int replaceAllCount = 0;
 
     // Global search and the tree filter (MainFrameSearch.cpp).
     void OnGlobalFindClick(wxCommandEvent& event);
@@ -176,6 +191,15 @@ public:
     void OnGlobalSearchChanged(wxCommandEvent& event);
     void OnFilterTreeClick(wxCommandEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
+    /// Fills the tree with the notes that contain `term` (and their
+    /// ancestors), or brings the whole tree back when `term` is empty.
+    void FilterTree(const wxString& term, bool forward);
+
+    /// Note ids (0: none) of the note in whose text the last global hit was
+    /// selected and of the note whose title was the last hit; ids, since the
+    /// tree may be rebuilt between two steps.
+    int lastTitleHitItem = 0;
+    int lastTextHitItem = 0;
 
     // Backup and restore (MainFrameBackup.cpp).
     void OnBackupNowClick(wxCommandEvent& event);
@@ -315,6 +339,17 @@ private:
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);
+
+    /// A message box of the find and search commands, shown with
+    /// isModalDialogShown set.
+    void ShowSearchMessage(const wxString& text, const wxString& caption, long style,
+                           wxWindow* parent);
+    /// Next (forward) or Previous of the global search.
+    void GlobalSearchStep(bool forward);
+    /// FilterTree's two ends: the whole tree back with note `id` selected,
+    /// or the hits of `term` with `id` selected when it is among them.
+    void RestoreFullTree(int id);
+    void ShowSearchResults(const wxString& term, int id, bool forward);
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();
