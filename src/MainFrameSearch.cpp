@@ -16,6 +16,7 @@
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace
@@ -40,6 +41,19 @@ wxCheckBox* MakeOptionBox(wxWindow* parent, int id, const wxString& label, const
     const wxConfigBase* config = wxConfigBase::Get(false);
     box->SetValue(config && config->ReadBool(key, false));
     return box;
+}
+
+// A narrow window cuts the row off at the right instead of squeezing its
+// controls: GTK cannot draw a check box narrower than its box.
+void KeepRowWhole(wxWindow& panel)
+{
+    panel.SetAutoLayout(false);
+    panel.Bind(wxEVT_SIZE, [&panel](wxSizeEvent&) {
+        wxSizer* sizer = panel.GetSizer();
+        const wxSize client = panel.GetClientSize();
+        sizer->SetDimension(wxPoint(0, 0),
+                            wxSize(std::max(client.x, sizer->GetMinSize().x), client.y));
+    });
 }
 
 // Which notes are hits for one step of the global search: with the filter,
@@ -121,13 +135,17 @@ void MainFrame::CreateSearchPanel()
         MakeOptionBox(panel, ID_SEARCH_FILTER_TREE, _("Filter tree"), "/Options/SearchFilterTree");
     sizer->Add(filterTreeCheckBox, 0, wxALL, 10);
     panel->SetSizer(sizer);
+    KeepRowWhole(*panel);
 
+    // 35 pixels hold the row on Windows; GTK's entry and check boxes are
+    // taller, and squeezed they neither draw nor measure right.
+    const int height = std::max(35, sizer->GetMinSize().GetHeight());
     auiManager.AddPane(panel, wxAuiPaneInfo()
                                   .Name(kSearchPanelName)
                                   .Bottom()
                                   .Layer(4)
-                                  .BestSize(10, 35)
-                                  .MinSize(10, 35)
+                                  .BestSize(10, height)
+                                  .MinSize(10, height)
                                   .Dockable(false)
                                   .Resizable(false)
                                   .CloseButton(true)
