@@ -1,5 +1,6 @@
 // Find and replace in the note on show: the find dialog's events as the
 // dialog sends them to the main window, F3, and the messages they end with.
+#include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
@@ -251,11 +252,16 @@ TEST_F(FindInNote, ReplacementsAreStoredLikeTyping)
     SelectNote(other);
     EXPECT_EQ(StoredText(note), "dog cat");
 
-    SelectNote(note);
-    Send(wxEVT_FIND_REPLACE_ALL, "cat", wxFR_DOWN, "cow");
-    EXPECT_TRUE(Editor().IsModified());
-    SelectNote(other);
-    EXPECT_EQ(StoredText(note), "dog cow");
+    // Replacing by nothing is a change too.
+    for (wxEventType type : {wxEVT_FIND_REPLACE, wxEVT_FIND_REPLACE_ALL}) {
+        SelectNote(note);
+        Editor().SetSelection(0, 3);
+        Send(type, "dog", wxFR_DOWN, "");
+        EXPECT_TRUE(Editor().IsModified());
+        SelectNote(other);
+        EXPECT_EQ(StoredText(note), " cat");
+        ASSERT_TRUE(frame->dataProvider->SaveNote(note, "dog cat", 0, wxDateTime::Now()));
+    }
 }
 
 TEST_F(FindInNote, ReplaceLeavesANoteShownReadOnlyUnchanged)
