@@ -4,6 +4,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
+#include "support/Deadline.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/ModalRecorder.h"
@@ -199,7 +200,11 @@ TEST_F(FindInNote, ReplaceAllEndsWithTheTotalAndTheRightText)
         Editor().ChangeValue(c.text);
         Editor().SetSelection(c.caret, c.caret);
         boxes.shown.clear();
-        Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace);
+        {
+            const Deadline deadline(std::string("Replace All of ") + c.find + " by " + c.replace,
+                                    std::chrono::seconds(20));
+            Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace);
+        }
         EXPECT_EQ(Editor().GetValue(), c.result) << c.text << ": " << c.find << " to " << c.replace;
         ASSERT_EQ(boxes.Messages(), std::vector<wxString>{c.message}) << c.text;
         EXPECT_EQ(boxes.shown[0].caption, "Tarnwick");

@@ -4,6 +4,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
+#include "support/Deadline.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/ModalRecorder.h"
@@ -353,6 +354,7 @@ TEST_F(GlobalSearch, AStepEndsAfterOneRoundWhenTheMarkedHitsNoLongerMatch)
     SelectNote(garden);
     for (bool forward : {true, false}) {
         boxes.shown.clear();
+        const Deadline deadline(forward ? "Next" : "Previous", std::chrono::seconds(20));
         forward ? Next() : Previous();
         EXPECT_EQ(boxes.Messages(), std::vector<wxString>{"String not found :("});
     }
