@@ -207,6 +207,10 @@ bool MainFrame::ReplaceOne()
     const wxString selected = textCtrl->GetRange(from, to);
     if (!selected.empty() && SameText(selected, findReplaceData.GetFindString(),
                                       findReplaceData.GetFlags() & wxFR_MATCHCASE)) {
+        // The toolkit writes nothing, and so removes nothing, for an empty
+        // text: the match is removed first.
+        textCtrl->Remove(from, to);
+        textCtrl->SetInsertionPoint(from);
         textCtrl->WriteText(findReplaceData.GetReplaceString());
         // Text written by the program is no edit to the toolkit; this one
         // is the user's and must be stored like typing.

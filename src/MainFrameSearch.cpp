@@ -159,16 +159,15 @@ void MainFrame::OnGlobalFindClick(wxCommandEvent& event)
     wxAuiPaneInfo& pane = auiManager.GetPane(kSearchPanelName);
     if (!pane.IsOk())
         return;
-    if (!pane.IsShown()) {
-        pane.Show();
-        searchCtrl->SetFocus();
-    } else {
-        pane.Hide();
+    const bool show = !pane.IsShown();
+    pane.Show(show);
+    if (!show)
         OnGlobalSearchCancel(event);
-        if (textCtrl)
-            textCtrl->SetFocus();
-    }
     auiManager.Update();
+    // Focus goes to a window once it is shown.
+    wxWindow* focus = show ? static_cast<wxWindow*>(searchCtrl) : textCtrl;
+    if (focus)
+        focus->SetFocus();
 }
 
 void MainFrame::OnGlobalSearchNextClick(wxCommandEvent& /*event*/) { GlobalSearchStep(true); }
