@@ -58,8 +58,10 @@ void KeepRowWhole(wxWindow& panel)
 
 // Which notes are hits for one step of the global search: with the filter,
 // those the filtered tree marks; without it, those whose title (as the tree
-// shows it) or stored text contains the term. The stored texts are searched
-// once, when the step first needs them.
+// shows it) or stored text contains the term. The first few notes of a step
+// are read one by one, the rest in one pass over the table: the pass costs
+// as much for a hit in the next note as for one at the end of the tree
+// (bench/search, "next note").
 class SearchHits
 {
 public:
@@ -86,10 +88,18 @@ public:
             return data->found ? Hit : Miss;
         if (TitleContains(item))
             return Hit;
+        if (!m_store)
+            return Miss;
+        if (!m_textsRead && m_singleReads < kSingleReads) {
+            ++m_singleReads;
+            bool contains = false;
+            if (m_store->NoteTextContains(data->noteId, m_term, m_matchCase, contains))
+                return contains ? Hit : Miss;
+            m_singleReads = kSingleReads; // failed (reported): on with the pass
+        }
         if (!m_textsRead) {
             m_textsRead = true;
-            if (m_store)
-                m_store->FindNotesWithText(m_term, m_matchCase, m_textHits);
+            m_store->FindNotesWithText(m_term, m_matchCase, m_textHits);
         }
         return m_textHits.count(data->noteId) ? Hit : Miss;
     }
@@ -100,6 +110,8 @@ private:
     const wxString m_term;
     const bool m_matchCase;
     const bool m_filter;
+    static constexpr int kSingleReads = 64;
+    int m_singleReads = 0;
     bool m_textsRead = false;
     std::unordered_set<int> m_textHits;
 };

@@ -90,6 +90,13 @@ protected:
         return Where();
     }
     Stop Next() { return Press(ID_SEARCH_NEXT); }
+    /// Ticks "Filter tree", types `term` and steps: the tree shows its hits.
+    Stop FilterFor(const wxString& term)
+    {
+        SetBox(frame->filterTreeCheckBox, true);
+        SearchFor(term);
+        return Next();
+    }
     Stop Previous() { return Press(ID_SEARCH_PREV); }
     Stop Where()
     {
@@ -179,6 +186,27 @@ TEST_F(GlobalSearch, PreviousVisitsThemBackwardsAndWraps)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+// A step reads the first notes it passes one by one and the rest of the
+// table in one pass; the hits are the same either way.
+TEST_F(GlobalSearch, HitsFarDownALongTreeAreVisitedInOrder)
+{
+    std::vector<int> ids;
+    for (int n = 2; n <= 150; ++n) {
+        const bool textHit = n == 10 || n == 80 || n == 140;
+        ids.push_back(AddNote(n == 120 ? wxString("a Needle here") : wxString::Format("note %d", n),
+                              textHit ? "some needle" : "hay", n > 100 ? ids[90] : 0));
+    }
+    auto id = [&](int n) { return ids[static_cast<size_t>(n - 2)]; };
+    OpenOnFirstNote();
+    SearchFor("needle");
+    for (const Stop& stop : {Stop{id(10), 5, 11}, Stop{id(80), 5, 11}, Stop{id(120), 0, 0},
+                             Stop{id(140), 5, 11}, Stop{id(10), 5, 11}})
+        EXPECT_EQ(Next(), stop);
+    for (const Stop& stop : {Stop{id(140), 5, 11}, Stop{id(120), 3, 3}, Stop{id(80), 5, 11}})
+        EXPECT_EQ(Previous(), stop);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(GlobalSearch, CaseIsIgnoredForCyrillicUnlessMatchCaseIsTicked)
 {
     struct Case
@@ -239,9 +267,7 @@ TEST_F(GlobalSearch, TheFilteredTreeShowsHitsWithTheirAncestorsAndOnlyHitsAreEdi
 {
     MakeNotes();
     OpenOnFirstNote();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    EXPECT_EQ(Next(), (Stop{plans, 6, 12}));
+    EXPECT_EQ(FilterFor("needle"), (Stop{plans, 6, 12}));
     EXPECT_TRUE(frame->isSearchResultsMode);
     EXPECT_EQ(TreeNotes(), (std::set<int>{garden, plans, deep, title, home, last}));
     for (int id : {garden, deep, home}) {
@@ -270,9 +296,7 @@ TEST_F(GlobalSearch, CancellingBringsTheWholeTreeBackWithTheNoteChosenAmongTheRe
     MakeNotes();
     OpenOnFirstNote();
     const std::set<int> all = TreeNotes();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    Next();
+    FilterFor("needle");
     SelectNote(last);
 
     wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, ID_SEARCH_BOX);
@@ -293,9 +317,7 @@ TEST_F(GlobalSearch, UntickingTheFilterBringsTheWholeTreeBackAtOnce)
     MakeNotes();
     OpenOnFirstNote();
     const std::set<int> all = TreeNotes();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    Next();
+    FilterFor("needle");
     SelectNote(title);
     SetBox(frame->filterTreeCheckBox, false);
     EXPECT_FALSE(frame->isSearchResultsMode);
@@ -311,9 +333,7 @@ TEST_F(GlobalSearch, AFilterWithoutHitsLeavesNoNoteAndAnEmptyReadOnlyEditor)
 {
     MakeNotes();
     OpenOnFirstNote();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("thread");
-    Next();
+    FilterFor("thread");
     EXPECT_TRUE(TreeNotes().empty());
     EXPECT_EQ(SelectedNote(), 0);
     EXPECT_EQ(Editor().GetValue(), "");
@@ -341,9 +361,7 @@ TEST_F(GlobalSearch, AStepEndsAfterOneRoundWhenTheMarkedHitsNoLongerMatch)
 {
     MakeNotes();
     OpenOnFirstNote();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    Next();
+    FilterFor("needle");
     // Every hit edited and renamed since the tree was filtered.
     for (int id : {plans, title, last}) {
         SelectNote(id);
@@ -365,9 +383,7 @@ TEST_F(GlobalSearch, AReopenedDatabaseIsFilteredAgainWithTheSameTerm)
 {
     MakeNotes();
     OpenOnFirstNote();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    ASSERT_EQ(Next(), (Stop{plans, 6, 12}));
+    ASSERT_EQ(FilterFor("needle"), (Stop{plans, 6, 12}));
     const std::set<int> filtered = TreeNotes();
 
     frame->OpenDatabase(wxString()); // as switching, locking, pulling and restoring do
@@ -384,9 +400,7 @@ TEST_F(GlobalSearch, GlobalFindShowsThePanelAtTheBoxAndHidesItCancelling)
     MakeNotes();
     OpenOnFirstNote();
     ASSERT_TRUE(PanelShown());
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    Next();
+    FilterFor("needle");
     ASSERT_TRUE(frame->isSearchResultsMode);
 
     Command(ID_GLOBAL_FIND);
@@ -410,9 +424,7 @@ TEST_F(GlobalSearch, ClosingThePanelCancelsTheSearch)
 {
     MakeNotes();
     OpenOnFirstNote();
-    SetBox(frame->filterTreeCheckBox, true);
-    SearchFor("needle");
-    Next();
+    FilterFor("needle");
     ASSERT_TRUE(frame->isSearchResultsMode);
 
     wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);

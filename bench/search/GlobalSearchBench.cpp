@@ -5,6 +5,7 @@
 // (a bare SELECT of every text) and the store's pass that the step runs.
 // Also a step whose hit is the very next note, which pays the same pass, and
 // the first step with "Filter tree" ticked, which fills the filtered tree.
+#include "../support/BenchNotes.h"
 #include "../support/BenchSupport.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
@@ -53,50 +54,21 @@ int LastInTreeOrder(Shape shape, int count)
     return last;
 }
 
-wxString MakeText(std::mt19937& random)
-{
-    static const char* const words[] = {"note", "Tarnwick", "meeting", "list", "Äpfel",
-                                        "встреча", "idea", "Garden", "draft", "télé",
-                                        "budget", "tree", "Wochenende", "plan", "call"};
-    wxString text;
-    while (text.length() < 2000) {
-        text += wxString::FromUTF8(words[random() % (sizeof words / sizeof *words)]);
-        text += (random() % 12 == 0) ? "\n" : " ";
-    }
-    return text;
-}
-
 // Note 2 holds the near word, the last note in tree order the far word.
 void Generate(const wxString& path, int count, Shape shape, bool encrypted)
 {
-    MyDataProvider store;
-    store.Open(path, encrypted ? kPassword : wxString());
-    store.db->ExecuteUpdate("DELETE FROM notes3;");
     std::mt19937 random(count);
-    std::vector<int> childCount(count + 1, 0);
     const int last = LastInTreeOrder(shape, count);
-    store.db->Begin();
-    wxSQLite3Statement insert = store.db->PrepareStatement(
-        "INSERT INTO notes3 (id, pid, folderpos, name, note, created, modified, type) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 1);");
-    for (int n = 1; n <= count; ++n) {
-        const int parent = ParentOf(shape, n);
-        wxString text = MakeText(random);
-        if (n == last)
-            text += " " + kFarWord.Upper();
-        if (n == 2)
-            text += " " + kNearWord;
-        insert.Bind(1, n);
-        insert.Bind(2, parent);
-        insert.Bind(3, ++childCount[parent]);
-        insert.Bind(4, wxString::Format("Note %d", n));
-        insert.Bind(5, text);
-        insert.Bind(6, "2021-03-04 05:06:07");
-        insert.Bind(7, "2024-01-02 10:11:12");
-        insert.ExecuteUpdate();
-        insert.Reset();
-    }
-    store.db->Commit();
+    BenchSupport::WriteNotes(
+        path, encrypted ? kPassword : wxString(), count, [shape](int n) { return ParentOf(shape, n); },
+        [&](int n) {
+            wxString text = BenchSupport::SampleNoteText(random);
+            if (n == last)
+                text += " " + kFarWord.Upper();
+            if (n == 2)
+                text += " " + kNearWord;
+            return text;
+        });
 }
 
 long BareTextSelect(wxSQLite3Database& db)

@@ -97,4 +97,7 @@ public:
     /// caller passes `term` lower-cased by BegUtils::ToLowerCase. False after
     /// a failure, which has been reported; `ids` then holds what was read.
     bool FindNotesWithText(const wxString& term, bool matchCase, std::unordered_set<int>& ids);
+    /// Whether the stored text of note `id` contains `term` (the same rule),
+    /// in `contains`; false after a failure, which has been reported.
+    bool NoteTextContains(int id, const wxString& term, bool matchCase, bool& contains);
 };
