@@ -34,6 +34,11 @@ protected:
     }
     CMyTWTextCtrl& Editor() { return *frame->textCtrl; }
 
+    // No events are handled between a search and the checks that follow it:
+    // GTK collapses an editor's selection to its start as soon as another
+    // program takes the X primary selection, as the tests running beside
+    // these on the same X server do whenever they select text.
+
     /// Sends what the dialog sends for its buttons: `type` with the texts and
     /// flags the user set in it.
     void Send(wxEventType type, const wxString& find, int flags, const wxString& replace = "")
@@ -44,7 +49,6 @@ protected:
         event.SetReplaceString(replace);
         event.SetFlags(flags);
         frame->ProcessWindowEvent(event);
-        Settle(10);
     }
     void Find(const wxString& term, int flags = wxFR_DOWN) { Send(wxEVT_FIND_NEXT, term, flags); }
     void Command(int id)
@@ -52,7 +56,6 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
-        Settle(10);
     }
     Range Selection()
     {

@@ -80,13 +80,15 @@ protected:
         box->GetEventHandler()->ProcessEvent(event);
         Settle(10);
     }
-    /// Presses a button of the panel.
+    /// Presses a button of the panel. No events are handled before the
+    /// result is taken, nor between steps: GTK collapses an editor's
+    /// selection to its start as soon as another program takes the X primary
+    /// selection, as the tests beside these on the same X server do.
     Stop Press(int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);
         event.SetEventObject(&Control(id));
         Control(id).GetEventHandler()->ProcessEvent(event);
-        Settle(10);
         return Where();
     }
     Stop Next() { return Press(ID_SEARCH_NEXT); }

@@ -3,8 +3,8 @@
 // order, plain and encrypted: the step the user waits for, from the button
 // to the hit selected in the editor, beside the floor of any one-pass search
 // (a bare SELECT of every text) and the store's pass that the step runs.
-// Also a step whose hit is the very next note, which pays the same pass, and
-// the first step with "Filter tree" ticked, which fills the filtered tree.
+// Also a step whose hit is the very next note, and the first step with
+// "Filter tree" ticked, which fills the filtered tree.
 #include "../support/BenchNotes.h"
 #include "../support/BenchSupport.h"
 #include "Core/MyDataProvider.h"
@@ -54,18 +54,25 @@ int LastInTreeOrder(Shape shape, int count)
     return last;
 }
 
-// Note 2 holds the near word, the last note in tree order the far word.
+// The note after note 1 in tree order: its first child, if it has one.
+int SecondInTreeOrder(Shape shape, int count)
+{
+    return shape == Shape::Wide && count >= 11 ? 11 : 2;
+}
+
+// The second note in tree order holds the near word, the last one the far word.
 void Generate(const wxString& path, int count, Shape shape, bool encrypted)
 {
     std::mt19937 random(count);
     const int last = LastInTreeOrder(shape, count);
+    const int second = SecondInTreeOrder(shape, count);
     BenchSupport::WriteNotes(
         path, encrypted ? kPassword : wxString(), count, [shape](int n) { return ParentOf(shape, n); },
         [&](int n) {
             wxString text = BenchSupport::SampleNoteText(random);
             if (n == last)
                 text += " " + kFarWord.Upper();
-            if (n == 2)
+            if (n == second)
                 text += " " + kNearWord;
             return text;
         });
@@ -146,7 +153,8 @@ void Measure(MainFrame& frame, const wxString& folder, int count, Shape shape, b
     }
     const int last = LastInTreeOrder(shape, count);
     const double step = MedianStep(frame, far, false, last);
-    const double near = MedianStep(frame, BegUtils::ToLowerCase(kNearWord), false, 2);
+    const double near = MedianStep(frame, BegUtils::ToLowerCase(kNearWord), false,
+                                   SecondInTreeOrder(shape, count));
     const double filtered = MedianStep(frame, far, true, last);
     printf("%7d %-11s %-5s  Next to the last note %6.3f s (goal < 1 s) | floor: bare SELECT "
            "%6.3f s, store's pass %6.3f s | next note %6.3f s | filtered, first step %6.3f s\n",
