@@ -8,6 +8,7 @@
 #include "MainFrame.h"
 
 #include "Core/MyTWTextCtrl.h"
+#include "Utility/ModalGuard.h"
 #include "Utility/begutils.h"
 
 #include <wx/msgdlg.h>
@@ -40,10 +41,8 @@ bool SameText(wxString a, wxString b, bool matchCase)
 void MainFrame::ShowSearchMessage(const wxString& text, const wxString& caption, long style,
                                   wxWindow* parent)
 {
-    const bool wasShown = isModalDialogShown;
-    isModalDialogShown = true;
+    ModalGuard guard(isModalDialogShown);
     wxMessageBox(text, caption, style, parent);
-    isModalDialogShown = wasShown;
 }
 
 void MainFrame::OnFindClick(wxCommandEvent& /*event*/)
@@ -118,16 +117,18 @@ void MainFrame::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     isSearchActive = false;
     if (!textCtrl || !textCtrl->IsEnabled() || !textCtrl->IsEditable())
         return;
-    replaceAllCount = 1;
     long from = 0, to = 0;
     textCtrl->GetSelection(&from, &to);
-    const wxString selectedBefore = textCtrl->GetRange(from, to);
-    const bool firstReplaced = !selectedBefore.empty() &&
-                               SameText(selectedBefore, findReplaceData.GetFindString(),
+    const wxString selected = textCtrl->GetRange(from, to);
+    // A match selected at the start is one found: when it is the only one,
+    // the replacement is counted and no "Cannot find" follows it.
+    const bool selectedMatch = !selected.empty() &&
+                               SameText(selected, findReplaceData.GetFindString(),
                                         findReplaceData.GetFlags() & wxFR_MATCHCASE);
+    replaceAllCount = selectedMatch ? 2 : 1;
     while (ReplaceOne())
         ++replaceAllCount;
-    const int replaced = replaceAllCount - 1 + (firstReplaced ? 1 : 0);
+    const int replaced = replaceAllCount - 1;
     if (replaced >= 1)
         ShowSearchMessage(wxString::Format(_("Total Replacement: %i"), replaced), "Tarnwick",
                           wxOK | wxICON_INFORMATION, findDialog);

@@ -7,7 +7,8 @@
 #include "support/Deadline.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalRecorder.h"
+#include "support/DialogDriver.h"
+#include "support/ModalAnswers.h"
 
 #include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
@@ -65,7 +66,14 @@ protected:
     }
 
     int note = 0;
-    ModalRecorder boxes;
+    /// The Cannot-find box for `term`, expected once.
+    ModalAnswer<wxMessageDialog> CannotFind(const wxString& term)
+    {
+        return ExpectMessageBox("Cannot find \"" + term + "\"", "Tarnwick", frame->isModalDialogShown);
+    }
+
+    /// A dialog that no step expects fails the test and is cancelled.
+    DialogDriver answers;
 };
 
 struct FindCase
@@ -99,7 +107,6 @@ TEST_F(FindInNote, SearchesDownAndUpWithAndWithoutMatchCaseAndWrapsWithoutAMessa
                 << c.term << " flags " << c.flags << " search " << i + 1;
         }
     }
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(FindInNote, AMatchAfterLineBreaksIsSelectedExactly)
@@ -114,11 +121,13 @@ TEST_F(FindInNote, AnAbsentTermEndsWithOneCannotFindBox)
 {
     OpenOn("needle and hay");
     Editor().SetSelection(3, 3);
-    Find("thread");
-    ASSERT_EQ(boxes.Messages(), std::vector<wxString>{"Cannot find \"thread\""});
-    EXPECT_EQ(boxes.shown[0].caption, "Tarnwick");
-    EXPECT_TRUE(boxes.shown[0].style & wxICON_INFORMATION);
-    EXPECT_TRUE(boxes.shown[0].modalFlagSet);
+    wxTEST_DIALOG(Find("thread"), ModalAnswer<wxMessageDialog>([&](wxMessageDialog* box) {
+                      EXPECT_EQ(box->GetMessage(), "Cannot find \"thread\"");
+                      EXPECT_EQ(box->GetCaption(), "Tarnwick");
+                      EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_INFORMATION);
+                      EXPECT_TRUE(frame->isModalDialogShown);
+                      return wxID_OK;
+                  }));
     EXPECT_FALSE(frame->isModalDialogShown);
     EXPECT_EQ(Selection(), Range(3, 3));
 }
@@ -140,10 +149,8 @@ TEST_F(FindInNote, F3RepeatsTheDialogsSearchAfterTheDialogClosedAtTheFirstFind)
     EXPECT_EQ(Selection(), Range(15, 21));
     Command(ID_FIND_NEXT);
     EXPECT_EQ(Selection(), Range(4, 10)) << "wrapped";
-    Find("absent");
-    Command(ID_FIND_NEXT);
-    EXPECT_EQ(boxes.Messages(),
-              (std::vector<wxString>{"Cannot find \"absent\"", "Cannot find \"absent\""}));
+    wxTEST_DIALOG(Find("absent"), CannotFind("absent"));
+    wxTEST_DIALOG(Command(ID_FIND_NEXT), CannotFind("absent"));
 }
 
 TEST_F(FindInNote, F3WithoutAnySearchOpensTheFindDialog)
@@ -152,7 +159,6 @@ TEST_F(FindInNote, F3WithoutAnySearchOpensTheFindDialog)
     Command(ID_FIND_NEXT);
     ASSERT_NE(frame->findDialog, nullptr);
     EXPECT_FALSE(frame->isReplaceDialog);
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(FindInNote, TheReplaceDialogStaysOpenAndClosingItForgetsNothing)
@@ -202,34 +208,38 @@ TEST_F(FindInNote, ReplaceAllEndsWithTheTotalAndTheRightText)
     for (const ReplaceAllCase& c : cases) {
         Editor().ChangeValue(c.text);
         Editor().SetSelection(c.caret, c.caret);
-        boxes.shown.clear();
         {
             const Deadline deadline(std::string("Replace All of ") + c.find + " by " + c.replace,
                                     std::chrono::seconds(20));
-            Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace);
+            wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace),
+                          ExpectMessageBox(c.message, "Tarnwick", frame->isModalDialogShown));
         }
         EXPECT_EQ(Editor().GetValue(), c.result) << c.text << ": " << c.find << " to " << c.replace;
-        ASSERT_EQ(boxes.Messages(), std::vector<wxString>{c.message}) << c.text;
-        EXPECT_EQ(boxes.shown[0].caption, "Tarnwick");
-        EXPECT_TRUE(boxes.shown[0].modalFlagSet);
         EXPECT_EQ(frame->replaceAllCount, 0);
     }
 }
 
+// A selected match counts once; when it is the only one, the total alone
+// is said, not "Cannot find" as well.
 TEST_F(FindInNote, ReplaceAllCountsASelectedFirstMatchOnce)
 {
     OpenOn("a a a");
     Editor().SetSelection(0, 1);
-    Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b");
+    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"),
+                  ExpectMessageBox("Total Replacement: 3", "Tarnwick", frame->isModalDialogShown));
     EXPECT_EQ(Editor().GetValue(), "b b b");
-    EXPECT_EQ(boxes.Messages(), std::vector<wxString>{"Total Replacement: 3"});
+
+    Editor().ChangeValue("x a x");
+    Editor().SetSelection(2, 3);
+    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"),
+                  ExpectMessageBox("Total Replacement: 1", "Tarnwick", frame->isModalDialogShown));
+    EXPECT_EQ(Editor().GetValue(), "x b x");
 }
 
 TEST_F(FindInNote, ReplaceAllWithoutAMatchSaysCannotFindOnly)
 {
     OpenOn("nothing here");
-    Send(wxEVT_FIND_REPLACE_ALL, "absent", wxFR_DOWN, "x");
-    EXPECT_EQ(boxes.Messages(), std::vector<wxString>{"Cannot find \"absent\""});
+    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "absent", wxFR_DOWN, "x"), CannotFind("absent"));
     EXPECT_EQ(Editor().GetValue(), "nothing here");
 }
 
@@ -247,7 +257,6 @@ TEST_F(FindInNote, ReplaceChangesTheSelectedMatchAndSelectsTheNext)
     Send(wxEVT_FIND_REPLACE, "cat", 0, "cats");
     EXPECT_EQ(Editor().GetValue(), "dog cat cats");
     EXPECT_EQ(Selection(), Range(4, 7));
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(FindInNote, ReplacementsAreStoredLikeTyping)
@@ -264,7 +273,12 @@ TEST_F(FindInNote, ReplacementsAreStoredLikeTyping)
     for (wxEventType type : {wxEVT_FIND_REPLACE, wxEVT_FIND_REPLACE_ALL}) {
         SelectNote(note);
         Editor().SetSelection(0, 3);
-        Send(type, "dog", wxFR_DOWN, "");
+        // Replace says that nothing is left to find, Replace All how many it replaced.
+        wxTEST_DIALOG(Send(type, "dog", wxFR_DOWN, ""),
+                      type == wxEVT_FIND_REPLACE
+                          ? CannotFind("dog")
+                          : ExpectMessageBox("Total Replacement: 1", "Tarnwick",
+                                             frame->isModalDialogShown));
         EXPECT_TRUE(Editor().IsModified());
         SelectNote(other);
         EXPECT_EQ(StoredText(note), " cat");
@@ -288,13 +302,11 @@ TEST_F(FindInNote, ReplaceLeavesANoteShownReadOnlyUnchanged)
     ASSERT_TRUE(frame->isSearchResultsMode);
     ASSERT_FALSE(Editor().IsEnabled());
     Editor().SetSelection(0, 3);
-    boxes.shown.clear();
 
     Send(wxEVT_FIND_REPLACE, "cat", wxFR_DOWN, "dog");
     Send(wxEVT_FIND_REPLACE_ALL, "cat", wxFR_DOWN, "dog");
     EXPECT_EQ(Editor().GetValue(), "cat on the way");
     EXPECT_FALSE(Editor().IsModified());
-    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(StoredText(parent), "cat on the way");
 }
 
@@ -324,5 +336,4 @@ TEST_F(FindInNote, F3RepeatsTheSearchTheUserMadeLast)
     Command(ID_FIND_NEXT);
     EXPECT_EQ(SelectedNote(), second) << "the global search";
     EXPECT_EQ(Selection(), Range(0, 5));
-    EXPECT_TRUE(boxes.shown.empty());
 }

@@ -7,7 +7,8 @@
 #include "support/Deadline.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalRecorder.h"
+#include "support/DialogDriver.h"
+#include "support/ModalAnswers.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -126,7 +127,14 @@ protected:
     bool PanelShown() { return frame->auiManager.GetPane("SearchPanel").IsShown(); }
 
     int garden = 0, plans = 0, deep = 0, title = 0, home = 0, meeting = 0, last = 0;
-    ModalRecorder boxes;
+    /// The box of a step that found nothing, expected once.
+    ModalAnswer<wxMessageDialog> NotFound()
+    {
+        return ExpectMessageBox("String not found :(", "Message", frame->isModalDialogShown);
+    }
+
+    /// A dialog that no step expects fails the test and is cancelled.
+    DialogDriver answers;
 };
 
 TEST_F(GlobalSearch, ThePanelHoldsTheBoxTheButtonsWithPicturesAndTheStoredOptions)
@@ -171,7 +179,6 @@ TEST_F(GlobalSearch, NextVisitsTheHitsInTreeOrderAndWraps)
     };
     for (const Stop& stop : expected)
         EXPECT_EQ(Next(), stop);
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(GlobalSearch, PreviousVisitsThemBackwardsAndWraps)
@@ -185,7 +192,6 @@ TEST_F(GlobalSearch, PreviousVisitsThemBackwardsAndWraps)
     };
     for (const Stop& stop : expected)
         EXPECT_EQ(Previous(), stop);
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // A step reads the first notes it passes one by one and the rest of the
@@ -206,7 +212,6 @@ TEST_F(GlobalSearch, HitsFarDownALongTreeAreVisitedInOrder)
         EXPECT_EQ(Next(), stop);
     for (const Stop& stop : {Stop{id(140), 5, 11}, Stop{id(120), 3, 3}, Stop{id(80), 5, 11}})
         EXPECT_EQ(Previous(), stop);
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(GlobalSearch, CaseIsIgnoredForCyrillicUnlessMatchCaseIsTicked)
@@ -233,13 +238,13 @@ TEST_F(GlobalSearch, CaseIsIgnoredForCyrillicUnlessMatchCaseIsTicked)
         for (const Stop& stop : c.stops)
             EXPECT_EQ(Next(), stop) << c.term;
     }
-    EXPECT_TRUE(boxes.shown.empty());
 
     SelectNote(1);
     Editor().SetSelection(0, 0);
     SearchFor(wxString::FromUTF8("иГОЛКУ"));
-    EXPECT_EQ(Next(), (Stop{1, 0, 0})) << "match case: nowhere";
-    EXPECT_EQ(boxes.Messages(), std::vector<wxString>{"String not found :("});
+    Stop stop{};
+    wxTEST_DIALOG(stop = Next(), NotFound());
+    EXPECT_EQ(stop, (Stop{1, 0, 0})) << "match case: nowhere";
 }
 
 TEST_F(GlobalSearch, ATermFoundNowhereSaysSoOnceAndChangesNothing)
@@ -248,10 +253,9 @@ TEST_F(GlobalSearch, ATermFoundNowhereSaysSoOnceAndChangesNothing)
     OpenOnFirstNote();
     Editor().SetSelection(3, 3);
     SearchFor("thread");
-    EXPECT_EQ(Next(), (Stop{1, 3, 3}));
-    ASSERT_EQ(boxes.Messages(), std::vector<wxString>{"String not found :("});
-    EXPECT_EQ(boxes.shown[0].caption, "Message");
-    EXPECT_TRUE(boxes.shown[0].modalFlagSet);
+    Stop stop{};
+    wxTEST_DIALOG(stop = Next(), NotFound());
+    EXPECT_EQ(stop, (Stop{1, 3, 3}));
     EXPECT_FALSE(frame->isModalDialogShown);
 }
 
@@ -262,7 +266,6 @@ TEST_F(GlobalSearch, AnEmptyTermStaysPutWithoutAMessage)
     Editor().SetSelection(4, 4);
     EXPECT_EQ(Next(), (Stop{1, 4, 4}));
     EXPECT_EQ(Previous(), (Stop{1, 4, 4}));
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(GlobalSearch, TheFilteredTreeShowsHitsWithTheirAncestorsAndOnlyHitsAreEditable)
@@ -290,7 +293,6 @@ TEST_F(GlobalSearch, TheFilteredTreeShowsHitsWithTheirAncestorsAndOnlyHitsAreEdi
     SearchFor(wxString::FromUTF8("ИГОЛКУ"));
     EXPECT_EQ(Next(), (Stop{meeting, 6, 12}));
     EXPECT_EQ(TreeNotes(), (std::set<int>{home, meeting}));
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(GlobalSearch, CancellingBringsTheWholeTreeBackWithTheNoteChosenAmongTheResults)
@@ -335,14 +337,14 @@ TEST_F(GlobalSearch, AFilterWithoutHitsLeavesNoNoteAndAnEmptyReadOnlyEditor)
 {
     MakeNotes();
     OpenOnFirstNote();
-    FilterFor("thread");
+    wxTEST_DIALOG(FilterFor("thread"), NotFound());
     EXPECT_TRUE(TreeNotes().empty());
     EXPECT_EQ(SelectedNote(), 0);
     EXPECT_EQ(Editor().GetValue(), "");
     EXPECT_FALSE(Editor().IsEnabled()) << "nothing to type into";
-    EXPECT_EQ(boxes.Messages(), std::vector<wxString>{"String not found :("});
-    EXPECT_EQ(Previous(), (Stop{0, 0, 0}));
-    EXPECT_EQ(boxes.shown.size(), 2u);
+    Stop stop{};
+    wxTEST_DIALOG(stop = Previous(), NotFound());
+    EXPECT_EQ(stop, (Stop{0, 0, 0}));
 }
 
 TEST_F(GlobalSearch, AStepStoresTheNoteOnShowFirst)
@@ -354,7 +356,6 @@ TEST_F(GlobalSearch, AStepStoresTheNoteOnShowFirst)
     // The caret is past the typed word: only the stored text leads back to it.
     SearchFor("needle");
     EXPECT_EQ(Next(), (Stop{1, 21, 27}));
-    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(StoredText(1), "Write your note here needle");
     EXPECT_EQ(StoredText(other), "two");
 }
@@ -373,10 +374,8 @@ TEST_F(GlobalSearch, AStepEndsAfterOneRoundWhenTheMarkedHitsNoLongerMatch)
     }
     SelectNote(garden);
     for (bool forward : {true, false}) {
-        boxes.shown.clear();
         const Deadline deadline(forward ? "Next" : "Previous", std::chrono::seconds(20));
-        forward ? Next() : Previous();
-        EXPECT_EQ(boxes.Messages(), std::vector<wxString>{"String not found :("});
+        wxTEST_DIALOG(forward ? Next() : Previous(), NotFound());
     }
     EXPECT_EQ(StoredText(last), "gone");
 }
@@ -394,7 +393,6 @@ TEST_F(GlobalSearch, AReopenedDatabaseIsFilteredAgainWithTheSameTerm)
     EXPECT_EQ(Next(), (Stop{plans, 6, 12}));
     EXPECT_TRUE(frame->isSearchResultsMode);
     EXPECT_EQ(TreeNotes(), filtered);
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(GlobalSearch, GlobalFindShowsThePanelAtTheBoxAndHidesItCancelling)

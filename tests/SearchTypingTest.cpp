@@ -6,7 +6,7 @@
 #include "MainFrame.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalRecorder.h"
+#include "support/DialogDriver.h"
 
 #include <wx/fdrepdlg.h>
 #include <wx/srchctrl.h>
@@ -52,7 +52,8 @@ protected:
     }
 
     wxUIActionSimulator keys;
-    ModalRecorder boxes;
+    /// A dialog that no step expects fails the test and is cancelled.
+    DialogDriver answers;
 };
 
 // The checks hold whether or not the editor's selection has been collapsed
@@ -74,7 +75,6 @@ TEST_F(SearchTyping, EnterInTheSearchBoxMakesOneStep)
     Settle(300); // a second step would move on to the next note
     EXPECT_EQ(SelectedNote(), first);
     EXPECT_EQ(SelectionStart(), 4);
-    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(SearchTyping, ATermTypedIntoTheFindDialogIsFoundAndTheDialogCloses)
@@ -101,5 +101,4 @@ TEST_F(SearchTyping, ATermTypedIntoTheFindDialogIsFoundAndTheDialogCloses)
     ASSERT_TRUE(WaitFor([&] { return SelectionStart() == 11; }));
     EXPECT_EQ(frame->findDialog, nullptr);
     EXPECT_EQ(frame->findReplaceData.GetFindString(), "NOTE");
-    EXPECT_TRUE(boxes.shown.empty());
 }
