@@ -9,6 +9,7 @@
 #include "support/MainFrameFixture.h"
 #include "support/DialogDriver.h"
 #include "support/ModalAnswers.h"
+#include "support/PrimarySelection.h"
 
 #include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
@@ -25,20 +26,23 @@ using Range = std::pair<long, long>;
 class FindInNote : public MainFrameFixture
 {
 protected:
+    /// Opens the window; its editor's selections stay its own (see
+    /// PrimarySelection.h).
+    MainFrame& Open()
+    {
+        OpenFrame();
+        KeepOutOfPrimarySelection(*frame->textCtrl);
+        return *frame;
+    }
     /// Opens the window on one note holding `text`, caret at `caret`.
     void OpenOn(const wxString& text, long caret = 0)
     {
         note = AddNote("plain", text);
-        OpenFrame();
+        Open();
         SelectNote(note);
         Editor().SetSelection(caret, caret);
     }
     CMyTWTextCtrl& Editor() { return *frame->textCtrl; }
-
-    // No events are handled between a search and the checks that follow it:
-    // GTK collapses an editor's selection to its start as soon as another
-    // program takes the X primary selection, as the tests running beside
-    // these on the same X server do whenever they select text.
 
     /// Sends what the dialog sends for its buttons: `type` with the texts and
     /// flags the user set in it.
@@ -291,7 +295,7 @@ TEST_F(FindInNote, ReplaceLeavesANoteShownReadOnlyUnchanged)
     // In search results a note kept only as the way to a hit is read-only.
     const int parent = AddNote("parent", "cat on the way");
     AddNote("child", "the needle", parent);
-    OpenFrame();
+    Open();
     frame->filterTreeCheckBox->SetValue(true);
     frame->searchCtrl->ChangeValue("needle");
     frame->searchTermChanged = true;
@@ -316,7 +320,7 @@ TEST_F(FindInNote, F3RepeatsTheSearchTheUserMadeLast)
 {
     const int first = AddNote("first", "alpha beta beta alpha");
     const int second = AddNote("second", "alpha");
-    OpenFrame();
+    Open();
     SelectNote(first);
     Editor().SetSelection(0, 0);
     frame->searchCtrl->SetValue("alpha");

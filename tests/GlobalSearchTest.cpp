@@ -9,6 +9,7 @@
 #include "support/MainFrameFixture.h"
 #include "support/DialogDriver.h"
 #include "support/ModalAnswers.h"
+#include "support/PrimarySelection.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -38,6 +39,14 @@ std::ostream& operator<<(std::ostream& out, const Stop& s)
 class GlobalSearch : public MainFrameFixture
 {
 protected:
+    /// Opens the window; its editor's selections stay its own (see
+    /// PrimarySelection.h).
+    MainFrame& Open()
+    {
+        OpenFrame();
+        KeepOutOfPrimarySelection(*frame->textCtrl);
+        return *frame;
+    }
     // The notes, in tree order:
     //   first                "Write your note here"
     //   Garden               "apples and pears"
@@ -59,7 +68,7 @@ protected:
     }
     void OpenOnFirstNote()
     {
-        OpenFrame();
+        Open();
         SelectNote(1);
         Editor().SetSelection(0, 0);
     }
@@ -81,10 +90,7 @@ protected:
         box->GetEventHandler()->ProcessEvent(event);
         Settle(10);
     }
-    /// Presses a button of the panel. No events are handled before the
-    /// result is taken, nor between steps: GTK collapses an editor's
-    /// selection to its start as soon as another program takes the X primary
-    /// selection, as the tests beside these on the same X server do.
+    /// Presses a button of the panel; where the step stopped.
     Stop Press(int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);
@@ -140,7 +146,7 @@ protected:
 TEST_F(GlobalSearch, ThePanelHoldsTheBoxTheButtonsWithPicturesAndTheStoredOptions)
 {
     Settings().Write("/Options/SearchMatchCase", true);
-    OpenFrame();
+    Open();
     auto& label = dynamic_cast<wxStaticText&>(Control(wxID_STATIC));
     auto& next = dynamic_cast<wxButton&>(Control(ID_SEARCH_NEXT));
     auto& previous = dynamic_cast<wxButton&>(Control(ID_SEARCH_PREV));
@@ -229,7 +235,7 @@ TEST_F(GlobalSearch, CaseIsIgnoredForCyrillicUnlessMatchCaseIsTicked)
         {"ИГОЛКУ", true, {{meeting, 6, 12}}},
         {"Needle", true, {{plans, 6, 12}, {plans, 6, 12}}},
     };
-    OpenFrame();
+    Open();
     for (const Case& c : cases) {
         SelectNote(1);
         Editor().SetSelection(0, 0);

@@ -4,13 +4,14 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
+#include "support/DialogDriver.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/DialogDriver.h"
+#include "support/PrimarySelection.h"
 
+#include <wx/button.h>
 #include <wx/fdrepdlg.h>
 #include <wx/srchctrl.h>
-#include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -34,6 +35,14 @@ wxButton* FindButton(const wxWindow& dialog)
 class SearchTyping : public MainFrameFixture
 {
 protected:
+    /// Opens the window; its editor's selections stay its own (see
+    /// PrimarySelection.h).
+    MainFrame& Open()
+    {
+        OpenFrame();
+        KeepOutOfPrimarySelection(*frame->textCtrl);
+        return *frame;
+    }
     /// True once the keyboard focus is in `window` or one of its children.
     bool FocusIn(wxWindow* window)
     {
@@ -56,14 +65,11 @@ protected:
     DialogDriver answers;
 };
 
-// The checks hold whether or not the editor's selection has been collapsed
-// to its start meanwhile: GTK does that as soon as another program takes the
-// X primary selection, as the tests running beside these do.
 TEST_F(SearchTyping, EnterInTheSearchBoxMakesOneStep)
 {
     const int first = AddNote("first", "one needle");
     AddNote("second", "two needle");
-    OpenFrame();
+    Open();
     SelectNote(1);
     frame->Raise();
     frame->searchCtrl->SetFocus();
@@ -80,7 +86,7 @@ TEST_F(SearchTyping, EnterInTheSearchBoxMakesOneStep)
 TEST_F(SearchTyping, ATermTypedIntoTheFindDialogIsFoundAndTheDialogCloses)
 {
     AddNote("other", "text");
-    OpenFrame();
+    Open();
     SelectNote(1); // "Write your note here"
     frame->hideFindDialogAfterFirstFind = true;
     frame->Raise();
