@@ -6,10 +6,8 @@
 #include "MainFrame.h"
 #include "support/Deadline.h"
 #include "support/EventWait.h"
-#include "support/MainFrameFixture.h"
-#include "support/DialogDriver.h"
 #include "support/ModalAnswers.h"
-#include "support/PrimarySelection.h"
+#include "support/SearchWindowFixture.h"
 
 #include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
@@ -23,17 +21,9 @@ namespace
 using Range = std::pair<long, long>;
 } // namespace
 
-class FindInNote : public MainFrameFixture
+class FindInNote : public SearchWindowFixture
 {
 protected:
-    /// Opens the window; its editor's selections stay its own (see
-    /// PrimarySelection.h).
-    MainFrame& Open()
-    {
-        OpenFrame();
-        KeepOutOfPrimarySelection(*frame->textCtrl);
-        return *frame;
-    }
     /// Opens the window on one note holding `text`, caret at `caret`.
     void OpenOn(const wxString& text, long caret = 0)
     {
@@ -42,8 +32,6 @@ protected:
         SelectNote(note);
         Editor().SetSelection(caret, caret);
     }
-    CMyTWTextCtrl& Editor() { return *frame->textCtrl; }
-
     /// Sends what the dialog sends for its buttons: `type` with the texts and
     /// flags the user set in it.
     void Send(wxEventType type, const wxString& find, int flags, const wxString& replace = "")
@@ -56,12 +44,6 @@ protected:
         frame->ProcessWindowEvent(event);
     }
     void Find(const wxString& term, int flags = wxFR_DOWN) { Send(wxEVT_FIND_NEXT, term, flags); }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->ProcessWindowEvent(event);
-    }
     Range Selection()
     {
         long from = 0, to = 0;
@@ -69,15 +51,14 @@ protected:
         return {from, to};
     }
 
-    int note = 0;
     /// The Cannot-find box for `term`, expected once.
     ModalAnswer<wxMessageDialog> CannotFind(const wxString& term)
     {
-        return ExpectMessageBox("Cannot find \"" + term + "\"", "Tarnwick", frame->isModalDialogShown);
+        return ExpectMessageBox("Cannot find \"" + term + "\"", "Tarnwick",
+                                frame->isModalDialogShown);
     }
 
-    /// A dialog that no step expects fails the test and is cancelled.
-    DialogDriver answers;
+    int note = 0;
 };
 
 struct FindCase

@@ -6,10 +6,8 @@
 #include "MainFrame.h"
 #include "support/Deadline.h"
 #include "support/EventWait.h"
-#include "support/MainFrameFixture.h"
-#include "support/DialogDriver.h"
 #include "support/ModalAnswers.h"
-#include "support/PrimarySelection.h"
+#include "support/SearchWindowFixture.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
@@ -36,17 +34,9 @@ std::ostream& operator<<(std::ostream& out, const Stop& s)
 }
 } // namespace
 
-class GlobalSearch : public MainFrameFixture
+class GlobalSearch : public SearchWindowFixture
 {
 protected:
-    /// Opens the window; its editor's selections stay its own (see
-    /// PrimarySelection.h).
-    MainFrame& Open()
-    {
-        OpenFrame();
-        KeepOutOfPrimarySelection(*frame->textCtrl);
-        return *frame;
-    }
     // The notes, in tree order:
     //   first                "Write your note here"
     //   Garden               "apples and pears"
@@ -72,7 +62,6 @@ protected:
         SelectNote(1);
         Editor().SetSelection(0, 0);
     }
-    CMyTWTextCtrl& Editor() { return *frame->textCtrl; }
     wxWindow& Control(int id)
     {
         wxWindow* window = frame->FindWindow(id);
@@ -113,13 +102,6 @@ protected:
         Editor().GetSelection(&from, &to);
         return {SelectedNote(), from, to};
     }
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->ProcessWindowEvent(event);
-        Settle(10);
-    }
     /// The note ids in the tree.
     std::set<int> TreeNotes()
     {
@@ -139,8 +121,6 @@ protected:
         return ExpectMessageBox("String not found :(", "Message", frame->isModalDialogShown);
     }
 
-    /// A dialog that no step expects fails the test and is cancelled.
-    DialogDriver answers;
 };
 
 TEST_F(GlobalSearch, ThePanelHoldsTheBoxTheButtonsWithPicturesAndTheStoredOptions)

@@ -4,10 +4,8 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
-#include "support/DialogDriver.h"
 #include "support/EventWait.h"
-#include "support/MainFrameFixture.h"
-#include "support/PrimarySelection.h"
+#include "support/SearchWindowFixture.h"
 
 #include <wx/button.h>
 #include <wx/fdrepdlg.h>
@@ -32,17 +30,9 @@ wxButton* FindButton(const wxWindow& dialog)
 }
 } // namespace
 
-class SearchTyping : public MainFrameFixture
+class SearchTyping : public SearchWindowFixture
 {
 protected:
-    /// Opens the window; its editor's selections stay its own (see
-    /// PrimarySelection.h).
-    MainFrame& Open()
-    {
-        OpenFrame();
-        KeepOutOfPrimarySelection(*frame->textCtrl);
-        return *frame;
-    }
     /// True once the keyboard focus is in `window` or one of its children.
     bool FocusIn(wxWindow* window)
     {
@@ -61,8 +51,6 @@ protected:
     }
 
     wxUIActionSimulator keys;
-    /// A dialog that no step expects fails the test and is cancelled.
-    DialogDriver answers;
 };
 
 TEST_F(SearchTyping, EnterInTheSearchBoxMakesOneStep)
@@ -90,8 +78,7 @@ TEST_F(SearchTyping, ATermTypedIntoTheFindDialogIsFoundAndTheDialogCloses)
     SelectNote(1); // "Write your note here"
     frame->hideFindDialogAfterFirstFind = true;
     frame->Raise();
-    wxCommandEvent find(wxEVT_MENU, wxID_FIND);
-    frame->ProcessWindowEvent(find);
+    Command(wxID_FIND);
     ASSERT_NE(frame->findDialog, nullptr);
     wxFindReplaceDialog* dialog = frame->findDialog;
     ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));
