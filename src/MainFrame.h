@@ -57,6 +57,9 @@ public:
     /// ends) it asks nothing, ends open dialogs first, and keeps text that
     /// cannot be stored in a file beside the database.
     void Quit(bool force);
+    /// A quit is on its way: the window goes as soon as no dialog, menu or
+    /// drag of it runs any more. Commands ask nothing further then.
+    bool IsQuitting() const { return quitting; }
     /// Shows, restores and brings the window to the front (a second start).
     void ShowMainWindow();
 

@@ -6,6 +6,7 @@
 
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
+#include "Platform/ModalDialogs.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/begutils.h"
 
@@ -105,8 +106,6 @@ void MainFrame::OnQuitTimer(wxTimerEvent& /*event*/)
 
 void MainFrame::FinishQuit()
 {
-    if (forcedQuit)
-        Platform::HandlePendingInput(); // the last keys typed belong in the note
     if (!SaveNote()) {
         if (!forcedQuit) {
             quitting = false;

@@ -4,7 +4,7 @@
 #include "MyApp.h"
 #include "Platform/ForegroundProgram.h"
 #include "Platform/Launcher.h"
-#include "Platform/ModalLoops.h"
+#include "Platform/ModalDialogs.h"
 #include "Platform/WindowActivation.h"
 
 #include <wx/config.h>

@@ -251,3 +251,59 @@ TEST_F(Menus, TextToolsAndClipboardCommandsFollowTheEditor)
     EXPECT_FALSE(Enabled(wxID_PASTE));
     EXPECT_TRUE(Enabled(ID_MAKE_UPPER));
 }
+
+TEST_F(Menus, WordWrapMakesANewEditorWithTheSameTextAndIsStored)
+{
+    OpenFrame();
+    Type("typed ");
+    const CMyTWTextCtrl* before = frame->textCtrl;
+    ASSERT_TRUE(Item(ID_WORD_WRAP).IsChecked());
+    frame->ProcessCommand(ID_WORD_WRAP);
+    EXPECT_FALSE(Item(ID_WORD_WRAP).IsChecked());
+    EXPECT_NE(frame->textCtrl, before);
+    EXPECT_TRUE(frame->textCtrl->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith("typed "));
+    EXPECT_TRUE(frame->textCtrl->IsModified()) << "still to be stored";
+    Restart();
+    EXPECT_FALSE(Item(ID_WORD_WRAP).IsChecked());
+    EXPECT_TRUE(frame->textCtrl->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(StoredText(1).StartsWith("typed "));
+}
+
+TEST_F(Menus, AlwaysOnTopTogglesTheWindowStyleAndIsStored)
+{
+    OpenFrame();
+    EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
+    frame->ProcessCommand(ID_ALWAYS_ON_TOP);
+    EXPECT_TRUE(frame->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_TRUE(Item(ID_ALWAYS_ON_TOP).IsChecked());
+    Restart();
+    EXPECT_TRUE(frame->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_TRUE(Item(ID_ALWAYS_ON_TOP).IsChecked());
+    frame->ProcessCommand(ID_ALWAYS_ON_TOP);
+    EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
+}
+
+TEST_F(Menus, CutCopyAndPasteWorkOnTheEditor)
+{
+    OpenFrame();
+    frame->textCtrl->ChangeValue("alpha beta");
+    frame->textCtrl->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->textCtrl; }));
+    frame->textCtrl->SetSelection(0, 6); // "alpha "
+    ASSERT_TRUE(Enabled(wxID_CUT));
+    frame->ProcessCommand(wxID_CUT);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "beta");
+    frame->textCtrl->SetInsertionPointEnd();
+    ASSERT_TRUE(Enabled(wxID_PASTE));
+    frame->ProcessCommand(wxID_PASTE);
+    EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetValue() == "betaalpha "; }))
+        << frame->textCtrl->GetValue();
+    frame->textCtrl->SetSelection(0, 4);
+    ASSERT_TRUE(Enabled(wxID_COPY));
+    frame->ProcessCommand(wxID_COPY);
+    frame->textCtrl->SetInsertionPoint(0);
+    frame->ProcessCommand(wxID_PASTE);
+    EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetValue() == "betabetaalpha "; }))
+        << frame->textCtrl->GetValue();
+}

@@ -1,5 +1,6 @@
 // Ending the real program: the close button, Exit, and the end of the session
-// (SIGTERM) whatever the program is doing; nothing typed is ever lost.
+// (SIGTERM) during a box or a drag; nothing typed is ever lost. (Damaged
+// starts and fast typing: QuitSignalProgramTest.)
 #include "Core/MyDataProvider.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
@@ -124,16 +125,6 @@ TEST_F(Ending, SessionEndWhileABoxIsOpenEndsTheBoxAndStoresTheNote)
     EXPECT_TRUE(StoredText().StartsWith("kept ")) << StoredText();
 }
 
-TEST_F(Ending, SessionEndWhileAStartErrorIsShownEnds)
-{
-    // A database the program cannot read: it says so in a box at start.
-    wxRemoveFile(dir / "notes2.db");
-    RunCommand("sqlite3 '" + dir.Path() + "/notes2.db' 'create table notes3(id INTEGER PRIMARY KEY,name TEXT)'");
-    ProgramRun run(exe, {"--portable"});
-    ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "Error") != 0; }, 20)) << run.Output();
-    EndsCleanly(run);
-}
-
 TEST_F(Ending, SessionEndDuringADragInTheTreeEndsTheDragAndStoresTheNote)
 {
     MyDataProvider store;
@@ -162,16 +153,6 @@ TEST_F(Ending, SessionEndDuringADragInTheTreeEndsTheDragAndStoresTheNote)
     EndsCleanly(run);
     RunCommand("timeout 10 xdotool mouseup 1");
     EXPECT_TRUE(StoredText().StartsWith("dragged ")) << StoredText();
-}
-
-TEST_F(Ending, KeysTypedJustBeforeTheSessionEndAreStored)
-{
-    ProgramRun run(exe, {"--portable"});
-    Start(run);
-    const wxString text = wxString('x', 5000) + "END";
-    RunCommand("timeout 120 xdotool type --delay 1 '" + text + "'");
-    EndsCleanly(run); // at once: the last keys are still on their way
-    EXPECT_TRUE(StoredText().StartsWith(text)) << StoredText().length() << " characters stored";
 }
 
 TEST_F(Ending, TextThatCannotBeStoredAtTheSessionEndIsKeptAndNamedAtTheNextStart)

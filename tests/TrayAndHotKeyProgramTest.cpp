@@ -187,3 +187,28 @@ TEST_F(Resident, AHotKeyHeldByAnotherProgramIsReportedAndTheProgramGoesOn)
     End(run);
     End(*other);
 }
+
+TEST_F(Resident, TheWindowComesUpWithoutToolkitWarnings)
+{
+    for (const long minimized : {0L, 1L}) {
+        Set("/Options/MinimizeOnRun", minimized); // no tray: minimized instead
+        ProgramRun run(exe, {"--portable"});
+        unsigned long window = 0;
+        ASSERT_TRUE(XWindows::WaitUntil(
+            [&] {
+                window = MainWindow(run.Pid());
+                return minimized ? IsMinimized(window) : IsInFront(window);
+            },
+            20))
+            << run.Output();
+        if (!minimized) {
+            Keys("alt+s"); // no tray: minimized, not hidden
+            EXPECT_TRUE(XWindows::WaitUntil([&] { return IsMinimized(window); }, 10));
+        }
+        Keys("alt+s");
+        EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+        End(run);
+        EXPECT_FALSE(run.Output().Contains("Gtk-")) << run.Output();
+        EXPECT_FALSE(run.Output().Contains("CRITICAL")) << run.Output();
+    }
+}

@@ -1,7 +1,8 @@
 #include "Platform/ModalLoops.h"
 
+#include "Platform/ModalDialogs.h"
+
 #include <wx/app.h>
-#include <wx/dialog.h>
 #include <wx/evtloop.h>
 
 #include <gtk/gtk.h>
@@ -31,23 +32,16 @@ gboolean OnDragSignal(GSignalInvocationHint* hint, guint count, const GValue* va
     return TRUE; // stay connected
 }
 
-// Calls `action` for every visible modal GTK dialog (message boxes run by
-// gtk_dialog_run, the file chooser) and every open pop-up menu.
-template <typename DialogAction, typename MenuAction>
-void ForEachGtkLoopWindow(DialogAction dialogAction, MenuAction menuAction)
+void ClosePopupMenus()
 {
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* node = toplevels; node; node = node->next) {
-        GtkWindow* window = GTK_WINDOW(node->data);
-        if (!gtk_widget_get_visible(GTK_WIDGET(window)))
-            continue;
-        if (GTK_IS_DIALOG(window) && gtk_window_get_modal(window)) {
-            dialogAction(GTK_DIALOG(window));
-            continue;
-        }
-        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+        GtkWidget* window = GTK_WIDGET(node->data);
+        GtkWidget* child = gtk_widget_get_visible(window) && GTK_IS_BIN(window)
+                               ? gtk_bin_get_child(GTK_BIN(window))
+                               : nullptr;
         if (child && GTK_IS_MENU(child))
-            menuAction(GTK_MENU_SHELL(child));
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
     }
     g_list_free(toplevels);
 }
@@ -65,18 +59,6 @@ void TrackDrags()
                                    nullptr, nullptr);
 }
 
-bool IsModalDialogOpen()
-{
-    for (wxWindow* window : wxTopLevelWindows) {
-        const wxDialog* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal())
-            return true;
-    }
-    bool open = false;
-    ForEachGtkLoopWindow([&](GtkDialog*) { open = true; }, [](GtkMenuShell*) {});
-    return open;
-}
-
 bool IsInNestedLoop()
 {
     // A handler called from the main loop runs one dispatch deep; a loop
@@ -89,32 +71,9 @@ bool IsInNestedLoop()
 
 void EndModalLoops()
 {
-    for (wxWindow* window : wxTopLevelWindows) {
-        wxDialog* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-    }
-    ForEachGtkLoopWindow(
-        [](GtkDialog* dialog) { gtk_dialog_response(dialog, GTK_RESPONSE_DELETE_EVENT); },
-        [](GtkMenuShell* menu) { gtk_menu_shell_cancel(menu); });
+    EndModalDialogs();
+    ClosePopupMenus();
     if (currentDrag)
         gtk_drag_cancel(currentDrag);
-}
-
-void HandlePendingInput()
-{
-    GdkDisplay* display = gdk_display_get_default();
-    if (!display)
-        return;
-    // Whatever the server sent before this round trip is now ours to read.
-    gdk_display_sync(display);
-    // Bounded, in case the input never stops.
-    for (int handled = 0; handled < 100000; ++handled) {
-        GdkEvent* event = gdk_event_get();
-        if (!event)
-            break;
-        gtk_main_do_event(event);
-        gdk_event_free(event);
-    }
 }
 } // namespace Platform

@@ -27,7 +27,7 @@ public:
     static constexpr int kTryPauseMs = 50;
     static constexpr int kPassPauseMs = 1000;
 
-protected:
+    /// The menu of a right click: "&Open Main Window" and "E&xit".
     wxMenu* CreatePopupMenu() override;
 
 private:
