@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "support/Deadline.h"
 #include "support/EventWait.h"
+#include "support/LogCapture.h"
 #include "support/ModalAnswers.h"
 #include "support/SearchWindowFixture.h"
 
@@ -344,6 +345,28 @@ TEST_F(GlobalSearch, AStepStoresTheNoteOnShowFirst)
     EXPECT_EQ(Next(), (Stop{1, 21, 27}));
     EXPECT_EQ(StoredText(1), "Write your note here needle");
     EXPECT_EQ(StoredText(other), "two");
+}
+
+TEST_F(GlobalSearch, TextThatCannotBeStoredStaysWhenTheTreeWouldBeFiltered)
+{
+    MakeNotes();
+    Open();
+    SelectNote(plans);
+    {
+        MyDataProvider store; // the note goes from under the window
+        store.Open(dbPath, wxString());
+        store.db->ExecuteUpdate(wxString::Format("DELETE FROM notes3 WHERE id=%d;", plans));
+    }
+    Editor().SetInsertionPointEnd();
+    Type(" unsaved");
+    const LogCapture log;
+    FilterFor("needle");
+    EXPECT_TRUE(log.AllErrors().Contains("Can't save Note.")) << log.AllErrors();
+    EXPECT_FALSE(frame->isSearchResultsMode);
+    EXPECT_EQ(SelectedNote(), plans);
+    EXPECT_EQ(Editor().GetValue(), "buy a Needle here and a needle there unsaved");
+    EXPECT_TRUE(Editor().IsModified());
+    EXPECT_EQ(TreeNotes().size(), 8u);
 }
 
 TEST_F(GlobalSearch, AStepEndsAfterOneRoundWhenTheMarkedHitsNoLongerMatch)
