@@ -6,9 +6,11 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrameIds.h"
+#include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
+#include <wx/fdrepdlg.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/longlong.h>
@@ -18,13 +20,16 @@
 
 #include <memory>
 
+class CCheckForUpdates;
 class CMyTWTreeCtrl;
+class CTrayIcon;
 class MyDataProvider;
 class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
-class wxFindDialogEvent;
+class wxDateTime;
+class wxEventFilter;
 class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
@@ -48,8 +53,15 @@ public:
     void CreateNoteEditor(bool wordWrap);
     /// Writes geometry, pane layout and options to the settings store.
     void SaveAll();
-    /// Ends the program; `force` skips every question.
+    /// Ends the program once the current note is stored. Without `force` it
+    /// asks first (when so configured) and does nothing while a modal dialog
+    /// is open or when the note cannot be stored. With `force` (the session
+    /// ends) it asks nothing, ends open dialogs first, and keeps text that
+    /// cannot be stored in a file beside the database.
     void Quit(bool force);
+    /// A quit is on its way: the window goes as soon as no dialog, menu or
+    /// drag of it runs any more. Commands ask nothing further then.
+    bool IsQuitting() const { return quitting; }
     /// Shows, restores and brings the window to the front (a second start).
     void ShowMainWindow();
 
@@ -126,13 +138,24 @@ public:
     void CreateMenuAndToolbar();
     /// The search panel and its pane (MainFrameSearch.cpp).
     void CreateSearchPanel();
-    // Tray and hot key (MainFrameTray.cpp).
-    /// Hides the window to the tray (Esc).
+    // Tray and hot key (MainFrameTray.cpp, MainFrameVisibility.cpp).
+    /// Hides the window to the tray (Esc); where nothing could bring a hidden
+    /// window back, it is minimized instead.
     void HideToTray();
-    /// True when a hidden window can be brought back (a tray icon exists).
+    /// True when a hidden window can be brought back: by the tray icon, or by
+    /// the hot key when the user wants no tray icon.
     bool CanHideToTray() const;
-    /// Registers the system-wide hot key from the settings.
-    void RegisterMainHotKey(long modifiers, long virtualKey);
+    /// Hides the window when it is in front, else shows it (hot key, tray click).
+    void ToggleMainWindow();
+    /// The tray icon is shown after all: a window minimized for want of it
+    /// goes to the tray.
+    void OnTrayIconRegistered();
+    /// True when the hot key is to be ignored while program `name` (file
+    /// name without ".exe") is in front.
+    bool IsAppFiltered(const wxString& name) const;
+    /// Registers the system-wide hot key from the settings; false when the
+    /// system refused it (the error is logged).
+    bool RegisterMainHotKey(long modifiers, long virtualKey);
     /// Releases the system-wide hot key.
     void UnregisterMainHotKey();
     /// Reads the applications in whose foreground the hot key does nothing.
@@ -173,11 +196,13 @@ public:
     void OnMoveDownUpdateUI(wxUpdateUIEvent& event);
     void OnTextSelectedUpdateUI(wxUpdateUIEvent& event);
 
-    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp).
+    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp,
+    // MainFrameVisibility.cpp, MainFrameQuit.cpp).
     void OnQuitRequest(wxCommandEvent& event);
     void OnIconize(wxIconizeEvent& event);
     void OnMinimizeToTrayClick(wxCommandEvent& event);
     void OnExitClick(wxCommandEvent& event);
+    void OnHotKey(wxCommandEvent& event);
 
     // Opening, locking and switching databases (MainFrameDatabase.cpp).
     void OnLockDatabaseClick(wxCommandEvent& event);
@@ -203,6 +228,21 @@ public:
     void OnFindDialogClose(wxFindDialogEvent& event);
     void OnFindDialogReplace(wxFindDialogEvent& event);
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    /// Searches the editor's text after `downStart` (down) or before `upEnd`
+    /// (up), ignoring case unless `matchCase`, and selects the match.
+    bool FindInText(const wxString& term, long upEnd, long downStart, bool down, bool matchCase);
+    /// One search with the dialog's settings; wraps once unless `wrapped`.
+    bool FindNext(bool wrapped);
+    /// Replaces the selection when it is the find text, then searches on.
+    bool ReplaceOne();
+
+    /// Find text, replace text and flags, kept for the program's run.
+    wxFindReplaceData findReplaceData{wxFR_DOWN};
+    /// The one find dialog (null when none); the frame is its parent.
+    wxFindReplaceDialog* findDialog = nullptr;
+    bool isReplaceDialog = false;
+    /// During a Replace All 1 plus the matches found so far; 0 otherwise.
+    int replaceAllCount = 0;
 
     // Global search and the tree filter (MainFrameSearch.cpp).
     void OnGlobalFindClick(wxCommandEvent& event);
@@ -212,11 +252,40 @@ public:
     void OnGlobalSearchChanged(wxCommandEvent& event);
     void OnFilterTreeClick(wxCommandEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
+    /// Fills the tree with the notes that contain `term` (and their
+    /// ancestors), or brings the whole tree back when `term` is empty.
+    void FilterTree(const wxString& term, bool forward);
+
+    /// Note ids (0: none) of the note in whose text the last global hit was
+    /// selected and of the note whose title was the last hit; ids, since the
+    /// tree may be rebuilt between two steps.
+    int lastTitleHitItem = 0;
+    int lastTextHitItem = 0;
 
     // Backup and restore (MainFrameBackup.cpp).
     void OnBackupNowClick(wxCommandEvent& event);
     void OnRestoreClick(wxCommandEvent& event);
     void OnOpenBackupFolderClick(wxCommandEvent& event);
+    /// Copies the database file into the backup folder under BackupFileName;
+    /// true when the copy was written. `showMessage`: tell the user on success.
+    bool BackupDatabaseFile(bool showMessage);
+    /// /Options/Backup/Path (default: "backup" beside the database) with a
+    /// trailing separator.
+    static wxString BackupFolder();
+    /// Creates the backup folder when missing and opens it in the file manager.
+    static void OpenBackupFolder();
+    /// The name of a backup of `dbPath` made at `time` in `folder`: base name,
+    /// " backup ", "%Y-%m-%d %H-%M", ".", extension; a name that is taken
+    /// gets " (2)", " (3)", ... before the dot, so no backup is overwritten.
+    static wxString BackupFileName(const wxString& folder, const wxString& dbPath,
+                                   const wxDateTime& time);
+    /// Replaces the database file with a checked copy of `source` and reopens
+    /// it. On failure the database is left as it was (and open), `failureText`
+    /// and the reason go to the error log, and the result is false.
+    bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText);
+    /// A message box run with isModalDialogShown set; wxMessageBox's result.
+    int ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                       wxWindow* parent);
 
     // Synchronization push and pull (MainFrameSync.cpp).
     void OnSyncPushClick(wxCommandEvent& event);
@@ -225,6 +294,12 @@ public:
     // The maintenance timer and the update check (MainFrameMaintenance.cpp).
     void OnTimer(wxTimerEvent& event);
     void OnCheckForUpdatesClick(wxCommandEvent& event);
+    /// Starts an update check in the background (none when one runs); the
+    /// outcome is shown when the answer is there, silently when automatic.
+    void StartUpdateCheck(bool automatic);
+    /// The update check under way, null when none runs. Shared ownership only
+    /// so that this header need not know the class.
+    std::shared_ptr<CCheckForUpdates> updateCheck;
 
     // Text export (MainFrameExport.cpp).
     void OnExportClick(wxCommandEvent& event);
@@ -317,6 +392,12 @@ public:
     bool isSearchActive = false;
     /// Hot-key exclusion list in its matching form ("*name*name*").
     wxString appFilter;
+    /// Registers the system-wide hot key (id ID_HOTKEY_MAIN) on this window.
+    MyHotKeyHandler hotKeyHandler;
+    /// The tray icon; null while it is switched off.
+    std::unique_ptr<CTrayIcon> trayIcon;
+    /// The active X window when the pointer last passed over the tray icon.
+    unsigned long foregroundAtTrayMove = 0;
     /// Times the window was shown (/Stat/Uses).
     long usesCount = 0;
     std::unique_ptr<wxMenu> treePopupMenu;
@@ -349,8 +430,48 @@ private:
     void OnTreeItemMenu(wxTreeEvent& event);
     void OnReloadNoteClick(wxCommandEvent& event);
 
+    // Jobs of the maintenance timer (MainFrameMaintenance.cpp); `now` is the tick's time.
+    void RunScheduledBackup(const wxDateTime& now);
+    void RunCompaction(const wxDateTime& now);
+    void RunBackupFolderSizeCheck(const wxDateTime& now);
+
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
+
+    // Quitting (MainFrameQuit.cpp).
+    /// Waits for the moment when no dialog, menu or drag of the frame runs any
+    /// more, then ends the frame.
+    void OnQuitTimer(wxTimerEvent& event);
+    void FinishQuit();
+    /// Shows what went to the error log now, as a modal box.
+    void ShowLoggedErrors();
+    /// Writes the editor's unsaved text to a new file beside the database and
+    /// notes its name for the next start; false when no file could be written.
+    bool KeepUnsavedText();
+    /// Tells the user where the texts kept at earlier quits are.
+    void ReportKeptTexts();
+    bool quitting = false;
+    bool forcedQuit = false;
+    std::unique_ptr<wxTimer> quitTimer;
+
+    // Visibility (MainFrameVisibility.cpp).
+    /// A modal dialog or message box is open: no hiding, no quitting
+    /// without force.
+    bool ModalDialogIsOpen() const;
+    /// Asks about a backup folder the maintenance found too big.
+    void AskAboutBackupFolderSize();
+    /// Minimized at start or by Esc because no tray icon could take it.
+    bool iconizedForLackOfTray = false;
+    /// The hot key is registered.
+    bool hotKeyRegistered = false;
+
+    // Menus (MainFrameMenus.cpp).
+    void CreateToolbar();
+    /// The note editor has the keyboard focus.
+    bool EditorHasFocus() const;
+    /// Runs the menu command of an accelerator pressed in any pane, before the
+    /// pane uses the key itself; keeps the panes from a layout at no size.
+    std::unique_ptr<wxEventFilter> eventFilter;
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);
@@ -361,6 +482,17 @@ private:
     bool OpenStore(const wxString& password);
     /// Runs a message box under the modal-dialog guard; its answer.
     int AskUser(const wxString& message, long style);
+
+    // Find, replace and the global search (MainFrameFind.cpp, MainFrameSearch.cpp).
+    /// A message box of the find and search commands, under the modal guard.
+    void ShowSearchMessage(const wxString& text, const wxString& caption, long style,
+                           wxWindow* parent);
+    /// Next (forward) or Previous of the global search.
+    void GlobalSearchStep(bool forward);
+    /// FilterTree's two ends: the whole tree back with note `id` selected,
+    /// or the hits of `term` with `id` selected when it is among them.
+    void RestoreFullTree(int id);
+    void ShowSearchResults(const wxString& term, int id, bool forward);
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

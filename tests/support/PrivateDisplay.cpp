@@ -1,5 +1,7 @@
 #include "support/PrivateDisplay.h"
 
+#include "support/XWindows.h"
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
@@ -58,6 +60,18 @@ bool Ended(pid_t pid, wxString* how)
     *how = WIFEXITED(status) ? wxString::Format("it ended with status %d", WEXITSTATUS(status))
                              : wxString::Format("it was ended by signal %d", WTERMSIG(status));
     return true;
+}
+
+// True when a notification area owns the tray selection of screen 0.
+bool HasTray(const wxString& display)
+{
+    Display* connection = XOpenDisplay(display.utf8_str());
+    if (!connection)
+        return false;
+    const Atom selection = XInternAtom(connection, "_NET_SYSTEM_TRAY_S0", False);
+    const bool owned = XGetSelectionOwner(connection, selection) != None;
+    XCloseDisplay(connection);
+    return owned;
 }
 
 void Stop(pid_t pid)
@@ -189,8 +203,20 @@ bool PrivateDisplay::StartWindowManager()
     return runs;
 }
 
+bool PrivateDisplay::StartTray()
+{
+    if (!m_ready)
+        return false;
+    if (m_tray <= 0)
+        m_tray = Start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                        "--width", "120", "--height", "24", nullptr},
+                       m_errorsFile.ToStdString());
+    return XWindows::WaitUntil([this] { return HasTray(m_name); }, 30);
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
+    Stop(m_tray);
     Stop(m_windowManager);
     Stop(m_server);
     if (!m_errorsFile.empty())
