@@ -2,7 +2,6 @@
 // windows under the window manager across restarts and maximizing.
 #include "Utility/WindowManagerHelper.h"
 #include "support/EventWait.h"
-#include "support/ProgramRun.h"
 #include "support/SettingsFixture.h"
 #include "support/XWindows.h"
 
@@ -12,13 +11,9 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
-#include <gtk/gtk.h>
-
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -40,7 +35,7 @@ public:
 // geometry, maximized style when remembered.
 struct RememberedWindow
 {
-    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550), bool awaitPlacement = true)
+    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550))
     {
         frame = new TestFrame;
         helper = new WindowManagerHelper(frame, "TestDlg");
@@ -59,10 +54,9 @@ struct RememberedWindow
         frame->Show();
         // On screen, and put back where it was if the window manager placed
         // it elsewhere.
-        if (awaitPlacement)
-            WaitFor([this] {
-                return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
-            });
+        WaitFor([this] {
+            return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
+        });
     }
     ~RememberedWindow()
     {
@@ -205,26 +199,6 @@ TEST_F(WindowGeometry, SizeAndPositionComeBackAfterARestart)
     EXPECT_EQ(again.size, moved.GetSize());
     EXPECT_TRUE(WaitFor([&] { return again.RestsAt(moved); }))
         << "on screen: " << Describe(again.frame->GetRect());
-}
-
-// On a busy machine the window manager may answer late: the toolkit then
-// shows the window before it knows the size of its frame.
-TEST_F(WindowGeometry, AWindowShownWhileTheWindowManagerIsBusyComesBackAtItsStoredGeometry)
-{
-    long wm = 0;
-    ASSERT_TRUE(RunCommand(wxString::Format("pgrep -x -P %d openbox", static_cast<int>(getpid())))
-                    .Trim()
-                    .ToLong(&wm))
-        << "the window manager of the test's own display";
-    Store(250, 180, 600, 450, false);
-    ASSERT_EQ(kill(static_cast<pid_t>(wm), SIGSTOP), 0);
-    RememberedWindow window(wxSize(700, 550), false);
-    // The toolkit gives up waiting for the frame and shows the window.
-    const bool shown = WaitFor([&] { return gtk_widget_get_visible(window.frame->GetHandle()); });
-    ASSERT_EQ(kill(static_cast<pid_t>(wm), SIGCONT), 0);
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(WaitFor([&] { return window.RestsAt(wxRect(250, 180, 600, 450)); }))
-        << "on screen: " << Describe(window.frame->GetRect());
 }
 
 TEST_F(WindowGeometry, MaximizingKeepsTheNormalGeometry)

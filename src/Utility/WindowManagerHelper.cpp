@@ -11,8 +11,8 @@ namespace
 {
 // Long enough for the state change that follows a window manager's resize.
 constexpr int kSettleMs = 200;
-// How long after the first report of a shown window another geometry is
-// taken for the window manager's own placement.
+// How long after showing a report of another position is taken for the
+// window manager's own placement.
 constexpr int kPlacementMs = 2000;
 } // namespace
 
@@ -93,8 +93,11 @@ void WindowManagerHelper::OnSize(wxSizeEvent& event)
 void WindowManagerHelper::OnShow(wxShowEvent& event)
 {
     event.Skip();
-    if (event.IsShown())
+    if (event.IsShown() && !shown) {
         shown = true;
+        if (placeWhenShown)
+            placementTimer.StartOnce(kPlacementMs);
+    }
 }
 
 void WindowManagerHelper::OnSettled(wxTimerEvent&)
@@ -105,16 +108,6 @@ void WindowManagerHelper::OnSettled(wxTimerEvent&)
             restoreNormalOnUnmaximize = true; // maximized again meanwhile
         else
             window->SetSize(GetNormalRect());
-        return;
-    }
-    // Some window managers ignore the position a program asks for and place
-    // a new window themselves, and one that answers late leaves the toolkit
-    // to show the window before it knows the size of its frame, larger by
-    // that frame: once the reports have settled, the loaded geometry is put
-    // back, whole.
-    if (placeWhenShown && window->GetRect() != loadedRect) {
-        hasPending = false;
-        window->SetSize(loadedRect);
         return;
     }
     CommitPending();
@@ -146,11 +139,13 @@ void WindowManagerHelper::Follow()
         settleTimer.StartOnce(kSettleMs);
         return;
     }
-    // The window manager's placement is watched for a while from its first
-    // report on (the window may reach the screen long after it was shown).
-    if (placeWhenShown && !placementStarted) {
-        placementStarted = true;
-        placementTimer.StartOnce(kPlacementMs);
+    // Some window managers ignore the position a program asks for and place
+    // a new window themselves: it is put back once, whole, as a size set in
+    // between may still be a provisional one.
+    if (placeWhenShown && window->GetPosition() != loadedRect.GetPosition()) {
+        placeWhenShown = false;
+        const wxRect wanted = loadedRect;
+        CallAfter([this, wanted] { window->SetSize(wanted); });
     }
     pending = window->GetRect();
     hasPending = true;

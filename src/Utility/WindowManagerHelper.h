@@ -65,7 +65,6 @@ private:
     // geometry is put back once the window is on screen.
     wxRect loadedRect;
     bool placeWhenShown = false;
-    bool placementStarted = false;
     wxTimer placementTimer;
     bool shown = false;
     bool seenMaximized = false;
