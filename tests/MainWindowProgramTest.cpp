@@ -125,7 +125,8 @@ TEST_F(MainWindowProgram, MovingBetweenNotesKeepsTheTextsAndTheLastNoteComesBack
     ProgramRun run(exe, {"--portable"});
     const unsigned long window = Start(run);
     EXPECT_TRUE(XWindows::WaitUntil([&] { return Geometry(window) == geometry; }))
-        << Geometry(window) << " instead of " << geometry;
+        << Geometry(window) << " instead of " << geometry << "; stored "
+        << StoredSetting("/Layout/SelDlg/SizeW") << "x" << StoredSetting("/Layout/SelDlg/SizeH");
     Type(window, "back ");
     Terminate(run, window);
     EXPECT_EQ(StoredText(1), "one again back Write your note here");
