@@ -92,15 +92,7 @@ double FileSystemFloor(const wxString& tree)
     std::vector<std::pair<std::string, std::string>> contents; // path, bytes
     std::vector<std::string> folders;
     for (const wxString& file : files) {
-        std::string bytes;
-        FILE* in = fopen(file.fn_str(), "rb");
-        char chunk[1 << 16];
-        size_t got = 0;
-        while (in && (got = fread(chunk, 1, sizeof chunk, in)) > 0)
-            bytes.append(chunk, got);
-        if (in)
-            fclose(in);
-        contents.emplace_back(file.utf8_string(), std::move(bytes));
+        contents.emplace_back(file.utf8_string(), ReadFile(file));
         const std::string folder = wxFileName(file).GetPath().utf8_string();
         if (folders.empty() || folders.back() != folder)
             folders.push_back(folder);
@@ -119,20 +111,24 @@ double FileSystemFloor(const wxString& tree)
     });
 }
 
+std::string ReadFile(const wxString& path)
+{
+    std::string bytes;
+    FILE* in = fopen(path.fn_str(), "rb");
+    char chunk[1 << 16];
+    size_t got = 0;
+    while (in && (got = fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.append(chunk, got);
+    if (in)
+        fclose(in);
+    return bytes;
+}
+
 // Writes `file`'s contents again with one fwrite per record (records cut at
 // the separator lines), as the plain floor for writing those bytes.
 double FwriteFloor(const wxString& file, const wxString& copy)
 {
-    std::string contents;
-    {
-        FILE* in = fopen(file.fn_str(), "rb");
-        char chunk[1 << 16];
-        size_t got = 0;
-        while (in && (got = fread(chunk, 1, sizeof chunk, in)) > 0)
-            contents.append(chunk, got);
-        if (in)
-            fclose(in);
-    }
+    const std::string contents = ReadFile(file);
     std::vector<std::pair<size_t, size_t>> records;
     const std::string separatorEnd = "--=\r\n";
     size_t start = 0;
