@@ -76,6 +76,19 @@ size_t ReadTable(MyDataProvider& store, unsigned& checksum)
     return bytes;
 }
 
+std::string ReadFile(const wxString& path)
+{
+    std::string bytes;
+    FILE* in = fopen(path.fn_str(), "rb");
+    char chunk[1 << 16];
+    size_t got = 0;
+    while (in && (got = fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.append(chunk, got);
+    if (in)
+        fclose(in);
+    return bytes;
+}
+
 void RemoveTree(const wxString& path)
 {
     const wxScopedCharBuffer utf8 = path.utf8_str();
@@ -109,19 +122,6 @@ double FileSystemFloor(const wxString& tree)
             fclose(out);
         }
     });
-}
-
-std::string ReadFile(const wxString& path)
-{
-    std::string bytes;
-    FILE* in = fopen(path.fn_str(), "rb");
-    char chunk[1 << 16];
-    size_t got = 0;
-    while (in && (got = fread(chunk, 1, sizeof chunk, in)) > 0)
-        bytes.append(chunk, got);
-    if (in)
-        fclose(in);
-    return bytes;
 }
 
 // Writes `file`'s contents again with one fwrite per record (records cut at
