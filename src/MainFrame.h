@@ -15,6 +15,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 class CMyTWTreeCtrl;
 class MyDataProvider;
@@ -22,6 +23,7 @@ class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
 class wxFindDialogEvent;
+class wxHtmlEasyPrinting;
 class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
@@ -201,6 +203,14 @@ public:
     // The Insert menu (MainFrameInsert.cpp).
     void OnEditInsertMenuClick(wxCommandEvent& event);
     void OnRecreateInsertMenuClick(wxCommandEvent& event);
+    /// Writes a snippet item's text, its date macros expanded, at the caret.
+    void OnInsertMenuItemClick(wxCommandEvent& event);
+    /// Takes the first line off `text`; when it begins with "Name=" it starts
+    /// an entry: `title` is the rest of it and `body` (also taken off) runs
+    /// to the line feed before the next line that begins with "Name=".
+    static bool ParseInsertEntry(wxString& text, wxString& title, wxString& body);
+    /// The ids of the snippet items whose handler FillInsertMenu connected.
+    std::vector<int> insertMenuItemIds;
 
     // Text tools (MainFrameTextTools.cpp).
     void OnOpenInBrowserClick(wxCommandEvent& event);
@@ -216,6 +226,16 @@ public:
     void OnPrintClick(wxCommandEvent& event);
     void OnPrintPreviewClick(wxCommandEvent& event);
     void OnPageSetupClick(wxCommandEvent& event);
+    /// Creates the printing object (kept for the run, with its page setup).
+    wxHtmlEasyPrinting* GetHtmlPrinter();
+    /// The note text as the HTML page that is printed: markup characters
+    /// escaped, line breaks kept, runs of blanks and tabs kept at their width.
+    static wxString TextToHtml(const wxString& text);
+    struct HtmlPrinterDeleter
+    {
+        void operator()(wxHtmlEasyPrinting* printer) const;
+    };
+    std::unique_ptr<wxHtmlEasyPrinting, HtmlPrinterDeleter> htmlPrinter;
 
     // About box, web pages and clipboard capture (MainFrameAbout.cpp).
     void OnAboutClick(wxCommandEvent& event);
