@@ -4,6 +4,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Gui/Choosers.h"
 #include "ModalDialogGuard.h"
 #include "Utility/begutils.h"
 
@@ -23,13 +24,10 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
     if (!treeCtrl || !textCtrl)
         return;
     ModalDialogGuard modal(isModalDialogShown);
-    wxFileDialog dialog(this, _("Open file"), wxEmptyString, wxEmptyString, kFileTypes,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
-        return;
+    const wxString path = Choosers::chooseFile(
+        {this, _("Open file"), wxEmptyString, kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
     wxString text;
-    if (!BegUtils::ReadTextFile(dialog.GetPath(), text, false))
+    if (path.empty() || !BegUtils::ReadTextFile(path, text, false))
         return;
     // Without a note on show the text could only go nowhere: it becomes a
     // new note without asking.
@@ -44,7 +42,7 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
         wxTreeItemId parent = selected.IsOk() ? treeCtrl->GetItemParent(selected) : wxTreeItemId();
         if (!parent.IsOk())
             parent = treeCtrl->GetRootItem();
-        if (!AddNote(parent, -1, wxFileName(dialog.GetPath()).GetName(), wxEmptyString))
+        if (!AddNote(parent, -1, wxFileName(path).GetName(), wxEmptyString))
             return; // reported by the store
     }
     textCtrl->SetValue(text);
@@ -60,17 +58,17 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
     wxString name = (selected.IsOk() ? treeCtrl->GetItemText(selected) : wxString()) + ".txt";
     BegUtils::MakeValidFileName(name, "_", true);
     ModalDialogGuard modal(isModalDialogShown);
-    wxFileDialog dialog(this, _("Save as..."), wxEmptyString, name, kFileTypes,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize,
-                        "filedlg");
-    if (dialog.ShowModal() != wxID_OK)
+    // The chooser itself asks before a file is replaced.
+    const wxString path = Choosers::chooseFile(
+        {this, _("Save as..."), name, kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
+    if (path.empty())
         return;
     bool written = false;
     {
         wxLogNull quiet; // one message, below, instead of the toolkit's too
-        written = BegUtils::WriteTextFile(dialog.GetPath(), textCtrl->GetValue(), false);
+        written = BegUtils::WriteTextFile(path, textCtrl->GetValue(), false);
     }
     if (!written)
-        wxMessageBox(wxString::Format(_("Can't save the note to the file '%s'."), dialog.GetPath()),
+        wxMessageBox(wxString::Format(_("Can't save the note to the file '%s'."), path),
                      wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
 }

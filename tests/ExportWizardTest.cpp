@@ -84,7 +84,6 @@ protected:
 
 TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
 {
-    const auto savedChooser = WPPath::chooseFolder;
     UiScript script;
     script
         .Then("the first page", [&] { return On(TypePage); },
@@ -105,15 +104,12 @@ TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
                   EXPECT_EQ(answers.shown[0].caption, "Message");
                   EXPECT_TRUE(answers.shown[0].modalFlagSet);
 
-                  WPPath::chooseFolder = [&](wxWindow*, const wxString& message,
-                                             wxString& folder) {
-                      EXPECT_EQ(message, "Choose a directory");
-                      EXPECT_EQ(folder, "");
-                      EXPECT_TRUE(frame->isModalDialogShown);
-                      folder = out.Path();
-                      return true;
-                  };
+                  answers.paths.push_back(out.Path());
                   ClickButton(FindButton(page, ID_EXPORT_BROWSE));
+                  ASSERT_EQ(answers.shown.size(), 2u);
+                  EXPECT_EQ(answers.shown[1].kind, "folder");
+                  EXPECT_EQ(answers.shown[1].message, "Choose a directory");
+                  EXPECT_TRUE(answers.shown[1].modalFlagSet);
                   EXPECT_EQ(page->GetFolder(), out.Path());
                   page->nameText->SetValue("  notes: all?  ");
                   Next();
@@ -137,7 +133,6 @@ TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
                   Next(); // Finish
               });
     RunExport(script);
-    WPPath::chooseFolder = savedChooser;
 
     EXPECT_NE(FileText(out / "notes. all").Find("* Note: /A/B\r\n\r\nline one\r\nline two\r\n"),
               wxNOT_FOUND);

@@ -1,6 +1,7 @@
 #include "Gui/ExportDatabaseWizard.h"
 
 #include "Core/ExTimeMacros.h"
+#include "Gui/Choosers.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
 #include "Platform/Launcher.h"
@@ -8,7 +9,6 @@
 
 #include <wx/button.h>
 #include <wx/config.h>
-#include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -211,19 +211,10 @@ void WPPath::OnWPPathPageChanging(wxWizardEvent& event)
     event.Veto();
 }
 
-std::function<bool(wxWindow*, const wxString&, wxString&)> WPPath::chooseFolder =
-    [](wxWindow* parent, const wxString& message, wxString& folder) {
-        wxDirDialog dialog(parent, message, folder, wxDD_DEFAULT_STYLE);
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        folder = dialog.GetPath();
-        return true;
-    };
-
 void WPPath::OnBBrowseClick(wxCommandEvent& /*event*/)
 {
-    wxString folder = GetFolder();
-    if (chooseFolder(this, _("Choose a directory"), folder))
+    const wxString folder = Choosers::chooseFolder(this, _("Choose a directory"), GetFolder());
+    if (!folder.empty())
         folderText->SetValue(folder);
 }
 

@@ -7,7 +7,6 @@
 
 #include <wx/wizard.h>
 
-#include <functional>
 #include <memory>
 
 class wxButton;
@@ -85,11 +84,6 @@ public:
     void OnWPPathPageChanged(wxWizardEvent& event);
     void OnWPPathPageChanging(wxWizardEvent& event);
     void OnBBrowseClick(wxCommandEvent& event);
-
-    /// Shows the folder chooser of Browse: true with `folder` set on OK. Tests
-    /// put their answer in its place.
-    static std::function<bool(wxWindow* parent, const wxString& message, wxString& folder)>
-        chooseFolder;
 
     wxTextCtrl* folderText = nullptr;
     wxTextCtrl* nameText = nullptr;

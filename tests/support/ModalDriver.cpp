@@ -4,40 +4,58 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
-#include <wx/dirdlg.h>
-#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/time.h>
 #include <wx/toplevel.h>
 
-int DialogAnswers::Enter(wxDialog* dialog)
+DialogAnswers::DialogAnswers()
+    : m_savedFileChooser(Choosers::chooseFile), m_savedFolderChooser(Choosers::chooseFolder)
+{
+    Register();
+    Choosers::chooseFile = [this](const Choosers::FileRequest& request) {
+        return Choose("file", request.title, request.fileName, request.style);
+    };
+    Choosers::chooseFolder = [this](wxWindow*, const wxString& message, const wxString& start) {
+        return Choose("folder", message, start, 0);
+    };
+}
+
+DialogAnswers::~DialogAnswers()
+{
+    Unregister();
+    Choosers::chooseFile = m_savedFileChooser;
+    Choosers::chooseFolder = m_savedFolderChooser;
+}
+
+wxString DialogAnswers::Choose(const wxString& kind, const wxString& title,
+                               const wxString& fileName, long style)
 {
     Shown seen;
     seen.modalFlagSet = theMainFrame && theMainFrame->isModalDialogShown;
-    if (auto* message = dynamic_cast<wxMessageDialogBase*>(dialog)) {
-        seen.kind = "message";
-        seen.message = message->GetMessage();
-        seen.caption = message->GetTitle();
-        shown.push_back(seen);
-        return messageAnswer;
-    }
-    auto* file = dynamic_cast<wxFileDialog*>(dialog);
-    auto* folder = dynamic_cast<wxDirDialog*>(dialog);
-    if (!file && !folder)
-        return wxID_NONE; // shown as usual
-    seen.kind = file ? "file" : "folder";
-    seen.message = dialog->GetTitle();
+    seen.kind = kind;
+    seen.message = title;
+    seen.fileName = fileName;
+    seen.style = style;
     shown.push_back(seen);
     const wxString path = paths.empty() ? wxString() : paths.front();
     if (!paths.empty())
         paths.pop_front();
-    if (path.empty())
-        return wxID_CANCEL;
-    if (file)
-        file->SetPath(path);
-    else
-        folder->SetPath(path);
-    return wxID_OK;
+    return path;
+}
+
+int DialogAnswers::Enter(wxDialog* dialog)
+{
+    auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
+    if (!message)
+        return wxID_NONE; // shown as usual
+    Shown seen;
+    seen.modalFlagSet = theMainFrame && theMainFrame->isModalDialogShown;
+    seen.kind = "message";
+    seen.message = message->GetMessage();
+    seen.caption = message->GetTitle();
+    seen.style = message->GetMessageDialogStyle();
+    shown.push_back(seen);
+    return messageAnswer;
 }
 
 UiScript& UiScript::Then(const wxString& what, std::function<bool()> ready,

@@ -1,9 +1,11 @@
 // Driving commands that show modal windows, from inside their modal loops:
-// DialogAnswers answers message boxes and file and folder choosers through
-// the toolkit's modal-dialog hook (and notes whether the main window marked
-// itself as showing a dialog); UiScript runs steps from a timer, each once
+// DialogAnswers answers message boxes through the toolkit's modal-dialog
+// hook and the program's file and folder choosers in their place (and notes
+// whether the main window marked itself as showing a dialog); UiScript runs steps from a timer, each once
 // its condition holds, for windows such as wizards that stay on screen.
 #pragma once
+
+#include "Gui/Choosers.h"
 
 #include <wx/modalhook.h>
 #include <wx/string.h>
@@ -20,14 +22,17 @@ class wxWindow;
 class DialogAnswers : public wxModalDialogHook
 {
 public:
-    DialogAnswers() { Register(); }
-    ~DialogAnswers() override { Unregister(); }
+    /// Answers from now on, the program's file and folder choosers too.
+    DialogAnswers();
+    ~DialogAnswers() override;
 
     struct Shown
     {
         wxString kind;    ///< "message", "file" or "folder"
         wxString message; ///< a message box's text, a chooser's title
         wxString caption; ///< a message box's caption
+        wxString fileName; ///< a file chooser's file name as offered
+        long style = 0;
         bool modalFlagSet = false; ///< MainFrame::isModalDialogShown at the time
     };
     std::vector<Shown> shown;
@@ -39,6 +44,13 @@ public:
 protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog*) override {}
+
+private:
+    wxString Choose(const wxString& kind, const wxString& title, const wxString& fileName,
+                    long style);
+
+    Choosers::FileChooser m_savedFileChooser;
+    Choosers::FolderChooser m_savedFolderChooser;
 };
 
 class UiScript : public wxTimer
