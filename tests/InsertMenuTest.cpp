@@ -159,7 +159,7 @@ TEST_F(InsertMenu, ItemWritesItsExpandedTextOverTheSelection)
     EXPECT_EQ(frame->textCtrl->GetValue(), U("строка 1\nстрока 2start 2016-04-03"));
 }
 
-TEST_F(InsertMenu, RecreateShowsTheEditedFileAndEachItemActsOnce)
+TEST_F(InsertMenu, RecreateShowsTheEditedFileAndDisconnectsTheOldItems)
 {
     WriteSnippets("Name=old\nOLD\n");
     Fill();
