@@ -97,6 +97,8 @@ void UiScript::Notify()
             if (dialog && dialog->IsModal())
                 dialog->EndModal(wxID_CANCEL);
         }
+        if (onTimeOut)
+            onTimeOut();
     }
 }
 

@@ -60,6 +60,9 @@ public:
     /// become ready within `seconds` ends the script and every modal dialog.
     UiScript& Then(const wxString& what, std::function<bool()> ready,
                    std::function<void()> action, double seconds = 20);
+    /// Runs when a step times out, after the toolkit's modal dialogs have been
+    /// ended: for windows of other kinds that keep the test waiting.
+    std::function<void()> onTimeOut;
     /// Starts polling; the steps run from the event loop of whatever is modal.
     void Begin() { Start(20); }
     bool Done() const { return m_next == m_steps.size() && !m_failed; }
