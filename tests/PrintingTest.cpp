@@ -8,7 +8,6 @@
 #include "support/ProgramRun.h"
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
 
@@ -46,15 +45,18 @@ int InkRight(const wxString& html)
     return -1;
 }
 
-// Dark pixels of `window` as the screen shows it.
-int DarkPixels(wxWindow* window)
+// Dark pixels of the page that the preview's canvas shows, painted the way
+// the canvas paints itself (other windows on the shared screen cannot get
+// in the way).
+int DarkPixels(wxPreviewControlBar* bar, wxPreviewCanvas* canvas)
 {
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height);
+    const wxSize size = canvas->GetVirtualSize();
+    wxBitmap bitmap(size.x, size.y);
     {
         wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.SetBackground(*wxLIGHT_GREY_BRUSH);
+        memory.Clear();
+        bar->GetPrintPreview()->PaintPage(canvas, memory);
     }
     const wxImage image = bitmap.ConvertToImage();
     int dark = 0;
@@ -184,18 +186,20 @@ TEST_F(Printing, PreviewShowsTheNoteAndHoldsTheModalGuardUntilClosed)
     wxPreviewFrame* preview = Preview(text);
     ASSERT_TRUE(preview);
     EXPECT_TRUE(frame->isModalDialogShown);
-    wxWindow* canvas = FindChild<wxPreviewCanvas>(preview);
-    ASSERT_TRUE(canvas);
-    const int withText = DarkPixels(canvas);
+    auto* canvas = FindChild<wxPreviewCanvas>(preview);
+    auto* bar = FindChild<wxPreviewControlBar>(preview);
+    ASSERT_TRUE(canvas && bar);
+    const int withText = DarkPixels(bar, canvas);
     preview->Close();
     EXPECT_TRUE(WaitFor([&] { return !frame->isModalDialogShown; }));
 
     preview = Preview("");
     ASSERT_TRUE(preview);
-    const int empty = DarkPixels(FindChild<wxPreviewCanvas>(preview));
+    const int empty =
+        DarkPixels(FindChild<wxPreviewControlBar>(preview), FindChild<wxPreviewCanvas>(preview));
     preview->Close();
     EXPECT_TRUE(WaitFor([&] { return !frame->isModalDialogShown; }));
-    EXPECT_GT(withText, empty + 500) << withText << " dark pixels with the text, " << empty
+    EXPECT_GT(withText, empty + 2000) << withText << " dark pixels with the text, " << empty
                                      << " without";
 }
 
