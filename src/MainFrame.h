@@ -14,11 +14,14 @@
 #include <wx/longlong.h>
 #include <wx/timer.h>
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 #include <vector>
 
 class CMyTWTreeCtrl;
 class MyDataProvider;
+class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
@@ -73,19 +76,51 @@ public:
     void LoadNote(bool reloadOnly);
     /// Selects the note shown before the current one (Ctrl+Tab).
     void SelectPreviousNote();
+    /// One line in the status bar (made when first needed); empty shows
+    /// `readOnlyNotice`, or nothing.
+    void ShowStatusMessage(const wxString& message);
+    /// Shown while the open database cannot be written.
+    wxString readOnlyNotice;
 
     // Notes tree and editor (MainFrameNotes.cpp).
-    /// Adds a note under `parent` (position -1: last, else the 0-based child
-    /// index), store first, and selects it; false when the store failed.
+    /// Adds a note under `parent` (position -1: last, stored after every
+    /// sibling; else the 0-based child index, stored with its level renumbered),
+    /// store first, and selects it; false when the note being left could not
+    /// be stored or the store failed.
     bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                  const wxString& text);
 
+private:
+    /// The selected item when it is a note (never the hidden root).
+    wxTreeItemId SelectedNoteItem() const;
+    /// Takes a note the store has deleted out of the tree and shows the next
+    /// one, or a fresh note when the store has none left.
+    void RemoveDeletedNote(int noteId);
+    /// Saves the note being edited and returns the selected note, when a
+    /// command may change it (`changesOrder`: and its level's order).
+    wxTreeItemId NoteToChange(bool changesOrder);
+    /// Moves the branch of `neighbour` to the place after `after` and keeps
+    /// the selected note in view.
+    void MoveNeighbour(const wxTreeItemId& neighbour, const wxTreeItemId& after);
+
+public:
     // The database (MainFrameDatabase.cpp).
     /// Opens the session's database with `password` (empty: none) and fills
     /// the tree; a database that does not open is handed to the password prompt.
     void OpenDatabase(const wxString& password);
     /// Saves the note, closes the store and empties the editor and the tree.
     void CloseDatabase();
+    /// Makes `path` the session's database: the single-instance lock and the
+    /// hand-over socket move to it, the old path heads the recent list, the
+    /// new one is stored in the settings and opened. Refused, with a message,
+    /// when another running instance has `path` open.
+    void SwitchDatabase(const wxString& path);
+    /// The database file chooser for a switch, under the modal-dialog guard:
+    /// a path other than the open one, or empty.
+    wxString ChooseOtherDatabase(wxWindow* parent);
+    /// Shows a pending password prompt in place of the window (which stays
+    /// hidden); false when no prompt is pending.
+    bool ShowPendingPasswordPrompt();
 
     // Pieces of the window that come with their own commands; until they do,
     // these hooks leave the window without them (see each definition).
@@ -119,8 +154,9 @@ public:
     bool CheckDatabasePassword();
     /// Fills `menu` with the snippets of insert.cfg (MainFrameInsert.cpp).
     void FillInsertMenu(wxMenu* menu);
-    /// Appends `text` to the selected note and stores it (MainFrameNotes.cpp).
-    void AppendNoteText(const wxString& text);
+    /// Appends `text` to the selected note as typed text and stores it;
+    /// false (nothing appended) when no editable note is shown (MainFrameNotes.cpp).
+    bool AppendNoteText(const wxString& text);
 
     // Command handlers, one block per concern; the event table in
     // MainFrame.cpp connects them.
@@ -270,6 +306,9 @@ public:
 
     /// The open note store (null before the first opening).
     std::unique_ptr<MyDataProvider> dataProvider;
+    /// The pending password prompt, empty when none is pending. Releasing it
+    /// destroys the window in idle time, never under its own handlers.
+    boost::shared_ptr<PasswordDlg> passwordDlg;
     /// The tree shows search results only.
     bool isSearchResultsMode = false;
     wxAuiManager auiManager;
@@ -335,6 +374,13 @@ private:
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);
+
+    // The database (MainFrameDatabase.cpp).
+    /// Opens the store on the session's database; a file of another kind is
+    /// never changed without the user's say. False when it did not open.
+    bool OpenStore(const wxString& password);
+    /// Runs a message box under the modal-dialog guard; its answer.
+    int AskUser(const wxString& message, long style);
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

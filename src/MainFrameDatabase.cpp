@@ -1,27 +1,55 @@
-// Opening and closing the session's note database in the frame.
+// Opening, locking and switching the session's note database, the recent
+// databases, and the password prompt that stands in for a locked window.
 #include "MainFrame.h"
 
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Gui/PasswordDlg.h"
 #include "MyApp.h"
+#include "Options/OPDatabase.h"
+#include "Platform/WindowActivation.h"
+#include "Utility/ModalGuard.h"
+#include "Utility/RecentDatabaseList.h"
 
 #include <wx/config.h>
+#include <wx/control.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+#include <wx/weakref.h>
 
 namespace
 {
-const int kLockDatabaseCommand = 10011;
+// The release of the prompt's last holder can happen inside the prompt's own
+// handlers: the window goes in idle time. The weak reference keeps a window
+// that its parent has deleted already from being destroyed a second time.
+struct DestroyLater
+{
+    wxWeakRef<wxWindow> window;
+    void operator()(PasswordDlg*) const
+    {
+        if (window)
+            window->Destroy();
+    }
+};
+
+bool MinimizeOnRun()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    return !config || config->ReadBool("/Options/MinimizeOnRun", true);
 }
+} // namespace
 
 void MainFrame::OpenDatabase(const wxString& password)
 {
     CloseDatabase();
+    passwordDlg.reset();
     // The old store goes first: it writes the counter the new one reads.
     dataProvider.reset();
     dataProvider = std::make_unique<MyDataProvider>();
-    if (!dataProvider->Open(wxGetApp().dbPath, password)) {
+    if (!OpenStore(password)) {
         PromptForDatabasePassword();
         return;
     }
@@ -44,12 +72,51 @@ void MainFrame::OpenDatabase(const wxString& password)
     SetTitle(_("Tarnwick: place for your quick notes") + " - " +
              wxFileName(wxGetApp().dbPath).GetFullName());
     textCtrl->SetFocus();
+    // Said once, at once: otherwise the user learns it from the first failed
+    // save, after typing for as long as they liked.
+    readOnlyNotice = dataProvider->IsReadOnly()
+                         ? _("The database is read-only here: nothing you type can be saved.")
+                         : wxString();
+    ShowStatusMessage(wxString());
     if (wxMenuBar* bar = GetMenuBar()) {
-        if (bar->FindItem(kLockDatabaseCommand))
-            bar->Enable(kLockDatabaseCommand, dataProvider->db->IsEncrypted());
+        if (bar->FindItem(ID_LOCK_DATABASE))
+            bar->Enable(ID_LOCK_DATABASE, dataProvider->db->IsEncrypted());
     }
     if (!password.empty())
         ShowMainWindow(); // the user has just unlocked it
+}
+
+bool MainFrame::OpenStore(const wxString& password)
+{
+    const wxString& path = wxGetApp().dbPath;
+    switch (MyDataProvider::Inspect(path, password)) {
+    case MyDataProvider::FileContent::Unreadable:
+        return false; // encrypted, or nothing to be told from it: the prompt asks
+    case MyDataProvider::FileContent::Text:
+        AskUser(wxString::Format(_("The file %s is a text file, not a Tarnwick database.\n"
+                                   "It has been left unchanged: please choose another database."),
+                                 path),
+                wxOK | wxICON_ERROR);
+        return false;
+    case MyDataProvider::FileContent::OtherTables:
+        if (AskUser(wxString::Format(_("The file %s is a database of another program: it has "
+                                       "no notes.\nAdd the table of notes to it?"),
+                                     path),
+                    wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
+            return false;
+        break;
+    case MyDataProvider::FileContent::Empty:
+    case MyDataProvider::FileContent::Notes:
+    case MyDataProvider::FileContent::OpenFailed:
+        break; // created, opened, or reported by the store
+    }
+    return dataProvider->Open(path, password);
+}
+
+int MainFrame::AskUser(const wxString& message, long style)
+{
+    ModalGuard guard(isModalDialogShown);
+    return wxMessageBox(message, wxTheApp->GetAppDisplayName(), style);
 }
 
 void MainFrame::CloseDatabase()
@@ -67,16 +134,128 @@ void MainFrame::CloseDatabase()
     ignoreTreeSelection = false;
 }
 
-// Hook: the password prompt hides the frame and asks for the password here.
-// Until it exists the frame stays as it is, with an empty tree.
-void MainFrame::PromptForDatabasePassword() {}
+// The database did not open: the window is locked (hidden, empty) and a new
+// prompt waits for the password. During start-up it comes up at once only
+// when the window would have shown itself; otherwise at the first request to
+// show the window. Without a tray to come back from, it never waits hidden.
+void MainFrame::PromptForDatabasePassword()
+{
+    if (!isModalDialogShown)
+        HideToTray();
+    auto* prompt = new PasswordDlg(this, ID_MAIN_FRAME, "Tarnwick", wxDefaultPosition,
+                                   wxSize(400, 300),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER |
+                                       wxTAB_TRAVERSAL);
+    passwordDlg = boost::shared_ptr<PasswordDlg>(prompt, DestroyLater{prompt});
+    Show(false);
+    if (isInitialised || !MinimizeOnRun() || wxGetApp().isRestarted || !CanHideToTray())
+        ShowPendingPasswordPrompt();
+}
 
-// Hook: true while the password prompt waits to be shown.
-bool MainFrame::IsPasswordPromptPending() const { return false; }
+bool MainFrame::IsPasswordPromptPending() const { return static_cast<bool>(passwordDlg); }
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnLockDatabaseClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnSwitchDatabaseClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnRecentDatabaseClick(wxCommandEvent& /*event*/) {}
-void MainFrame::FillRecentDatabasesMenu() {}
-bool MainFrame::CheckDatabasePassword() { return true; }
+bool MainFrame::ShowPendingPasswordPrompt()
+{
+    if (!passwordDlg)
+        return false;
+    Show(false);
+    passwordDlg->Show(true);
+    Platform::ActivateWindow(*passwordDlg);
+    return true;
+}
+
+void MainFrame::SwitchDatabase(const wxString& path)
+{
+    MyApp& app = wxGetApp();
+    if (path == app.dbPath)
+        return;
+    // Two instances must never edit one file: the one that has it keeps it.
+    if (!app.MoveSingleInstance(path)) {
+        AskUser(wxString::Format(_("The database %s is open in another running Tarnwick.\n"
+                                   "Please work with it there or close it first."),
+                                 path),
+                wxOK | wxICON_WARNING);
+        return;
+    }
+    RecentDatabaseList recent = RecentDatabaseList::Load();
+    recent.Remember(app.dbPath, path);
+    recent.Save();
+    FillRecentDatabasesMenu();
+
+    app.dbPath = path;
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        config->Write(app.isPortableMode ? "/Options/PortableDBPath" : "/Options/DBPath", path);
+        config->Flush();
+    }
+    OpenDatabase(wxEmptyString);
+}
+
+wxString MainFrame::ChooseOtherDatabase(wxWindow* parent)
+{
+    ModalGuard guard(isModalDialogShown);
+    const wxString path = COPDatabase::ChooseDatabaseFile(parent, false);
+    return path == wxGetApp().dbPath ? wxString() : path;
+}
+
+void MainFrame::FillRecentDatabasesMenu()
+{
+    if (!switchDatabaseMenu)
+        return;
+    for (size_t i = switchDatabaseMenu->GetMenuItemCount(); i > 0; --i)
+        switchDatabaseMenu->Destroy(switchDatabaseMenu->FindItemByPosition(i - 1));
+    switchDatabaseMenu->Append(ID_SWITCH_DATABASE, _("S&witch Database") + "...");
+    switchDatabaseMenu->AppendSeparator();
+    const RecentDatabaseList recent = RecentDatabaseList::Load();
+    const std::vector<wxString>& paths = recent.Paths();
+    for (size_t i = 0; i < paths.size() && i < RecentDatabaseList::kMaxEntries; ++i) {
+        // The path as it is: "&" is no mnemonic, and a tab would start an
+        // accelerator.
+        wxString label = wxControl::EscapeMnemonics(paths[i]);
+        label.Replace("\t", " ");
+        switchDatabaseMenu->Append(ID_RECENT_DATABASE_FIRST + static_cast<int>(i), label);
+    }
+}
+
+void MainFrame::OnSwitchDatabaseClick(wxCommandEvent& /*event*/)
+{
+    const wxString path = ChooseOtherDatabase(this);
+    if (!path.empty())
+        SwitchDatabase(path);
+}
+
+void MainFrame::OnRecentDatabaseClick(wxCommandEvent& event)
+{
+    const RecentDatabaseList recent = RecentDatabaseList::Load();
+    const std::vector<wxString>& paths = recent.Paths();
+    const size_t index = static_cast<size_t>(event.GetId() - ID_RECENT_DATABASE_FIRST);
+    if (index < paths.size())
+        SwitchDatabase(paths[index]);
+}
+
+void MainFrame::OnLockDatabaseClick(wxCommandEvent& /*event*/) { OpenDatabase(wxEmptyString); }
+
+bool MainFrame::CheckDatabasePassword()
+{
+    if (!dataProvider || !dataProvider->db || !dataProvider->db->IsEncrypted())
+        return true;
+    for (;;) {
+        wxString password;
+        {
+            wxPasswordEntryDialog dialog(this, _("Enter password for database:"),
+                                         wxTheApp->GetAppDisplayName(), wxEmptyString,
+                                         wxOK | wxCANCEL | wxCENTRE);
+            ModalGuard guard(isModalDialogShown);
+            if (dialog.ShowModal() != wxID_OK)
+                return false;
+            password = dialog.GetValue();
+        }
+        // Without the create flag: a file that has gone is not made anew.
+        MyDataProvider probe;
+        if (probe.Open(wxGetApp().dbPath, password, false))
+            return true;
+        AskUser(_("Incorrect password!"), wxOK | wxICON_ERROR);
+        // A forced quit closed the box: no new question under a closing window.
+        if (wxTheApp->IsScheduledForDestruction(this))
+            return false;
+    }
+}

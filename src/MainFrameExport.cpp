@@ -2,7 +2,7 @@
 #include "MainFrame.h"
 
 #include "Gui/ExportDatabaseWizard.h"
-#include "ModalDialogGuard.h"
+#include "Utility/ModalGuard.h"
 
 void MainFrame::OnExportClick(wxCommandEvent& /*event*/)
 {
@@ -10,7 +10,7 @@ void MainFrame::OnExportClick(wxCommandEvent& /*event*/)
     if (!CheckDatabasePassword())
         return;
     SaveNote();
-    ModalDialogGuard modal(isModalDialogShown);
+    ModalGuard modal(isModalDialogShown);
     ExportDatabaseWizard wizard(this, ID_EXPORT_WIZARD, wxDefaultPosition);
     wizard.Run();
 }

@@ -8,6 +8,7 @@
 #include "Core/MyTWTreeCtrl.h"
 
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/time.h>
 
 #include <algorithm>
@@ -61,13 +62,20 @@ void MainFrame::LoadNote(bool reloadOnly)
     CMyTWTreeCtrl::MyItemData* data = NoteData(*treeCtrl, item);
     wxString text;
     int pos = 0;
+    bool shownUnchanged = true;
     textCtrl->Freeze(); // text, caret and scroll position show as one repaint
-    const bool loaded = data && dataProvider && dataProvider->LoadNote(data->noteId, text, pos);
+    const bool loaded = data && dataProvider &&
+                        dataProvider->LoadNote(data->noteId, text, pos, &shownUnchanged);
     textCtrl->ChangeValue(text);
     pos = std::max(pos, 0);
     if (loaded && !reloadOnly)
         textCtrl->SetSelection(pos, pos);
-    SetEditorEditable(item, loaded);
+    // Saving what the editor shows would destroy what it cannot show.
+    SetEditorEditable(item, loaded && shownUnchanged);
+    ShowStatusMessage(loaded && !shownUnchanged
+                          ? _("This note holds data the editor cannot show unchanged (binary data, "
+                              "a NUL or invalid UTF-8); it is read-only so that nothing of it is lost.")
+                          : wxString());
     textCtrl->Thaw();
     if (!loaded || reloadOnly)
         return;
@@ -76,6 +84,17 @@ void MainFrame::LoadNote(bool reloadOnly)
         textCtrl->ShowPosition(pos);
     else
         textCtrl->LineScroll(data->firstVisibleLine, 0);
+}
+
+void MainFrame::ShowStatusMessage(const wxString& message)
+{
+    const wxString text = message.empty() ? readOnlyNotice : message;
+    if (!GetStatusBar()) {
+        if (text.empty())
+            return;
+        CreateStatusBar();
+    }
+    SetStatusText(text);
 }
 
 void MainFrame::SetEditorEditable(const wxTreeItemId& item, bool loaded)

@@ -5,7 +5,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "Gui/Choosers.h"
-#include "ModalDialogGuard.h"
+#include "Utility/ModalGuard.h"
 #include "Utility/begutils.h"
 
 #include <wx/app.h>
@@ -23,7 +23,7 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
 {
     if (!treeCtrl || !textCtrl)
         return;
-    ModalDialogGuard modal(isModalDialogShown);
+    ModalGuard modal(isModalDialogShown);
     const wxString path = Choosers::chooseFile(
         {this, _("Open file"), wxEmptyString, kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
     wxString text;
@@ -57,7 +57,7 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
     const wxTreeItemId selected = treeCtrl->GetSelection();
     wxString name = (selected.IsOk() ? treeCtrl->GetItemText(selected) : wxString()) + ".txt";
     BegUtils::MakeValidFileName(name, "_", true);
-    ModalDialogGuard modal(isModalDialogShown);
+    ModalGuard modal(isModalDialogShown);
     // The chooser itself asks before a file is replaced.
     const wxString path = Choosers::chooseFile(
         {this, _("Save as..."), name, kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT});

@@ -4,7 +4,7 @@
 #include "MainFrame.h"
 
 #include "Core/MyTWTextCtrl.h"
-#include "ModalDialogGuard.h"
+#include "Utility/ModalGuard.h"
 
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
@@ -102,7 +102,7 @@ void MainFrame::OnPrintClick(wxCommandEvent& /*event*/)
 {
     SaveNote();
     wxHtmlEasyPrinting& printer = PrinterFor(*this);
-    ModalDialogGuard modal(isModalDialogShown); // the print dialog
+    ModalGuard modal(isModalDialogShown); // the print dialog
     printer.PrintText(NoteHtml(*this));
 }
 
@@ -137,6 +137,6 @@ void MainFrame::OnPageSetupClick(wxCommandEvent& /*event*/)
 {
     SaveNote();
     wxHtmlEasyPrinting* printer = GetHtmlPrinter();
-    ModalDialogGuard modal(isModalDialogShown);
+    ModalGuard modal(isModalDialogShown);
     printer->PageSetup();
 }

@@ -5,8 +5,8 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
-#include "ModalDialogGuard.h"
 #include "Platform/Launcher.h"
+#include "Utility/ModalGuard.h"
 #include "Utility/begutils.h"
 
 #include <wx/app.h>
@@ -66,7 +66,7 @@ void MainFrame::OnSelectionLengthClick(wxCommandEvent& /*event*/)
     const size_t words = wxStringTokenizer(text, " \t\r\n", wxTOKEN_STRTOK).CountTokens();
     const size_t withBreaks = text.length();
     const size_t breaks = static_cast<size_t>(text.Freq('\n'));
-    ModalDialogGuard modal(isModalDialogShown);
+    ModalGuard modal(isModalDialogShown);
     wxMessageBox(wxString::Format(_("\nLength of selection:\n\n%i word(s)\n\n%i character(s) "
                                     "(including line break symbol)\n%i character(s) (without "
                                     "line break symbol)\n\n%i line(s)"),

@@ -5,6 +5,9 @@
 
 void MainFrame::ShowMainWindow()
 {
+    // A locked window stays hidden: its password prompt comes instead.
+    if (ShowPendingPasswordPrompt())
+        return;
     Show(true);
     if (IsIconized())
         Iconize(false);

@@ -1,6 +1,9 @@
 #include "MyApp.h"
 
 #include "MainFrame.h"
+#include "Platform/DatabaseLock.h"
+#include "Platform/ModalDialogs.h"
+#include "Platform/PendingInput.h"
 #include "Platform/Paths.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
@@ -8,6 +11,7 @@
 
 #include <boost/make_shared.hpp>
 #include <wx/config.h>
+#include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
@@ -38,16 +42,75 @@ wxFileConfig* NewSettingsStore(const wxString& path)
                             wxConvAuto());
 }
 
-// Signals arrive through the event loop, so the handler may save freely.
+/// Counts the errors and warnings logged while it is the active log target.
+class LogErrorCounter : public wxLog
+{
+public:
+    int errors = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            ++errors;
+    }
+};
+
+struct SettingsRead
+{
+    std::unique_ptr<wxFileConfig> store;
+    bool clean = false; ///< every line parsed
+    bool marked = false; ///< holds the ConfigOK mark of a clean run
+};
+
+/// Reads the settings file at `path`, telling whether it parsed without error.
+SettingsRead ReadSettings(const wxString& path)
+{
+    LogErrorCounter counter;
+    wxLog* previous = wxLog::SetActiveTarget(&counter);
+    const bool wasLogging = wxLog::EnableLogging(true);
+    SettingsRead read;
+    read.store.reset(NewSettingsStore(path));
+    wxLog::EnableLogging(wasLogging);
+    wxLog::SetActiveTarget(previous);
+    read.clean = counter.errors == 0;
+    read.marked = read.store->ReadLong("/Options/ConfigOK", 0) != 0;
+    return read;
+}
+
+/// True when `path` holds settings that a clean run wrote: the ConfigOK mark
+/// and nothing that failed to parse.
+bool IsGoodSettingsFile(const wxString& path)
+{
+    if (!wxFileExists(path))
+        return false;
+    const SettingsRead read = ReadSettings(path);
+    return read.clean && read.marked;
+}
+
+// Signals arrive through the event loop, so the handler may save freely. A
+// quit signal must end the program in every state, also while a dialog or a
+// message box waits for an answer: those are closed first, so that nothing is
+// destroyed under them, and whatever showed them sees a cancel.
 void OnQuitSignal(int)
 {
+    MyApp& app = wxGetApp();
+    if (app.quitRequested)
+        return; // already on the way out
+    app.quitRequested = true;
+    // Keys the user typed before the signal are part of what is saved.
+    Platform::HandlePendingInput();
+    Platform::EndModalDialogs();
     wxCloseEvent event(wxEVT_QUERY_END_SESSION);
-    wxGetApp().OnQueryEndSession(event);
+    app.OnQueryEndSession(event);
     // The window is deleted in idle time; make sure idle time comes even if
     // no other event arrives.
     wxWakeUpIdle();
 }
 } // namespace
+
+MyApp::MyApp() = default;
+MyApp::~MyApp() = default;
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
@@ -96,11 +159,20 @@ bool MyApp::OnInit()
     wxImage::AddHandler(new wxPNGHandler);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
+    // A quit signal must find its handler in every state of the start-up.
+    InstallQuitSignals();
     InitPaths();
-    if (!CheckForSingleInstance(wxEmptyString))
+    // Whatever a start writes (settings, the language, the snippet file) is
+    // written only by the instance that keeps the database: a start that
+    // hands over leaves every file as it was.
+    if (!CheckForSingleInstance(wxEmptyString) || quitRequested)
+        return false;
+    InitConfig();
+    localizationHelper = boost::make_shared<CLocalizationHelper>();
+    CopyDefaultInsertCfg();
+    if (quitRequested)
         return false;
     InitStatisticsAndLinks();
-    InstallQuitSignals();
 
     theMainFrame = new MainFrame;
     theMainFrame->Create(nullptr, 10000, _("Tarnwick: place for your quick notes"),
@@ -125,30 +197,45 @@ void MyApp::InitPaths()
     if (!isPortableMode && !Platform::MakePrivateDir(dataDir.BeforeLast('/'), 0700))
         wxLogError(_("Can't create the data folder '%s'."), dataDir);
 
-    InitConfig();
-    localizationHelper = boost::make_shared<CLocalizationHelper>();
-    CopyDefaultInsertCfg();
+    dbPath = ReadDatabasePathSetting();
+}
 
-    const wxString defaultDb = dataDir + "notes2.db";
-    dbPath = wxConfigBase::Get()->Read(isPortableMode ? "/Options/PortableDBPath"
-                                                      : "/Options/DBPath",
-                                       defaultDb);
+wxString MyApp::ReadDatabasePathSetting() const
+{
+    // Read before the instance check, so nothing may be written here: the
+    // settings are repaired by InitConfig once this start keeps the database.
+    wxLogNull quiet;
+    const wxString path = dataDir + kSettingsFileName;
+    const bool fromSafetyCopy = !IsGoodSettingsFile(path) && IsGoodSettingsFile(path + ".bak");
+    const std::unique_ptr<wxFileConfig> settings(
+        NewSettingsStore(fromSafetyCopy ? path + ".bak" : path));
+    settings->SetExpandEnvVars(false);
+    return settings->Read(isPortableMode ? "/Options/PortableDBPath" : "/Options/DBPath",
+                          dataDir + "notes2.db");
 }
 
 void MyApp::InitConfig()
 {
     wxLogNull quiet; // a damaged file is repaired below, not reported
     const wxString path = dataDir + kSettingsFileName;
-    wxFileConfig* config = NewSettingsStore(path);
-    if (config->ReadLong("/Options/ConfigOK", 0) == 0) {
+    SettingsRead read = ReadSettings(path);
+    wxFileConfig* config = read.store.release();
+    // Only a file that was read as good settings becomes the safety copy or
+    // replaces the settings: damage is never copied over good data.
+    if (!read.marked) {
         delete config;
-        const bool restored = BegUtils::BackupOrRestoreFile(path, false);
+        const bool restored =
+            IsGoodSettingsFile(path + ".bak") && BegUtils::BackupOrRestoreFile(path, false);
+        // Bytes that are no settings at all would be written back with the
+        // mark below and pass for good settings at the next start.
+        if (!restored && !read.clean)
+            wxRemoveFile(path);
         config = NewSettingsStore(path);
         config->Write("/Options/ConfigOK", true);
         config->Flush();
         if (!restored)
             BegUtils::BackupOrRestoreFile(path, true);
-    } else {
+    } else if (read.clean) {
         BegUtils::BackupOrRestoreFile(path, true);
     }
     wxConfigBase::DontCreateOnDemand();
@@ -166,7 +253,59 @@ void MyApp::CopyDefaultInsertCfg()
         wxCopyFile(source, target, true); // reports its own failure
 }
 
-void MyApp::InitStatisticsAndLinks() {}
+namespace
+{
+/// "http://" + the host stored under `key` (default `fallback`) + `path`.
+wxString SiteAddress(const wxConfigBase& config, const wxString& key, const wxString& fallback,
+                     const wxString& path)
+{
+    return "http://" + config.Read(key, fallback) + path;
+}
+} // namespace
+
+wxString MyApp::UsageQuery(int days, int runs) const
+{
+    wxString query = wxString::Format("utm_nooverride=1&ver=%s&days=%i&runs=%i&os=%s%i.%i",
+                                      kProgramVersion, days, runs, "w", osMajorVersion,
+                                      osMinorVersion);
+    query.Replace(" ", "_");
+    return query;
+}
+
+void MyApp::InitStatisticsAndLinks()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    const int runs = static_cast<int>(config->ReadLong("/Stat/Runs", 0)) + 1;
+    config->Write("/Stat/Runs", runs);
+    const wxLongLong now = wxDateTime::Now().GetValue() / 1000;
+    const long firstRun = config->ReadLong("/Stat/FirstRun", 0);
+    int days = 1;
+    if (firstRun == 0)
+        config->Write("/Stat/FirstRun", static_cast<long>(now.GetValue()));
+    else
+        days = static_cast<int>((now.GetValue() - firstRun) / 3600 / 24) + 1;
+    config->Write("/Stat/Days", days);
+    const wxString query = UsageQuery(days, runs);
+
+    // The hosts are settings, so that another site (or a test server) can
+    // stand in for the maker's.
+    const wxString ru = useRussianSite ? "/rus" : "";
+    auto maker = [&](const wxString& path) {
+        return SiteAddress(*config, "/Service/Host", "www.hollisvantree.example", path);
+    };
+    homePageUrl = maker(ru + "/tarnwick/?s=tw&" + query);
+    feedbackUrl = maker(ru + "/feedback.php?s=tw&" + query);
+    newsletterUrl = maker("/tarnwick/subscribe.php?s=twmemu&" + query);
+    donationUrl = maker("/tarnwick/donation.php?s=twmemu&" + query);
+    updateCheckUrl = maker("/tarnwick/updates/tarnwick.php?" + query);
+    quillfastPageUrl =
+        SiteAddress(*config, "/Service/QuillfastHost", "www.quillfast.example", ru + "/?s=twa&");
+    ledgerlyPageUrl =
+        SiteAddress(*config, "/Service/LedgerlyHost", "www.ledgerly.example", ru + "/?s=twa&");
+    config->Flush();
+}
 
 void MyApp::InstallQuitSignals()
 {

@@ -11,11 +11,17 @@
 #include <memory>
 
 class CLocalizationHelper;
+namespace Platform
+{
+class DatabaseLock;
+}
 class stServer;
 
 class MyApp : public wxApp
 {
 public:
+    MyApp();
+    ~MyApp() override;
     bool OnInit() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
@@ -24,6 +30,7 @@ public:
     /// The session ends (or a quit signal came): save everything, no questions.
     virtual void OnQueryEndSession(wxCloseEvent& event);
 
+    /// Settles the folders and reads dbPath; writes nothing.
     void InitPaths();
     /// Creates and installs the settings store, repairing it from its safety copy.
     void InitConfig();
@@ -31,7 +38,15 @@ public:
     /// One instance per database (with the hand-over, in Utility/SingleInstance.cpp);
     /// false ends this process.
     bool CheckForSingleInstance(const wxString& command);
+    /// Takes the locks (per user and the file's own) and the hand-over socket
+    /// of the database at `path` and gives up those of the current one, so that a later start for `path`
+    /// reaches this instance and one for the old database starts its own.
+    /// False, with nothing changed, when another running instance holds `path`.
+    bool MoveSingleInstance(const wxString& path);
+    /// Counts this start (/Stat/) and builds the web addresses with the usage query.
     void InitStatisticsAndLinks();
+    /// The query that tags the web addresses with version, days, runs and system.
+    wxString UsageQuery(int days, int runs) const;
 
     wxString dataDir;
     wxString appDir;
@@ -41,17 +56,26 @@ public:
     bool isPortableMode = false;
     bool useRussianSite = false;
     bool isRestarted = false;
+    /// A quit signal came: the start-up stops at its next step.
+    bool quitRequested = false;
     wxString dbPath;
     int osMinorVersion = 0;
     int osMajorVersion = 0;
     std::unique_ptr<wxSingleInstanceChecker> singleInstanceChecker;
     /// The hand-over server while this process is the instance for dbPath.
     boost::shared_ptr<stServer> ipcServer;
+    /// Held while this process works on dbPath, whoever else might start.
+    std::unique_ptr<Platform::DatabaseLock> databaseLock;
     // Declared last: released first when the application object goes.
     boost::shared_ptr<CLocalizationHelper> localizationHelper;
 
 private:
     void InstallQuitSignals();
+    /// The database path from the settings (or their safety copy), read only.
+    wxString ReadDatabasePathSetting() const;
+    /// Locks dbPath's file; false (after telling the user) when another
+    /// instance that cannot be reached holds it.
+    bool TakeDatabaseLock();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -98,3 +98,27 @@ TEST_F(SettingsStartup, ValuesAreStoredAsWrittenAndKeysIgnoreCase)
     EXPECT_EQ(Settings().Read("/Options/Sync/Path", ""), "$HOME/sync ${USER}");
     EXPECT_EQ(Settings().Read("/Options/Export/FileName", ""), "one entry");
 }
+
+TEST_F(SettingsStartup, BytesThatAreNoSettingsNeverReachTheSafetyCopy)
+{
+    // A file of random bytes, without a safety copy to come back from.
+    const char garbage[] = "\x89PNG\r\n\x1a\n\x01\x02 not settings\n\xff\xfe\x93junk line\n";
+    wxFFile(cfg, "wb").Write(garbage, sizeof garbage - 1);
+    Start();
+    EXPECT_EQ(Settings().ReadLong("/Options/ConfigOK", 0), 1);
+    EXPECT_EQ(ReadFile(cfg).Find("junk"), wxNOT_FOUND) << "the garbage was carried along";
+    EXPECT_EQ(ReadFile(bak).Find("junk"), wxNOT_FOUND) << "the garbage became the safety copy";
+    // The next start finds good settings and copies those.
+    Start();
+    EXPECT_EQ(ReadFile(bak), ReadFile(cfg));
+}
+
+TEST_F(SettingsStartup, DamagedFileWithItsMarkKeepsTheOldSafetyCopy)
+{
+    const wxString good = "[Options]\nConfigOK=1\nWordWrap=0\n";
+    WriteFile(cfg, "[Options]\nConfigOK=1\nWordWrap=1\n\x01\x02 junk line\n");
+    WriteFile(bak, good);
+    Start();
+    EXPECT_TRUE(Settings().ReadBool("/Options/WordWrap", false)) << "the readable settings are used";
+    EXPECT_EQ(ReadFile(bak), good);
+}

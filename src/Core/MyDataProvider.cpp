@@ -6,11 +6,17 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/strconv.h>
 
 #include <algorithm>
 #include <climits>
+#include <unistd.h>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -42,13 +48,31 @@ MyDataProvider::~MyDataProvider()
 
 bool MyDataProvider::IsOpen() const { return db && db->IsOpen(); }
 
+bool MyDataProvider::IsReadOnly() const
+{
+    if (!IsOpen())
+        return false;
+    if (db->IsReadOnly())
+        return true;
+    // Every write needs its journal beside the database.
+    const wxString folder = wxFileName(db->GetDatabaseFilename("main")).GetPath();
+    return access((folder.empty() ? wxString(".") : folder).fn_str(), W_OK | X_OK) != 0;
+}
+
 namespace
 {
 wxString FailureText(const char* messageTemplate, const wxSQLite3Exception& e, bool translate)
 {
     const wxString format = translate ? wxGetTranslation(messageTemplate)
                                       : wxString::FromUTF8(messageTemplate);
-    return wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    wxString text = wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    // SQLite's own words for this ("attempt to write a readonly database")
+    // do not tell the user what happened to the file.
+    if (e.GetExtendedErrorCode() == SQLITE_READONLY_DBMOVED)
+        text << "\n\n"
+             << _("The database file was deleted, moved or replaced while Tarnwick had it open; "
+                  "nothing more can be written to it.");
+    return text;
 }
 } // namespace
 
@@ -66,15 +90,16 @@ void MyDataProvider::LogFailure(const char* messageTemplate, const wxSQLite3Exce
     wxLogError("%s", FailureText(messageTemplate, e, translate));
 }
 
-bool MyDataProvider::Open(const wxString& path, const wxString& password)
+bool MyDataProvider::Open(const wxString& path, const wxString& password, bool create)
 {
     Close();
     db = new CipherDatabase;
     try {
-        db->Open(path, password, WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
+        db->Open(path, password,
+                 create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
         if (db->TableExists("notes3"))
             return true;
-        if (CreateTables())
+        if (create && CreateTables())
             return true;
         db->Close();
         return false;
@@ -119,24 +144,83 @@ bool MyDataProvider::CreateTables()
     }
 }
 
+namespace
+{
+// Inserts one note row; throws on failure.
+int InsertNoteRow(wxSQLite3Database& db, int pid, int folderpos, const wxString& name,
+                  const wxString& note, int type)
+{
+    wxSQLite3Statement st = db.PrepareStatement(
+        "INSERT INTO notes3 (name, note, pid, folderpos, created, modified, type) VALUES "
+        "(?, ?, ?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'), ?);");
+    st.Bind(1, name);
+    st.Bind(2, note);
+    st.Bind(3, pid);
+    st.Bind(4, folderpos);
+    st.Bind(5, type);
+    st.ExecuteUpdate();
+    return static_cast<int>(db.GetLastRowId().GetValue());
+}
+
+const char* const kInsertFailure = wxTRANSLATE("Can't insert new Note.\n Error (%d): %s");
+} // namespace
+
 int MyDataProvider::AddNote(int pid, int folderpos, const wxString& name, const wxString& note,
                             int type)
 {
     if (!IsOpen())
         return 0;
     try {
-        wxSQLite3Statement st = db->PrepareStatement(
-            "INSERT INTO notes3 (name, note, pid, folderpos, created, modified, type) VALUES "
-            "(?, ?, ?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'), ?);");
-        st.Bind(1, name);
-        st.Bind(2, note);
-        st.Bind(3, pid);
-        st.Bind(4, folderpos);
-        st.Bind(5, type);
-        st.ExecuteUpdate();
-        return static_cast<int>(db->GetLastRowId().GetValue());
+        return InsertNoteRow(*db, pid, folderpos, name, note, type);
     } catch (const wxSQLite3Exception& e) {
-        ReportFailure(wxTRANSLATE("Can't insert new Note.\n Error (%d): %s"), e);
+        ReportFailure(kInsertFailure, e);
+        return -1;
+    }
+}
+
+int MyDataProvider::AddNoteAt(int pid, size_t index, const std::vector<int>& siblings,
+                              const wxString& name, const wxString& note, int type)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // The row and the level's new numbers stand or fall together: a
+        // row left at a provisional position would sort wrongly next time.
+        wxSQLite3Transaction transaction(db);
+        index = std::min(index, siblings.size());
+        const int id = InsertNoteRow(*db, pid, static_cast<int>(index) + 1, name, note, type);
+        std::vector<int> level = siblings;
+        level.insert(level.begin() + static_cast<std::ptrdiff_t>(index), id);
+        for (size_t i = 0; i < level.size(); ++i)
+            SetFolderPos(level[i], static_cast<int>(i) + 1);
+        transaction.Commit();
+        return id;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(kInsertFailure, e);
+        return -1;
+    }
+}
+
+int MyDataProvider::NextFolderPos(int pid)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // Positions are compared as the tree's fill orders them; text that a
+        // damaged row may hold is no number to count on.
+        wxSQLite3Statement st = db->PrepareStatement(
+            "SELECT max(folderpos) FROM notes3 WHERE pid=? AND typeof(folderpos) IN "
+            "('integer', 'real');");
+        st.Bind(1, pid);
+        wxSQLite3ResultSet row = st.ExecuteQuery();
+        if (!row.NextRow() || row.IsNull(0))
+            return 1;
+        const double largest = row.GetDouble(0);
+        if (largest < 0)
+            return 1;
+        return largest >= INT_MAX - 1 ? INT_MAX : static_cast<int>(std::floor(largest)) + 1;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(kInsertFailure, e);
         return -1;
     }
 }
@@ -257,20 +341,79 @@ int MyDataProvider::DeleteBranch(int id)
     return static_cast<int>(branch.size());
 }
 
-bool MyDataProvider::LoadNote(int id, wxString& note, int& pos)
+int MyDataProvider::CountDescendants(int id)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // The same walk as the delete's, so the number is the one it removes.
+        return static_cast<int>(BranchIds(*db, id).size()) - 1;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't delete Note.\n Error (%d): %s"), e);
+        return -1;
+    }
+}
+
+int MyDataProvider::CountChildren(int pid)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // A row that is its own parent is no child the tree would show.
+        wxSQLite3Statement st =
+            db->PrepareStatement("SELECT count(*) FROM notes3 WHERE pid=? AND id<>pid;");
+        st.Bind(1, pid);
+        return st.ExecuteScalar();
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't read the notes.\n Error (%d): %s"), e);
+        return -1;
+    }
+}
+
+namespace
+{
+/// The text of a note's stored bytes; `exact` tells whether saving that text
+/// would store the same bytes again.
+wxString NoteTextFromBytes(const unsigned char* bytes, int length, bool isText, bool& exact)
+{
+    const char* data = reinterpret_cast<const char*>(bytes);
+    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    const bool hasNul = size && std::memchr(data, '\0', size) != nullptr;
+    wxString text = size ? wxString::FromUTF8(data, size) : wxString();
+    exact = isText && !hasNul && (size == 0 || !text.empty());
+    if (exact)
+        return text;
+    // Shown as well as it goes; the caller keeps such a note from being saved.
+    text = wxString(data, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA), size);
+    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
+    return text;
+}
+} // namespace
+
+bool MyDataProvider::LoadNote(int id, wxString& note, int& pos, bool* shownUnchanged)
 {
     if (!IsOpen())
         return false;
     wxCHECK_MSG(id != kRootId, false, "LoadNote: the hidden root is not a note");
     try {
-        wxSQLite3ResultSet row =
-            db->ExecuteQuery(wxString::Format("SELECT note, pos FROM notes3 WHERE id=%i;", id));
+        // The bytes as stored: a text the editor cannot hold unchanged (a NUL
+        // ends it, invalid UTF-8 is dropped) must be recognised before it is
+        // shown, or the first edit would store what is left of it.
+        wxSQLite3ResultSet row = db->ExecuteQuery(wxString::Format(
+            "SELECT CAST(note AS BLOB), pos, typeof(note) IN ('text', 'null') FROM notes3 "
+            "WHERE id=%i;",
+            id));
         if (!row.NextRow())
             return false;
-        const wxString text = row.GetString(0);
+        int length = 0;
+        const unsigned char* bytes = row.GetBlob(0, length);
+        bool exact = true;
+        const wxString text = NoteTextFromBytes(bytes, length, row.GetInt(2) != 0, exact);
         const int caret = row.GetInt(1);
         note = text;
         pos = caret;
+        if (shownUnchanged)
+            *shownUnchanged = exact;
         return true;
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(wxTRANSLATE("Can't load Note.\n Error (%d): %s"), e);
@@ -336,18 +479,20 @@ void MyDataProvider::Rollback()
         db->Rollback();
 }
 
-void MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
+bool MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
                                                       const wxTreeItemId& parent, bool recursive)
 {
-    wxCHECK_RET(parent.IsOk(), "ResetFolderPosFromTreeToDataBase: parent is NULL");
+    wxCHECK_MSG(parent.IsOk(), false, "ResetFolderPosFromTreeToDataBase: parent is NULL");
     if (tree->GetChildrenCount(parent, false) == 0)
-        return;
+        return true;
     try {
         wxSQLite3Transaction transaction(&Connection(db));
         ResetFolderPosFromTreeToDataBaseSimple(tree, parent, recursive);
         transaction.Commit();
+        return true;
     } catch (const wxSQLite3Exception& e) {
         LogFailure("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s", e);
+        return false;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 class CMyTWTreeCtrl;
 class wxTreeItemId;
@@ -22,8 +23,10 @@ public:
     MyDataProvider& operator=(const MyDataProvider&) = delete;
 
     /// Opens (creating if needed) the database; false means "needs another
-    /// password" or an open failure that has already been reported.
-    bool Open(const wxString& path, const wxString& password);
+    /// password" or an open failure that has already been reported. Without
+    /// `create` nothing is ever made: a missing file or a file without the
+    /// notes table fails (testing a password must not leave a file behind).
+    bool Open(const wxString& path, const wxString& password, bool create = true);
     /// Releases the file; `db` is null afterwards.
     void Close();
     /// Creates notes3 and its first note in one transaction.
@@ -31,6 +34,19 @@ public:
 
     /// Inserts a note; returns its id, 0 when not open, -1 on failure.
     int AddNote(int pid, int folderpos, const wxString& name, const wxString& note, int type);
+    /// Inserts a note at `index` among `siblings` (the ids of its level in
+    /// order) and stores that level as 1..n, in one transaction; returns
+    /// its id, 0 when not open, -1 on failure.
+    int AddNoteAt(int pid, size_t index, const std::vector<int>& siblings, const wxString& name,
+                  const wxString& note, int type);
+    /// The position after every stored child of `pid` (1 when it has none);
+    /// -1 on failure, 0 when not open.
+    int NextFolderPos(int pid);
+    /// The notes in the branch below `id` (not counting it), as a delete
+    /// would remove them; -1 on failure, 0 when not open.
+    int CountDescendants(int id);
+    /// The stored notes whose parent is `pid`; -1 on failure, 0 when not open.
+    int CountChildren(int pid);
     /// Copies one row (not its children) under `newPid` at `folderpos`, with
     /// both times `now`; returns the new id, 0 when not open, -1 on failure
     /// (a missing source included).
@@ -43,7 +59,10 @@ public:
     int DeleteBranch(int id);
     /// Reads text and caret position; false (outputs untouched) when not
     /// open, failed or when the note does not exist.
-    bool LoadNote(int id, wxString& note, int& pos);
+    /// `shownUnchanged`, when given, tells whether the stored bytes come back
+    /// unchanged from an editor holding `note`: false for a blob, a NUL or
+    /// bytes that are no UTF-8 (`note` then shows them as well as it can).
+    bool LoadNote(int id, wxString& note, int& pos, bool* shownUnchanged = nullptr);
     /// Stores text, caret position (in characters) and modification time.
     bool SaveNote(int id, const wxString& note, int pos, const wxDateTime& modified);
     /// Renames the note and sets its modification time to now.
@@ -56,8 +75,8 @@ public:
     void Rollback();
     /// Writes the tree order of `parent`'s children (and, when recursive, of
     /// every level below) back as positions 1..n in one transaction; a
-    /// failure is logged and rolled back.
-    void ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
+    /// failure is logged and rolled back, and gives false.
+    bool ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
                                           bool recursive);
     /// The same inside the caller's transaction; throws on failure.
     void ResetFolderPosFromTreeToDataBaseSimple(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
@@ -65,6 +84,22 @@ public:
 
     /// True when a connection exists and is open.
     bool IsOpen() const;
+    /// Open, but nothing can be written: the file or its folder is read-only.
+    bool IsReadOnly() const;
+
+    /// What a file holds, as far as reading it with a password can tell.
+    enum class FileContent
+    {
+        Empty,       ///< no file yet, an empty file or a database without tables
+        Notes,       ///< a note database (it has the notes table)
+        OtherTables, ///< a database of another program: tables, but no notes table
+        Text,        ///< a text file
+        Unreadable,  ///< not readable with this password: encrypted, or no database at all
+        OpenFailed,  ///< cannot be opened at all (Open reports why)
+    };
+    /// Looks at the file at `path` read-only, so that nothing in it changes
+    /// (MyDataProviderInspect.cpp).
+    static FileContent Inspect(const wxString& path, const wxString& password);
 
     /// The connection; used directly for encryption state, re-keying,
     /// compaction and branch-copy transactions.

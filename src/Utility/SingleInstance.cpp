@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "Platform/DatabaseLock.h"
 #include "Platform/InstanceLock.h"
 
 #include <boost/make_shared.hpp>
@@ -10,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/socket.h>
 
+#include <cstdio>
 #include <memory>
 
 bool IsModalDialogShown()
@@ -76,10 +78,15 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     // (the stale-lock check below must never see a lock of this process).
     ipcServer.reset();
     singleInstanceChecker.reset();
+    if (!databaseLock)
+        databaseLock = std::make_unique<Platform::DatabaseLock>();
+    databaseLock->Release();
 
     const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), dbPath);
+    // Without a private place for the per-user lock (a read-only home) only
+    // the database's own lock guards it.
     if (!Platform::PreparePrivateFolder(names.folder))
-        return true; // no private place for a lock: run unguarded rather than not at all
+        return TakeDatabaseLock();
 
     {
         // Held until the server listens, so that a start at the same moment
@@ -89,9 +96,13 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
         singleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
         if (!singleInstanceChecker->Create(names.lockName, names.folder)) {
             singleInstanceChecker.reset();
-            return true;
+            return TakeDatabaseLock();
         }
         if (!singleInstanceChecker->IsAnotherRunning()) {
+            if (!TakeDatabaseLock()) {
+                singleInstanceChecker.reset();
+                return false;
+            }
             ipcServer = boost::make_shared<stServer>();
             if (ipcServer->Create(names.socketPath))
                 Platform::MakeOwnerOnly(names.socketPath);
@@ -103,4 +114,59 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
 
     HandOver(names.socketPath, command);
     return false;
+}
+
+bool MyApp::TakeDatabaseLock()
+{
+    if (databaseLock->Take(dbPath) != Platform::DatabaseLock::Result::HeldElsewhere)
+        return true; // taken, or a folder nobody can write: nothing to guard
+    // Another instance works on this file, started from another home, user
+    // or runtime folder, so it cannot be asked to show itself. Opening the
+    // file here too would let the two overwrite each other's notes.
+    const wxString message = wxString::Format(
+        _("The database \"%s\" is already open in another Tarnwick (started by another "
+          "user or with another home folder).\nClose it there first; this one ends without "
+          "opening the database."),
+        dbPath);
+    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+    wxMessageBox(message, GetAppName(), wxOK | wxICON_WARNING | wxCENTRE);
+    return false;
+}
+
+bool MyApp::MoveSingleInstance(const wxString& path)
+{
+    wxLogNull quiet;
+    const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), path);
+    // The same file under another name: the locks are ours already, and the
+    // checks below must never see a lock of this process.
+    if (names.lockName == Platform::InstanceNamesFor(GetAppName(), dbPath).lockName)
+        return true;
+
+    // The new locks are taken beside the old ones, so that a refusal leaves
+    // this instance exactly as it was.
+    auto lockForPath = std::make_unique<Platform::DatabaseLock>();
+    if (lockForPath->Take(path) == Platform::DatabaseLock::Result::HeldElsewhere)
+        return false;
+    std::unique_ptr<wxSingleInstanceChecker> checker;
+    boost::shared_ptr<stServer> server;
+    if (Platform::PreparePrivateFolder(names.folder)) {
+        Platform::InstanceLockGuard guard(names.folder);
+        Platform::RemoveStaleLock(names.folder + "/" + names.lockName);
+        checker = std::make_unique<wxSingleInstanceChecker>();
+        if (!checker->Create(names.lockName, names.folder)) {
+            checker.reset(); // no per-user lock to be had: the database's own guards it
+        } else if (checker->IsAnotherRunning()) {
+            return false;
+        } else {
+            server = boost::make_shared<stServer>();
+            if (server->Create(names.socketPath))
+                Platform::MakeOwnerOnly(names.socketPath);
+            else
+                server.reset();
+        }
+    }
+    ipcServer = server;
+    singleInstanceChecker = std::move(checker);
+    databaseLock = std::move(lockForPath);
+    return true;
 }

@@ -32,12 +32,18 @@ void MainFrameFixture::TearDown()
     delete wxConfigBase::Set(nullptr);
 }
 
-MainFrame& MainFrameFixture::OpenFrame()
+MainFrame& MainFrameFixture::CreateFrame()
 {
     frame = new MainFrame;
     theMainFrame = frame;
     frame->Create(nullptr, MainFrame::kFrameId, _("Tarnwick: place for your quick notes"),
                   wxPoint(200, 200), wxSize(700, 550), wxDEFAULT_FRAME_STYLE | wxWANTS_CHARS);
+    return *frame;
+}
+
+MainFrame& MainFrameFixture::OpenFrame()
+{
+    CreateFrame();
     // Shown, and laid out at its real size: a busy machine can show the
     // window well before its panes get their places.
     WaitFor([this] {

@@ -19,6 +19,9 @@ protected:
 
     /// Creates the frame like the application does and waits until it shows.
     MainFrame& OpenFrame();
+    /// Creates the frame like the application does, without waiting for it
+    /// (a locked database keeps it hidden).
+    MainFrame& CreateFrame();
     /// Destroys the frame like a quit does (its destructor saves everything).
     void CloseFrame();
     /// Closes and opens the frame again: a restart of the program.

@@ -56,6 +56,9 @@ void ProgramRun::ShowWindowAtStart(const wxString& dataDir)
     wxFileConfig settings(wxEmptyString, wxEmptyString, dataDir + "/tarnwick3.cfg",
                           wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     settings.Write("/Options/MinimizeOnRun", false);
+    // Not the first run either, whose welcome box would wait for an answer.
+    if (!settings.Exists("/Stat/Runs"))
+        settings.Write("/Stat/Runs", 1);
 }
 
 ProgramRun::ProgramRun(const wxString& exe, const std::vector<wxString>& args,

@@ -20,7 +20,7 @@ public:
                                       bool withLanguages = false);
     /// Settings in the data folder `dataDir` (made 0700 when missing) under
     /// which the program shows its window at start instead of starting into
-    /// the tray.
+    /// the tray, and does not greet a first run.
     static void ShowWindowAtStart(const wxString& dataDir);
 
     /// Starts `exe` with `args`; `env` entries are added to the test's own

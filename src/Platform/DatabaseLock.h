@@ -1,0 +1,38 @@
+// An advisory lock that belongs to one database file, whoever opens it: a
+// lock file beside the database, held with flock() for as long as this
+// instance works on that database. It keeps a second instance out even when
+// that one runs with another home, runtime folder or user, where the
+// per-user instance check cannot see the first.
+#pragma once
+
+#include <wx/string.h>
+
+namespace Platform
+{
+class DatabaseLock
+{
+public:
+    enum class Result
+    {
+        Taken,         ///< this process holds the database now
+        HeldElsewhere, ///< another process holds it
+        Unavailable,   ///< no lock file can be made or opened (read-only folder)
+    };
+
+    DatabaseLock() = default;
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+    /// Gives up any lock held so far and tries to lock the database at `dbPath`.
+    Result Take(const wxString& dbPath);
+    void Release();
+    bool Held() const { return m_fd >= 0; }
+
+    /// The lock file that belongs to the database at `dbPath`.
+    static wxString LockFileFor(const wxString& dbPath);
+
+private:
+    int m_fd = -1;
+};
+} // namespace Platform

@@ -1,0 +1,100 @@
+// The real program over a database that the sqlcipher tool encrypted: it
+// starts locked behind its password prompt, driven with the keyboard.
+#include "support/PrivateDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+#include "support/XWindows.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/utils.h>
+
+#include <csignal>
+
+namespace
+{
+const char* const kPrompt = "^Tarnwick$";
+const char* const kMainWindow = "notes2\\.db";
+const char* const kKey = "sword fish";
+
+class DatabaseProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.Ready()) << display.Problem();
+        exe = ProgramRun::MakePortableCopy(dir);
+        Sql("CREATE TABLE notes3(id INTEGER PRIMARY KEY AUTOINCREMENT,pid INTEGER not null "
+            "default 0,folderpos INTEGER not null default 1,name TEXT not null default '',note "
+            "TEXT not null default '',pos INTEGER not null default 0,created TIMESTAMP not null "
+            "default CURRENT_TIMESTAMP,modified TIMESTAMP not null default "
+            "CURRENT_TIMESTAMP,trash boolean not null default 0,type INTEGER not null default 0);"
+            "INSERT INTO notes3(pid,folderpos,name,note,created,modified,type) VALUES(0,1,"
+            "'Plans','the plan','2024-01-01 10:00:00','2024-01-01 10:00:00',1);");
+    }
+
+    /// Runs `sql` with the sqlcipher tool on the database, under the key.
+    wxString Sql(const wxString& sql)
+    {
+        const wxString script = dir / "script.sql";
+        wxFFile(script, "w").Write("PRAGMA key='" + wxString(kKey) + "';\n" + sql + "\n");
+        return RunCommand("sqlcipher '" + dir / "notes2.db" + "' < '" + script + "' 2>&1");
+    }
+    static void Type(unsigned long window, const wxString& text)
+    {
+        RunCommand(wxString::Format(
+            "timeout 20 xdotool windowactivate --sync %lu type --delay 30 '%s'", window, text));
+    }
+
+    PrivateDisplay display;
+    TempDir dir{"locked"};
+    wxString exe;
+};
+} // namespace
+
+TEST_F(DatabaseProgram, StartsLockedAndTheRightPasswordOpensTheNotes)
+{
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long prompt = XWindows::WaitForWindow(run.Pid(), kPrompt);
+    ASSERT_NE(prompt, 0u) << run.Output();
+    EXPECT_EQ(XWindows::FindWindow(run.Pid(), kMainWindow), 0u) << "locked: only the prompt";
+
+    Type(prompt, "wrong");
+    XWindows::PressKeys(prompt, "Return");
+    unsigned long again = 0;
+    ASSERT_TRUE(XWindows::WaitUntil([&] {
+        again = XWindows::FindWindow(run.Pid(), kPrompt);
+        return again != 0 && again != prompt;
+    })) << "a fresh prompt";
+    EXPECT_EQ(XWindows::FindWindow(run.Pid(), kMainWindow), 0u);
+
+    Type(again, kKey);
+    XWindows::PressKeys(again, "Return");
+    const unsigned long window = XWindows::WaitForWindow(run.Pid(), kMainWindow);
+    ASSERT_NE(window, 0u) << run.Output();
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return XWindows::FindWindow(run.Pid(), kPrompt) == 0; }));
+
+    // The note is in the editor, which has the keyboard.
+    Type(window, "typed ");
+    wxMilliSleep(400); // the keys go through the X server, the signal does not
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(5), 0) << run.Output();
+    EXPECT_TRUE(Sql("SELECT note FROM notes3 WHERE id=1;").Contains("typed the plan"));
+}
+
+TEST_F(DatabaseProgram, PromptExitAndTheSessionEndQuitCleanly)
+{
+    {
+        ProgramRun run(exe, {"--portable"});
+        const unsigned long prompt = XWindows::WaitForWindow(run.Pid(), kPrompt);
+        ASSERT_NE(prompt, 0u) << run.Output();
+        XWindows::PressKeys(prompt, "alt+x");
+        EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+    }
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long prompt = XWindows::WaitForWindow(run.Pid(), kPrompt);
+    ASSERT_NE(prompt, 0u) << run.Output();
+    Type(prompt, "half");
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+}

@@ -1,0 +1,83 @@
+// Starts that find the database taken hand over and change nothing: not the
+// settings, not their safety copy, and they ask nothing.
+#include "support/PrivateDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+#include "support/XWindows.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const char* const kQuestion = "^Tarnwick:  Language$";
+
+wxString FileBytes(const wxString& path)
+{
+    wxString bytes;
+    wxFFile file(path, "rb");
+    if (file.IsOpened())
+        file.ReadAll(&bytes, wxConvISO8859_1);
+    return bytes;
+}
+} // namespace
+
+TEST(HandOverProgram, AStartThatHandsOverWritesNothing)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("handover-writes");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    ProgramRun first(exe, {"--portable"});
+    ASSERT_TRUE(first.WaitForWindow()) << first.Output();
+    // Something for the second start to disagree with: a settings file that
+    // a start would repair and a safety copy it would refresh.
+    wxFFile(dir / "tarnwick3.cfg", "wb").Write(wxString("[Options]\nMinimizeOnRun=0\n"));
+    wxFFile(dir / "tarnwick3.cfg.bak", "wb").Write(wxString("[Options]\nConfigOK=1\n"));
+    const wxString settings = FileBytes(dir / "tarnwick3.cfg");
+    const wxString safetyCopy = FileBytes(dir / "tarnwick3.cfg.bak");
+
+    ProgramRun second(exe, {"--portable"});
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !second.Running(); }, 15)) << second.Output();
+    EXPECT_EQ(FileBytes(dir / "tarnwick3.cfg"), settings);
+    EXPECT_EQ(FileBytes(dir / "tarnwick3.cfg.bak"), safetyCopy);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(10), 0) << first.Output();
+}
+
+TEST(HandOverProgram, StartsAtOnceOnTheFirstRunAskTheLanguageOnce)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("first-run-starts");
+    const wxString exe = ProgramRun::MakePortableCopy(dir, "tarnwick", true);
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    for (int i = 0; i < 4; ++i)
+        runs.push_back(std::make_unique<ProgramRun>(exe, std::vector<wxString>{"--portable"}));
+
+    auto asking = [&] {
+        int count = 0;
+        for (auto& run : runs)
+            count += run->Running() && XWindows::FindWindow(run->Pid(), kQuestion) != 0;
+        return count;
+    };
+    // Every other start ends, or tells that the first one is busy (its
+    // question is open); none of them asks as well.
+    auto settled = [&] {
+        for (auto& run : runs)
+            if (run->Running() && XWindows::FindWindow(run->Pid()) == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return asking() == 1; }, 20));
+    EXPECT_TRUE(XWindows::WaitUntil(settled, 20));
+    EXPECT_EQ(asking(), 1);
+    for (auto& run : runs)
+        run->Signal(SIGTERM);
+    for (auto& run : runs)
+        EXPECT_NE(run->WaitForExit(10), -1) << run->Output();
+}

@@ -1,0 +1,224 @@
+// The password prompt that stands in for the window of an encrypted
+// database: its buttons, its field, when it shows and how it goes away.
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "DatabaseFixture.h"
+
+#include <wx/filedlg.h>
+#include <wx/weakref.h>
+
+class PasswordPrompt : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseFixture::SetUp();
+        secretNote = MakeEncrypted(secret, kPassword);
+        ASSERT_GT(secretNote, 0);
+        wxGetApp().dbPath = secret;
+    }
+    /// Starts the program's window over the encrypted database.
+    void StartLocked()
+    {
+        CreateFrame();
+        ASSERT_TRUE(frame->IsPasswordPromptPending());
+    }
+    bool PromptIsShownAndFrameHidden()
+    {
+        return WaitFor([&] { return PromptShown() && Prompt()->IsShownOnScreen(); }) &&
+               !frame->IsShown();
+    }
+    wxString PromptPath() const
+    {
+        return wxDynamicCast(Prompt()->FindWindow(PasswordDlg::kPathId), wxTextCtrl)->GetValue();
+    }
+    void ClickShowPassword(bool tick)
+    {
+        auto* box = wxDynamicCast(Prompt()->FindWindow(PasswordDlg::kShowPasswordId), wxCheckBox);
+        box->SetValue(tick);
+        wxCommandEvent event(wxEVT_CHECKBOX, PasswordDlg::kShowPasswordId);
+        event.SetEventObject(box);
+        event.SetInt(tick);
+        box->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static constexpr const char* kPassword = "right horse";
+    const wxString secret = dataDir / "secret.db";
+    int secretNote = 0;
+    TempDir other{"prompt-other"};
+};
+
+TEST_F(PasswordPrompt, OkIsEnabledOnlyWithATypedPassword)
+{
+    StartLocked();
+    EXPECT_TRUE(PromptIsShownAndFrameHidden());
+    EXPECT_EQ(Prompt()->GetTitle(), "Tarnwick");
+    EXPECT_EQ(PromptPath(), secret);
+    EXPECT_FALSE(PromptOkEnabled());
+    TypePassword("x");
+    EXPECT_TRUE(PromptOkEnabled());
+    TypePassword("");
+    EXPECT_FALSE(PromptOkEnabled());
+    EXPECT_FALSE(Click(Prompt(), wxID_OK));
+}
+
+TEST_F(PasswordPrompt, ShowPasswordUnmasksTheSameText)
+{
+    StartLocked();
+    TypePassword("se cret");
+    EXPECT_TRUE(Prompt()->PasswordField()->HasFlag(wxTE_PASSWORD));
+    ClickShowPassword(true);
+    EXPECT_FALSE(Prompt()->PasswordField()->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(Prompt()->PasswordField()->GetValue(), "se cret");
+    EXPECT_TRUE(PromptOkEnabled());
+    // Still the field above the check box, and the one the events come from.
+    const wxWindow* box = Prompt()->FindWindow(PasswordDlg::kShowPasswordId);
+    EXPECT_LT(Prompt()->PasswordField()->GetPosition().y, box->GetPosition().y);
+    TypePassword("other");
+    ClickShowPassword(false);
+    EXPECT_TRUE(Prompt()->PasswordField()->HasFlag(wxTE_PASSWORD));
+    EXPECT_EQ(Prompt()->PasswordField()->GetValue(), "other");
+}
+
+TEST_F(PasswordPrompt, WrongPasswordGivesAFreshPromptAndTheOldOneGoesAfterItsHandler)
+{
+    StartLocked();
+    wxWeakRef<PasswordDlg> first(Prompt());
+    TypePassword("wrong");
+    ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    // The click returned: the old prompt still exists until idle time.
+    EXPECT_TRUE(first);
+    ASSERT_TRUE(Prompt());
+    EXPECT_NE(Prompt(), first.get());
+    EXPECT_TRUE(WaitFor([&] { return !first; })) << "destroyed in idle time";
+    EXPECT_TRUE(PromptIsShownAndFrameHidden());
+    EXPECT_EQ(Prompt()->PasswordField()->GetValue(), "");
+    EXPECT_FALSE(PromptOkEnabled());
+    EXPECT_EQ(frame->treeCtrl->GetCount(), 0u);
+}
+
+TEST_F(PasswordPrompt, RightPasswordFillsTheTreeWithTheLastNoteAndShowsTheWindow)
+{
+    Settings().Write("/Options/LastSelectedNote", secretNote);
+    StartLocked();
+    wxWeakRef<PasswordDlg> prompt(Prompt());
+    TypePassword(kPassword);
+    ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    EXPECT_FALSE(frame->IsPasswordPromptPending());
+    EXPECT_TRUE(WaitFor([&] { return !prompt && frame->IsShownOnScreen(); }));
+    EXPECT_EQ(SelectedNote(), secretNote);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "hidden text");
+    EXPECT_TRUE(frame->GetTitle().EndsWith(" - secret.db")) << frame->GetTitle();
+}
+
+TEST_F(PasswordPrompt, CancelHidesThePromptAndForgetsTheTypedPassword)
+{
+    StartLocked();
+    TypePassword("half typed");
+    ASSERT_TRUE(Click(Prompt(), wxID_CANCEL));
+    EXPECT_TRUE(WaitFor([&] { return !Prompt()->IsShown(); }));
+    EXPECT_TRUE(frame->IsPasswordPromptPending());
+    EXPECT_EQ(Prompt()->PasswordField()->GetValue(), "");
+
+    // Any request to show the window shows the prompt instead.
+    frame->ShowMainWindow();
+    EXPECT_TRUE(PromptIsShownAndFrameHidden());
+    EXPECT_FALSE(PromptOkEnabled());
+}
+
+TEST_F(PasswordPrompt, SwitchOpensAnotherDatabaseUnderTheModalGuard)
+{
+    StartLocked();
+    bool guard = false;
+    auto choose = [&](const wxString& path) {
+        return ModalAnswer<wxFileDialog>([&guard, path, this](wxFileDialog* dialog) {
+            guard = frame->isModalDialogShown;
+            if (path.empty())
+                return static_cast<int>(wxID_CANCEL);
+            dialog->SetPath(path);
+            return static_cast<int>(wxID_OK);
+        });
+    };
+    TypePassword("typed");
+    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), choose(""));
+    EXPECT_TRUE(guard);
+    EXPECT_TRUE(PromptIsShownAndFrameHidden()) << "cancelled: unchanged";
+    EXPECT_EQ(Prompt()->PasswordField()->GetValue(), "typed");
+
+    const wxString plain = other / "plain.db";
+    MakePlain(plain);
+    wxWeakRef<PasswordDlg> prompt(Prompt());
+    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), choose(other / "plain"));
+    EXPECT_FALSE(frame->isModalDialogShown);
+    EXPECT_EQ(wxGetApp().dbPath, plain);
+    EXPECT_TRUE(WaitFor([&] { return !prompt && frame->IsShownOnScreen(); }));
+    EXPECT_EQ(Recent(), secret + "DBS-SEPARATOR;");
+    EXPECT_EQ(frame->treeCtrl->GetCount(), 1u);
+}
+
+TEST_F(PasswordPrompt, SwitchToAnotherEncryptedDatabaseShowsItsOwnPrompt)
+{
+    StartLocked();
+    const wxString second = other / "second.db";
+    ASSERT_GT(MakeEncrypted(second, "two"), 0);
+    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId),
+                  ModalAnswer<wxFileDialog>([&](wxFileDialog* dialog) {
+                      dialog->SetPath(second);
+                      return static_cast<int>(wxID_OK);
+                  }));
+    EXPECT_TRUE(PromptIsShownAndFrameHidden());
+    EXPECT_EQ(PromptPath(), second);
+    TypePassword("two");
+    ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+}
+
+TEST_F(PasswordPrompt, ExitQuitsAndThePromptIsDestroyedOnce)
+{
+    StartLocked();
+    wxWeakRef<PasswordDlg> prompt(Prompt());
+    TypePassword("typed");
+    ASSERT_TRUE(Click(Prompt(), PasswordDlg::kExitId));
+    EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
+    EXPECT_FALSE(prompt);
+    frame = nullptr;
+}
+
+TEST_F(PasswordPrompt, SessionEndWithThePromptOpenQuits)
+{
+    StartLocked();
+    wxWeakRef<PasswordDlg> prompt(Prompt());
+    ASSERT_TRUE(PromptIsShownAndFrameHidden());
+    wxCloseEvent end(wxEVT_QUERY_END_SESSION);
+    wxGetApp().OnQueryEndSession(end);
+    EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
+    EXPECT_TRUE(WaitFor([&] { return !prompt; }));
+    frame = nullptr;
+}
+
+class PasswordPromptAtStart : public PasswordPrompt
+{
+};
+
+// Starting into the tray, the prompt waits for the first request to show the
+// window; where there is no tray to come back from it never waits hidden.
+// A restart always shows it, as it shows the window.
+TEST_F(PasswordPromptAtStart, ShowsAtOnceUnlessStartingIntoTheTray)
+{
+    const struct
+    {
+        bool minimizeOnRun;
+        bool restarted;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        Settings().Write("/Options/MinimizeOnRun", c.minimizeOnRun);
+        wxGetApp().isRestarted = c.restarted;
+        StartLocked();
+        const bool atOnce = !c.minimizeOnRun || c.restarted || !frame->CanHideToTray();
+        EXPECT_EQ(PromptShown(), atOnce) << c.minimizeOnRun << c.restarted;
+        EXPECT_FALSE(frame->IsShown());
+        frame->ShowMainWindow();
+        EXPECT_TRUE(PromptIsShownAndFrameHidden());
+        CloseFrame();
+    }
+}

@@ -1,0 +1,86 @@
+// The end of the session (SIGTERM) ends the real program in every state,
+// also while it waits on a message about a damaged database or settings.
+#include "support/PrivateDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+#include "support/XWindows.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+
+#include <csignal>
+#include <functional>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace
+{
+struct DamagedStart
+{
+    const char* name;
+    std::function<void(const TempDir&)> prepare;
+};
+
+void PrintTo(const DamagedStart& start, std::ostream* out) { *out << start.name; }
+
+const DamagedStart kDamagedStarts[] = {
+    {"TableWithoutItsColumns",
+     [](const TempDir& dir) {
+         RunCommand("sqlite3 '" + dir / "notes2.db" +
+                    "' 'create table notes3(id INTEGER PRIMARY KEY,name TEXT)'");
+     }},
+    {"FolderInPlaceOfTheDatabase",
+     [](const TempDir& dir) { mkdir((dir / "notes2.db").fn_str(), 0700); }},
+    {"SettingsTheToolkitWarnsAbout",
+     [](const TempDir& dir) {
+         wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+         settings.Write("/Layout/SelDlg/IsMaximized", 7);
+     }},
+};
+} // namespace
+
+class QuitSignalProgram : public testing::TestWithParam<DamagedStart>
+{
+};
+
+TEST_P(QuitSignalProgram, EndsWhileAMessageWaitsForAnAnswer)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("damaged");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    GetParam().prepare(dir);
+
+    ProgramRun run(exe, {"--portable"});
+    // The message box beside (or before) the main window.
+    ASSERT_NE(XWindows::WaitForWindow(run.Pid(), "^Tarnwick (Error|Warning)$", 20), 0u)
+        << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_NE(run.WaitForExit(10), -1) << "still running 10 s after SIGTERM\n" << run.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, QuitSignalProgram, testing::ValuesIn(kDamagedStarts),
+                         [](const testing::TestParamInfo<DamagedStart>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(QuitSignalProgramTyping, KeysTypedJustBeforeTheSignalAreSaved)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("typing");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long window = XWindows::WaitForWindow(run.Pid(), "notes2\\.db");
+    ASSERT_NE(window, 0u) << run.Output();
+    // Fast typing, and the signal the moment the last key has been sent.
+    const wxString typed = wxString('x', 3000);
+    RunCommand(wxString::Format("timeout 60 xdotool windowactivate --sync %lu key ctrl+End "
+                                "type --delay 1 '%s'",
+                                window, typed));
+    run.Signal(SIGTERM);
+    ASSERT_EQ(run.WaitForExit(20), 0) << run.Output();
+    const wxString stored =
+        RunCommand("sqlite3 '" + dir / "notes2.db" + "' 'SELECT note FROM notes3 WHERE id=1'");
+    EXPECT_TRUE(stored.Contains(typed)) << "stored " << stored.Freq('x') << " of 3000 keys";
+}
