@@ -24,13 +24,9 @@ protected:
 
 TEST_F(ExportPassword, TheWizardComesOnlyAfterTheRightPassword)
 {
-    const wxString secret = dataDir / "secret.db";
-    ASSERT_GT(MakeEncrypted(secret, "key"), 0);
-    wxGetApp().dbPath = secret;
-    CreateFrame();
-    TypePassword("key");
-    ASSERT_TRUE(Click(Prompt(), wxID_OK));
-    ASSERT_TRUE(frame->dataProvider->IsOpen());
+    OpenEncrypted(dataDir / "secret.db", "key");
+    if (HasFatalFailure())
+        return;
 
     // Cancelled: nothing else is shown (an unexpected dialog fails the test).
     wxTEST_DIALOG(Command(ID_EXPORT), Enter(""));
