@@ -180,8 +180,9 @@ int main(int argc, char** argv)
         printf("single-file export:              %6.2f s (%d notes, %llu MB)\n", singleFile, count,
                static_cast<unsigned long long>(FileSize(single).GetValue() >> 20));
         const double floor = FwriteFloor(single, folder + "/fwrite.txt");
-        printf("same bytes, one fwrite loop:     %6.2f s (export / fwrite: %.1fx)\n", floor,
-               singleFile / floor);
+        printf("same bytes, one fwrite loop:     %6.2f s (export / fwrite: %.1fx; beyond the "
+               "bare read: %.1fx)\n",
+               floor, singleFile / floor, (singleFile - read) / floor);
         wxRemoveFile(folder + "/fwrite.txt");
         wxRemoveFile(single);
 

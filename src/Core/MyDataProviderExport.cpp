@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -42,8 +43,12 @@ struct ExportRow
     bool hasParent = false;
     NoteTableWalk::PosKey pos;
     std::string name; // UTF-8 as stored
-    std::string note;
+    std::string text; // the note's text, every line feed already CR LF
+    bool textIsUtf8 = true;
 };
+
+bool IsUtf8(const char* text, size_t length);
+void AppendCrLf(std::string& out, const char* text, size_t length);
 
 std::string ColumnBytes(wxSQLite3ResultSet& rows, int column)
 {
@@ -62,7 +67,12 @@ std::vector<ExportRow> ReadRows(wxSQLite3Database& db)
         row.hasParent = NoteTableWalk::ReadParent(rows, ColPid, row.pid);
         row.pos = NoteTableWalk::ReadPos(rows, ColPos);
         row.name = ColumnBytes(rows, ColName);
-        row.note = ColumnBytes(rows, ColNote);
+        // Checked and converted while the bytes are at hand: one pass.
+        int length = 0;
+        const char* note = reinterpret_cast<const char*>(rows.GetBlob(ColNote, length));
+        row.textIsUtf8 = IsUtf8(note, static_cast<size_t>(length));
+        row.text.reserve(static_cast<size_t>(length) + static_cast<size_t>(length) / 32);
+        AppendCrLf(row.text, note, static_cast<size_t>(length));
         result.push_back(std::move(row));
     }
     return result;
@@ -70,11 +80,17 @@ std::vector<ExportRow> ReadRows(wxSQLite3Database& db)
 
 // Well-formed UTF-8 (no overlong forms, surrogates or code points past
 // U+10FFFF): what the toolkit's strict conversion accepts.
-bool IsUtf8(const std::string& text)
+bool IsUtf8(const char* text, size_t length)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = p + text.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + length;
     while (p < end) {
+        // Runs of ASCII, most of a note, eight bytes at a time.
+        uint64_t eight = 0;
+        while (end - p >= 8 && (memcpy(&eight, p, 8), (eight & 0x8080808080808080ULL) == 0))
+            p += 8;
+        if (p == end)
+            break;
         if (*p < 0x80) {
             ++p;
             continue;
@@ -118,11 +134,6 @@ void AppendCrLf(std::string& out, const char* text, size_t length)
         out.append("\r\n", 2);
         text = lf + 1;
     }
-}
-
-void AppendCrLf(std::string& out, const std::string& text)
-{
-    AppendCrLf(out, text.data(), text.size());
 }
 
 // Writes all of `bytes` to `fd`; false (errno set) on failure.
@@ -293,8 +304,8 @@ wxString SubFolderName(const wxString& noteName)
 }
 
 // Writes one note's file; the path written (or tried) comes back in `path`.
-bool WriteNoteFile(const wxString& folder, const ExportRow& row, std::string& buffer,
-                   wxString& path, FailureReport& report)
+bool WriteNoteFile(const wxString& folder, const ExportRow& row, wxString& path,
+                   FailureReport& report)
 {
     wxString base = wxString::FromUTF8(row.name.data(), row.name.size());
     BegUtils::MakeValidFileName(base, "_", false);
@@ -303,15 +314,13 @@ bool WriteNoteFile(const wxString& folder, const ExportRow& row, std::string& bu
         report.File(path);
         return false;
     }
-    if (!IsUtf8(row.note)) { // not text: it cannot be written as UTF-8
+    if (!row.textIsUtf8) { // not text: it cannot be written as UTF-8
         close(fd);
         unlink(path.fn_str());
         report.File(path, EILSEQ);
         return false;
     }
-    buffer.clear();
-    AppendCrLf(buffer, row.note);
-    const bool written = WriteAll(fd, buffer.data(), buffer.size());
+    const bool written = WriteAll(fd, row.text.data(), row.text.size());
     const int writeError = errno;
     const bool closed = CloseFile(fd);
     if (!written || !closed) {
@@ -375,13 +384,13 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
             notePath.resize(parentAt < 0 ? 0 : pathLength[static_cast<size_t>(parentAt)]);
             notePath.append(1, '/').append(row.name);
             pathLength[at] = notePath.size();
-            if (!IsUtf8(row.name) || !IsUtf8(row.note) || !file.FlushIfFull())
+            if (!IsUtf8(row.name.data(), row.name.size()) || !row.textIsUtf8 || !file.FlushIfFull())
                 throw wxSQLite3Exception(0, wxString::Format("Can't write notes '%s' to file",
                                                              wxString::FromUTF8(notePath)));
             out.append(prefix.data(), prefix.length());
-            AppendCrLf(out, notePath);
+            AppendCrLf(out, notePath.data(), notePath.size());
             out.append("\r\n\r\n", 4);
-            AppendCrLf(out, row.note);
+            out.append(row.text);
             out.append(kSeparator);
             ++count;
         }
@@ -413,7 +422,6 @@ int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString
 
     FailureReport report;
     LevelFolders levels;
-    std::string buffer;
     wxString path;
     int count = 0;
     for (size_t at = 0; at < branch.rows.size(); ++at) {
@@ -427,7 +435,7 @@ int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString
             continue; // the folder's failure has been reported
         if (parentAt < 0 && usedFolder)
             *usedFolder = level->second;
-        if (WriteNoteFile(level->second, row, buffer, path, report))
+        if (WriteNoteFile(level->second, row, path, report))
             ++count;
     }
     return count;
