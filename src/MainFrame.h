@@ -6,6 +6,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrameIds.h"
+#include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
@@ -20,11 +21,13 @@
 #include <vector>
 
 class CMyTWTreeCtrl;
+class CTrayIcon;
 class MyDataProvider;
 class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
+class wxEventFilter;
 class wxFindDialogEvent;
 class wxHtmlEasyPrinting;
 class wxIconizeEvent;
@@ -50,8 +53,15 @@ public:
     void CreateNoteEditor(bool wordWrap);
     /// Writes geometry, pane layout and options to the settings store.
     void SaveAll();
-    /// Ends the program; `force` skips every question.
+    /// Ends the program once the current note is stored. Without `force` it
+    /// asks first (when so configured) and does nothing while a modal dialog
+    /// is open or when the note cannot be stored. With `force` (the session
+    /// ends) it asks nothing, ends open dialogs first, and keeps text that
+    /// cannot be stored in a file beside the database.
     void Quit(bool force);
+    /// A quit is on its way: the window goes as soon as no dialog, menu or
+    /// drag of it runs any more. Commands ask nothing further then.
+    bool IsQuitting() const { return quitting; }
     /// Shows, restores and brings the window to the front (a second start).
     void ShowMainWindow();
 
@@ -128,13 +138,24 @@ public:
     void CreateMenuAndToolbar();
     /// The search panel and its pane (MainFrameSearch.cpp).
     void CreateSearchPanel();
-    // Tray and hot key (MainFrameTray.cpp).
-    /// Hides the window to the tray (Esc).
+    // Tray and hot key (MainFrameTray.cpp, MainFrameVisibility.cpp).
+    /// Hides the window to the tray (Esc); where nothing could bring a hidden
+    /// window back, it is minimized instead.
     void HideToTray();
-    /// True when a hidden window can be brought back (a tray icon exists).
+    /// True when a hidden window can be brought back: by the tray icon, or by
+    /// the hot key when the user wants no tray icon.
     bool CanHideToTray() const;
-    /// Registers the system-wide hot key from the settings.
-    void RegisterMainHotKey(long modifiers, long virtualKey);
+    /// Hides the window when it is in front, else shows it (hot key, tray click).
+    void ToggleMainWindow();
+    /// The tray icon is shown after all: a window minimized for want of it
+    /// goes to the tray.
+    void OnTrayIconRegistered();
+    /// True when the hot key is to be ignored while program `name` (file
+    /// name without ".exe") is in front.
+    bool IsAppFiltered(const wxString& name) const;
+    /// Registers the system-wide hot key from the settings; false when the
+    /// system refused it (the error is logged).
+    bool RegisterMainHotKey(long modifiers, long virtualKey);
     /// Releases the system-wide hot key.
     void UnregisterMainHotKey();
     /// Reads the applications in whose foreground the hot key does nothing.
@@ -175,11 +196,13 @@ public:
     void OnMoveDownUpdateUI(wxUpdateUIEvent& event);
     void OnTextSelectedUpdateUI(wxUpdateUIEvent& event);
 
-    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp).
+    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp,
+    // MainFrameVisibility.cpp, MainFrameQuit.cpp).
     void OnQuitRequest(wxCommandEvent& event);
     void OnIconize(wxIconizeEvent& event);
     void OnMinimizeToTrayClick(wxCommandEvent& event);
     void OnExitClick(wxCommandEvent& event);
+    void OnHotKey(wxCommandEvent& event);
 
     // Opening, locking and switching databases (MainFrameDatabase.cpp).
     void OnLockDatabaseClick(wxCommandEvent& event);
@@ -337,6 +360,12 @@ public:
     bool isSearchActive = false;
     /// Hot-key exclusion list in its matching form ("*name*name*").
     wxString appFilter;
+    /// Registers the system-wide hot key (id ID_HOTKEY_MAIN) on this window.
+    MyHotKeyHandler hotKeyHandler;
+    /// The tray icon; null while it is switched off.
+    std::unique_ptr<CTrayIcon> trayIcon;
+    /// The active X window when the pointer last passed over the tray icon.
+    unsigned long foregroundAtTrayMove = 0;
     /// Times the window was shown (/Stat/Uses).
     long usesCount = 0;
     std::unique_ptr<wxMenu> treePopupMenu;
@@ -371,6 +400,41 @@ private:
 
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
+
+    // Quitting (MainFrameQuit.cpp).
+    /// Waits for the moment when no dialog, menu or drag of the frame runs any
+    /// more, then ends the frame.
+    void OnQuitTimer(wxTimerEvent& event);
+    void FinishQuit();
+    /// Shows what went to the error log now, as a modal box.
+    void ShowLoggedErrors();
+    /// Writes the editor's unsaved text to a new file beside the database and
+    /// notes its name for the next start; false when no file could be written.
+    bool KeepUnsavedText();
+    /// Tells the user where the texts kept at earlier quits are.
+    void ReportKeptTexts();
+    bool quitting = false;
+    bool forcedQuit = false;
+    std::unique_ptr<wxTimer> quitTimer;
+
+    // Visibility (MainFrameVisibility.cpp).
+    /// A modal dialog or message box is open: no hiding, no quitting
+    /// without force.
+    bool ModalDialogIsOpen() const;
+    /// Asks about a backup folder the maintenance found too big.
+    void AskAboutBackupFolderSize();
+    /// Minimized at start or by Esc because no tray icon could take it.
+    bool iconizedForLackOfTray = false;
+    /// The hot key is registered.
+    bool hotKeyRegistered = false;
+
+    // Menus (MainFrameMenus.cpp).
+    void CreateToolbar();
+    /// The note editor has the keyboard focus.
+    bool EditorHasFocus() const;
+    /// Runs the menu command of an accelerator pressed in any pane, before the
+    /// pane uses the key itself; keeps the panes from a layout at no size.
+    std::unique_ptr<wxEventFilter> eventFilter;
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);

@@ -78,7 +78,7 @@ protected:
     }
 
     TempDir out{"export"};
-    DialogAnswers answers;
+    DialogRecorder answers;
     LaunchRecorder launches;
 };
 
@@ -136,12 +136,11 @@ TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
 
     EXPECT_NE(FileText(out / "notes. all").Find("* Note: /A/B\r\n\r\nline one\r\nline two\r\n"),
               wxNOT_FOUND);
-    EXPECT_TRUE(WaitFor([&] { return launches.Recorded().Freq('\n') == 4; }));
     // Two launches, in either order.
-    const wxString recorded = launches.Recorded();
-    EXPECT_TRUE(recorded == "1\n" + out.Path() + "/notes. all\n1\n" + out.Path() + "\n" ||
-                recorded == "1\n" + out.Path() + "\n1\n" + out.Path() + "/notes. all\n")
-        << recorded.utf8_string();
+    ASSERT_TRUE(launches.WaitForLaunches(2));
+    wxArrayString launched = launches.Launched();
+    launched.Sort();
+    EXPECT_EQ(wxJoin(launched, '\n', '\0'), out.Path() + "\n" + out.Path() + "/notes. all");
     EXPECT_EQ(Settings().ReadLong("/Options/Export/Type", 0), 1);
     EXPECT_EQ(Settings().Read("/Options/Export/Folder"), out.Path());
     EXPECT_EQ(Settings().Read("/Options/Export/FileName"), "notes: all?");
@@ -180,8 +179,8 @@ TEST_F(ExportWizard, SetOfFilesGoesToAFreshFolderAndEveryWizardOpensWithTheStore
               });
     RunExport(script);
     EXPECT_TRUE(wxFileExists(used + "/A/B.txt")) << used;
-    EXPECT_TRUE(WaitFor([&] { return !launches.Recorded().empty(); }));
-    EXPECT_EQ(launches.Recorded(), "1\n" + used + "\n");
+    ASSERT_TRUE(launches.WaitForLaunches(1));
+    EXPECT_EQ(launches.Launched(), wxArrayString(1, used));
 
     UiScript again;
     again.Then("the first page of the second wizard", [&] { return On(TypePage); },

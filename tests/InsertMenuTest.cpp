@@ -48,8 +48,8 @@ protected:
     void TearDown() override
     {
         SetExTimeClock(nullptr);
-        if (frame)
-            frame->insertMenu = nullptr; // the test's menu, not the frame's
+        if (frame && menu)
+            frame->insertMenu = framesMenu; // the test's menu goes with the test
         MainFrameFixture::TearDown();
     }
 
@@ -62,6 +62,8 @@ protected:
     /// Fills a new menu as the frame's Insert menu.
     wxMenu& Fill()
     {
+        if (!menu)
+            framesMenu = frame->insertMenu;
         menu = std::make_unique<wxMenu>();
         frame->insertMenu = menu.get();
         frame->FillInsertMenu(menu.get());
@@ -84,6 +86,7 @@ protected:
 
     int note = 0;
     std::unique_ptr<wxMenu> menu;
+    wxMenu* framesMenu = nullptr;
 };
 
 TEST_F(InsertMenu, EntriesStartOnlyAtLinesThatBeginWithName)
@@ -182,6 +185,22 @@ TEST_F(InsertMenu, EditMenuOpensTheFile)
 {
     LaunchRecorder launches;
     Click(ID_EDIT_INSERT_MENU);
-    EXPECT_TRUE(WaitFor([&] { return !launches.Recorded().empty(); }));
-    EXPECT_EQ(launches.Recorded(), "1\n" + wxGetApp().dataDir + "insert.cfg\n");
+    ASSERT_TRUE(launches.WaitForLaunches(1));
+    EXPECT_EQ(launches.Launched(), wxArrayString(1, wxGetApp().dataDir + "insert.cfg"));
+}
+
+TEST_F(InsertMenu, TheMenuBarCarriesTheSnippetsOfTheFileAtStart)
+{
+    WriteSnippets(kSnippets);
+    Restart();
+    SelectNote(note);
+    ASSERT_TRUE(frame->insertMenu);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_TRUE(bar);
+    EXPECT_NE(bar->FindMenu(_("&Insert")), wxNOT_FOUND);
+    wxMenuItem* date = frame->insertMenu->FindItemByPosition(0);
+    EXPECT_EQ(date->GetItemLabel(), "&Date\tAlt+1");
+    frame->textCtrl->SetInsertionPointEnd();
+    Click(date->GetId());
+    EXPECT_EQ(frame->textCtrl->GetValue(), "start end2016-04-03");
 }

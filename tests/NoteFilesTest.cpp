@@ -54,7 +54,7 @@ protected:
 
     int plan = 0;
     TempDir files{"notefiles"};
-    DialogAnswers answers;
+    DialogRecorder answers;
 };
 
 TEST_F(NoteFiles, SavedNoteIsUtf8WithCrLfAndLoadsBackIntoTheNote)

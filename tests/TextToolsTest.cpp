@@ -38,20 +38,21 @@ protected:
         EXPECT_FALSE(frame->isModalDialogShown);
     }
 
-    /// The address Open in browser launches for the selection `text`.
+    /// The launches (their arguments joined by "|") Open in browser makes
+    /// for the selection `text`.
     wxString Launched(const wxString& text)
     {
         LaunchRecorder launches;
         Run(ID_OPEN_IN_BROWSER, text, 0, static_cast<long>(text.length()));
-        if (!WaitFor([&] { return !launches.Recorded().empty(); }))
+        if (!launches.WaitForLaunches(1))
             return "<nothing>";
         Settle(50); // a second launch would show by now
-        return launches.Recorded();
+        return wxJoin(launches.Launched(), '\n', '\0');
     }
 
     int note = 0;
     int shopping = 0;
-    DialogAnswers answers;
+    DialogRecorder answers;
 };
 
 TEST_F(TextTools, SelectionLengthCountsWordsCharactersAndLines)
@@ -116,14 +117,14 @@ TEST_F(TextTools, WebSearchSendsTheSelectionAsOneQueryComponent)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selection);
         EXPECT_EQ(Launched(U(c.selection)),
-                  "1\nhttps://search.test/?ia=web#q=" + wxString(c.query) + "&again={SelectedText}\n");
+                  "https://search.test/?ia=web#q=" + wxString(c.query) + "&again={SelectedText}");
     }
 }
 
 TEST_F(TextTools, AddressesOpenAsTheyAreAndNoteLinksSelectTheNote)
 {
-    EXPECT_EQ(Launched("  http://example.com/a?b=1&c=2  "), "1\nhttp://example.com/a?b=1&c=2\n");
-    EXPECT_EQ(Launched("mailto:someone@example.com"), "1\nmailto:someone@example.com\n");
+    EXPECT_EQ(Launched("  http://example.com/a?b=1&c=2  "), "http://example.com/a?b=1&c=2");
+    EXPECT_EQ(Launched("mailto:someone@example.com"), "mailto:someone@example.com");
 
     Run(ID_OPEN_IN_BROWSER, "see TW://Shopping list", 4, 22);
     EXPECT_EQ(SelectedNote(), shopping);

@@ -8,7 +8,7 @@
 #include <wx/time.h>
 #include <wx/toplevel.h>
 
-DialogAnswers::DialogAnswers()
+DialogRecorder::DialogRecorder()
     : m_savedFileChooser(Choosers::chooseFile), m_savedFolderChooser(Choosers::chooseFolder)
 {
     Register();
@@ -20,14 +20,14 @@ DialogAnswers::DialogAnswers()
     };
 }
 
-DialogAnswers::~DialogAnswers()
+DialogRecorder::~DialogRecorder()
 {
     Unregister();
     Choosers::chooseFile = m_savedFileChooser;
     Choosers::chooseFolder = m_savedFolderChooser;
 }
 
-wxString DialogAnswers::Choose(const wxString& kind, const wxString& title,
+wxString DialogRecorder::Choose(const wxString& kind, const wxString& title,
                                const wxString& fileName, long style)
 {
     Shown seen;
@@ -43,7 +43,7 @@ wxString DialogAnswers::Choose(const wxString& kind, const wxString& title,
     return path;
 }
 
-int DialogAnswers::Enter(wxDialog* dialog)
+int DialogRecorder::Enter(wxDialog* dialog)
 {
     auto* message = dynamic_cast<wxMessageDialogBase*>(dialog);
     if (!message)

@@ -1,8 +1,9 @@
 // Driving commands that show modal windows, from inside their modal loops:
-// DialogAnswers answers message boxes through the toolkit's modal-dialog
-// hook and the program's file and folder choosers in their place (and notes
-// whether the main window marked itself as showing a dialog); UiScript runs steps from a timer, each once
-// its condition holds, for windows such as wizards that stay on screen.
+// DialogRecorder answers message boxes through the toolkit's modal-dialog
+// hook and the program's file and folder choosers in their place, and notes
+// whether the main window marked itself as showing a dialog; UiScript runs
+// steps from a timer, each once its condition holds, for windows such as
+// wizards that stay on screen.
 #pragma once
 
 #include "Gui/Choosers.h"
@@ -19,12 +20,12 @@
 class wxButton;
 class wxWindow;
 
-class DialogAnswers : public wxModalDialogHook
+class DialogRecorder : public wxModalDialogHook
 {
 public:
     /// Answers from now on, the program's file and folder choosers too.
-    DialogAnswers();
-    ~DialogAnswers() override;
+    DialogRecorder();
+    ~DialogRecorder() override;
 
     struct Shown
     {
