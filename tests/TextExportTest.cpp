@@ -189,9 +189,9 @@ TEST_F(TextExport, SingleFileReadsTheTableOnce)
 
 TEST_F(TextExport, FailedSingleFileLeavesNoFileAndKeepsAnOlderOne)
 {
-    // A note of 2 MB goes out before the note whose text is not UTF-8, so
+    // A note of 5 MB goes out before the note whose text is not UTF-8, so
     // that part of the file has reached the disk when the export fails.
-    Insert(1, 0, 1, "big", wxString('x', 2 << 20));
+    Insert(1, 0, 1, "big", wxString('x', 5 << 20));
     InsertRaw(2, 0, 2, "626164", "61ff62");
     const wxString path = dir / "export.txt";
     {

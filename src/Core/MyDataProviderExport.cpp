@@ -10,12 +10,15 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -158,13 +161,39 @@ bool CloseFile(int fd)
     return close(fd) == 0 || errno == EINTR;
 }
 
+// Writes all `segments` to `fd` with as few system calls as it takes; false
+// (errno set) on failure.
+bool WriteSegments(int fd, std::vector<iovec>& segments)
+{
+    size_t first = 0;
+    while (first < segments.size()) {
+        const int count = static_cast<int>(std::min<size_t>(segments.size() - first, IOV_MAX));
+        ssize_t written = writev(fd, &segments[first], count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        // Past the segments written whole, into the one written in part.
+        while (first < segments.size() && static_cast<size_t>(written) >= segments[first].iov_len)
+            written -= static_cast<ssize_t>(segments[first++].iov_len);
+        if (first < segments.size()) {
+            segments[first].iov_base = static_cast<char*>(segments[first].iov_base) + written;
+            segments[first].iov_len -= static_cast<size_t>(written);
+        }
+    }
+    return true;
+}
+
 // The single export file: written under a temporary name in the target's
 // folder and renamed over the target only when complete, so that a failed
 // export leaves no partial file (and an older file of that name as it was).
+// Small pieces are copied into a buffer; the note texts are written from
+// where they are, gathered into one system call per batch.
 class ExportFile
 {
 public:
-    ExportFile() { m_buffer.reserve(kFlushSize + (64 << 10)); }
+    ExportFile() { m_buffer.reserve(kBufferSize); }
     ~ExportFile() { Discard(); }
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
@@ -182,10 +211,27 @@ public:
         return m_fd >= 0;
     }
 
-    /// Bytes to append; written out in large blocks.
-    std::string& Buffer() { return m_buffer; }
-    /// Writes the buffer when it has grown large; false on a write failure.
-    bool FlushIfFull() { return m_buffer.size() < kFlushSize || Flush(); }
+    /// Appends a copy of `length` bytes at `bytes`.
+    void Copy(const char* bytes, size_t length)
+    {
+        if (m_pieces.empty() || !m_pieces.back().copied)
+            m_pieces.push_back({true, nullptr, m_buffer.size(), 0});
+        m_buffer.append(bytes, length);
+        m_pieces.back().length += length;
+    }
+    /// Appends `text`, which must stay unchanged until the file is committed.
+    void Refer(const std::string& text)
+    {
+        m_pieces.push_back({false, text.data(), 0, text.size()});
+        m_referred += text.size();
+    }
+    /// Writes what has gathered once it is a good batch; false on a write failure.
+    bool FlushIfFull()
+    {
+        const bool full = m_pieces.size() >= kMaxPieces || m_buffer.size() >= kBufferSize / 2 ||
+                          m_referred >= kBufferSize;
+        return !full || Flush();
+    }
 
     bool Commit()
     {
@@ -212,18 +258,38 @@ public:
     }
 
 private:
+    struct Piece
+    {
+        bool copied;       // in m_buffer at `offset`, else at `bytes`
+        const char* bytes; // a referred text
+        size_t offset;
+        size_t length;
+    };
+
     bool Flush()
     {
-        const bool written = WriteAll(m_fd, m_buffer.data(), m_buffer.size());
+        m_segments.clear();
+        for (const Piece& piece : m_pieces) {
+            const char* bytes = piece.copied ? m_buffer.data() + piece.offset : piece.bytes;
+            if (piece.length > 0)
+                m_segments.push_back({const_cast<char*>(bytes), piece.length});
+        }
+        const bool written = WriteSegments(m_fd, m_segments);
+        m_pieces.clear();
         m_buffer.clear();
+        m_referred = 0;
         return written;
     }
 
-    static constexpr size_t kFlushSize = 1 << 20;
+    static constexpr size_t kBufferSize = 4 << 20;
+    static constexpr size_t kMaxPieces = 1024;
     wxString m_path;
     wxString m_temp;
     int m_fd = -1;
     std::string m_buffer;
+    std::vector<Piece> m_pieces;
+    std::vector<iovec> m_segments;
+    size_t m_referred = 0;
 };
 
 // Tells the user which files and folders the export could not write: the
@@ -377,7 +443,7 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
         // ancestors or itself, so cutting it back gives the parent's path.
         std::string notePath;
         std::vector<size_t> pathLength(branch.rows.size());
-        std::string& out = file.Buffer();
+        std::string pathLine; // the path with its line feeds as CR LF
         for (size_t at = 0; at < branch.rows.size(); ++at) {
             const ExportRow& row = rows[branch.rows[at]];
             const long parentAt = branch.parentAt[at];
@@ -387,11 +453,13 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
             if (!IsUtf8(row.name.data(), row.name.size()) || !row.textIsUtf8 || !file.FlushIfFull())
                 throw wxSQLite3Exception(0, wxString::Format("Can't write notes '%s' to file",
                                                              wxString::FromUTF8(notePath)));
-            out.append(prefix.data(), prefix.length());
-            AppendCrLf(out, notePath.data(), notePath.size());
-            out.append("\r\n\r\n", 4);
-            out.append(row.text);
-            out.append(kSeparator);
+            pathLine.clear();
+            AppendCrLf(pathLine, notePath.data(), notePath.size());
+            pathLine.append("\r\n\r\n", 4);
+            file.Copy(prefix.data(), prefix.length());
+            file.Copy(pathLine.data(), pathLine.size());
+            file.Refer(row.text);
+            file.Copy(kSeparator, strlen(kSeparator));
             ++count;
         }
         if (count > 0 && !file.Commit())
