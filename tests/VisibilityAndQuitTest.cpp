@@ -354,3 +354,19 @@ TEST(GlobalHotKey, ACombinationHeldByAnotherClientFailsTheRegistration)
     EXPECT_TRUE(Platform::UnregisterGlobalHotKey(window, 1));
     window->Destroy();
 }
+
+TEST_F(Visibility, ShowingAfterTheMaintenanceFoundABigBackupFolderAsksOnce)
+{
+    Settings().Write("/Options/Backup/Path", dataDir / "no such folder");
+    MainFrame& f = OpenFrame();
+    f.backupFolderTooBig = true;
+    BoxAnswers boxes({wxID_NO});
+    f.ShowMainWindow();
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_TRUE(boxes.messages[0].StartsWith("Size of your Tarnwick backup folder Not available"))
+        << boxes.messages[0];
+    EXPECT_TRUE(boxes.guarded[0]);
+    EXPECT_FALSE(f.backupFolderTooBig);
+    f.ShowMainWindow();
+    EXPECT_EQ(boxes.messages.size(), 1u);
+}
