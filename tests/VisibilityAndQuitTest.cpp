@@ -1,6 +1,5 @@
 // Hiding, showing and quitting the real main window, the tray icon's menu,
 // and the platform services behind them, inside the test program.
-#include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrame.h"
 #include "Platform/ClipboardListener.h"
@@ -11,6 +10,7 @@
 #include "Utility/begutils.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/StoredNotes.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
@@ -72,15 +72,7 @@ class Visibility : public MainFrameFixture
 {
 protected:
     bool Gone() { return WaitFor([] { return theMainFrame == nullptr; }); }
-    /// Every later save of the database fails, as on a full disk.
-    void RefuseSaves(bool refuse)
-    {
-        MyDataProvider store;
-        ASSERT_TRUE(store.Open(dbPath, wxString()));
-        store.db->ExecuteUpdate(refuse ? "CREATE TRIGGER refuse BEFORE UPDATE ON notes3 BEGIN "
-                                         "SELECT RAISE(ABORT, 'database or disk is full'); END;"
-                                       : "DROP TRIGGER refuse;");
-    }
+    void RefuseSaves(bool refuse) { ::RefuseSaves(dbPath, refuse); }
     wxArrayString KeptTexts()
     {
         wxArrayString files;
