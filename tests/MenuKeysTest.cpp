@@ -58,7 +58,6 @@ protected:
         AddNote("third", "three");
         OpenFrame();
         SelectNote(2);
-        frame->textCtrl->SetSelection(0, 3);
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ++commands[event.GetId()]; });
     }
 
@@ -77,6 +76,8 @@ protected:
     {
         const int before = commands[c.command];
         for (int attempt = 0; attempt < 2; ++attempt) {
+            // The text tools need a selection; Ctrl+W makes a new editor.
+            frame->textCtrl->SetSelection(0, 3);
             if (!FocusOn(pane))
                 continue;
             sim.Char(c.key, c.modifiers);
@@ -94,10 +95,13 @@ protected:
 TEST_F(MenuKeys, EveryAcceleratorWorksInTheTreeAndInTheEditor)
 {
     Open();
-    for (wxWindow* pane : {static_cast<wxWindow*>(frame->treeCtrl),
-                           static_cast<wxWindow*>(frame->textCtrl)}) {
-        for (const KeyCase& c : kKeys)
+    for (const bool inEditor : {false, true}) {
+        for (const KeyCase& c : kKeys) {
+            // Looked up for each key: Ctrl+W makes a new editor.
+            wxWindow* pane = inEditor ? static_cast<wxWindow*>(frame->textCtrl)
+                                      : static_cast<wxWindow*>(frame->treeCtrl);
             EXPECT_TRUE(Reaches(pane, c)) << c.name << " in " << pane->GetName();
+        }
     }
     EXPECT_EQ(SelectedNote(), 2) << "the tree did not move its cursor itself";
 }
