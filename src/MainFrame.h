@@ -151,8 +151,9 @@ public:
     /// True when the hot key is to be ignored while program `name` (file
     /// name without ".exe") is in front.
     bool IsAppFiltered(const wxString& name) const;
-    /// Registers the system-wide hot key from the settings.
-    void RegisterMainHotKey(long modifiers, long virtualKey);
+    /// Registers the system-wide hot key from the settings; false when the
+    /// system refused it (the error is logged).
+    bool RegisterMainHotKey(long modifiers, long virtualKey);
     /// Releases the system-wide hot key.
     void UnregisterMainHotKey();
     /// Reads the applications in whose foreground the hot key does nothing.

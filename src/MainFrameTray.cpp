@@ -58,11 +58,11 @@ bool MainFrame::IsAppFiltered(const wxString& name) const
     return appFilter.Contains("*" + BegUtils::ToLowerCase(name) + "*");
 }
 
-void MainFrame::RegisterMainHotKey(long modifiers, long virtualKey)
+bool MainFrame::RegisterMainHotKey(long modifiers, long virtualKey)
 {
     Unbind(wxEVT_GLOBAL_HOTKEY, &MainFrame::OnHotKey, this, ID_HOTKEY_MAIN);
     Bind(wxEVT_GLOBAL_HOTKEY, &MainFrame::OnHotKey, this, ID_HOTKEY_MAIN);
-    hotKeyHandler.MyRegisterHotKey(
+    return hotKeyHandler.MyRegisterHotKey(
         this, ID_HOTKEY_MAIN, static_cast<std::uint16_t>(modifiers), static_cast<int>(virtualKey),
         _("Error while registering main hot key combination.\nPlease, select another "
           "combination in the Options."));
