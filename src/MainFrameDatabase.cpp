@@ -255,7 +255,7 @@ bool MainFrame::CheckDatabasePassword()
             return true;
         AskUser(_("Incorrect password!"), wxOK | wxICON_ERROR);
         // A forced quit closed the box: no new question under a closing window.
-        if (IsQuitting() || wxTheApp->IsScheduledForDestruction(this))
+        if (IsQuitting())
             return false;
     }
 }

@@ -126,6 +126,8 @@ void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Tarnwick, for internal using",
          wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_OPTION, nullptr, "crash-report", "Finish the report of a crash",
+         wxCMD_LINE_VAL_STRING, wxCMD_LINE_HIDDEN},
         wxCMD_LINE_DESC_END};
     parser.SetDesc(switches);
     parser.SetSwitchChars("-");
@@ -145,6 +147,7 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
     }
     if (parser.Found("v"))
         wxLog::SetVerbose(true);
+    parser.Found("crash-report", &crashReportFolder);
     return true;
 }
 
@@ -162,6 +165,11 @@ bool MyApp::OnInit()
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
     InitPaths();
+    if (!crashReportFolder.empty()) {
+        // Started by a crashed instance: finish its report, nothing else.
+        CallAfter(&MyApp::FinishCrashReport);
+        return true;
+    }
     // Whatever a start writes (settings, the language, the snippet file) is
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.

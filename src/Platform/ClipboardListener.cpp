@@ -51,6 +51,11 @@ GdkFilterReturn FilterSelection(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer
     const XEvent* event = static_cast<const XEvent*>(xevent);
     if (event->type != QueryXFixes().eventBase + XFixesSelectionNotify)
         return GDK_FILTER_CONTINUE;
+    // The toolkit asks for the same reports about PRIMARY (every text
+    // selection): only the clipboard's count.
+    const auto* notify = reinterpret_cast<const XFixesSelectionNotifyEvent*>(event);
+    if (notify->selection != XInternAtom(notify->display, "CLIPBOARD", False))
+        return GDK_FILTER_CONTINUE;
     for (wxEvtHandler* sink : Sinks()) {
         wxCommandEvent changed(wxEVT_CLIPBOARD_CONTENT_CHANGED);
         sink->AddPendingEvent(changed);
