@@ -10,6 +10,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
+#include <wx/fdrepdlg.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/longlong.h>
@@ -19,6 +20,7 @@
 
 #include <memory>
 
+class CCheckForUpdates;
 class CMyTWTreeCtrl;
 class CTrayIcon;
 class MyDataProvider;
@@ -26,8 +28,8 @@ class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
+class wxDateTime;
 class wxEventFilter;
-class wxFindDialogEvent;
 class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
@@ -226,6 +228,21 @@ public:
     void OnFindDialogClose(wxFindDialogEvent& event);
     void OnFindDialogReplace(wxFindDialogEvent& event);
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    /// Searches the editor's text after `downStart` (down) or before `upEnd`
+    /// (up), ignoring case unless `matchCase`, and selects the match.
+    bool FindInText(const wxString& term, long upEnd, long downStart, bool down, bool matchCase);
+    /// One search with the dialog's settings; wraps once unless `wrapped`.
+    bool FindNext(bool wrapped);
+    /// Replaces the selection when it is the find text, then searches on.
+    bool ReplaceOne();
+
+    /// Find text, replace text and flags, kept for the program's run.
+    wxFindReplaceData findReplaceData{wxFR_DOWN};
+    /// The one find dialog (null when none); the frame is its parent.
+    wxFindReplaceDialog* findDialog = nullptr;
+    bool isReplaceDialog = false;
+    /// During a Replace All 1 plus the matches found so far; 0 otherwise.
+    int replaceAllCount = 0;
 
     // Global search and the tree filter (MainFrameSearch.cpp).
     void OnGlobalFindClick(wxCommandEvent& event);
@@ -235,11 +252,40 @@ public:
     void OnGlobalSearchChanged(wxCommandEvent& event);
     void OnFilterTreeClick(wxCommandEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
+    /// Fills the tree with the notes that contain `term` (and their
+    /// ancestors), or brings the whole tree back when `term` is empty.
+    void FilterTree(const wxString& term, bool forward);
+
+    /// Note ids (0: none) of the note in whose text the last global hit was
+    /// selected and of the note whose title was the last hit; ids, since the
+    /// tree may be rebuilt between two steps.
+    int lastTitleHitItem = 0;
+    int lastTextHitItem = 0;
 
     // Backup and restore (MainFrameBackup.cpp).
     void OnBackupNowClick(wxCommandEvent& event);
     void OnRestoreClick(wxCommandEvent& event);
     void OnOpenBackupFolderClick(wxCommandEvent& event);
+    /// Copies the database file into the backup folder under BackupFileName;
+    /// true when the copy was written. `showMessage`: tell the user on success.
+    bool BackupDatabaseFile(bool showMessage);
+    /// /Options/Backup/Path (default: "backup" beside the database) with a
+    /// trailing separator.
+    static wxString BackupFolder();
+    /// Creates the backup folder when missing and opens it in the file manager.
+    static void OpenBackupFolder();
+    /// The name of a backup of `dbPath` made at `time` in `folder`: base name,
+    /// " backup ", "%Y-%m-%d %H-%M", ".", extension; a name that is taken
+    /// gets " (2)", " (3)", ... before the dot, so no backup is overwritten.
+    static wxString BackupFileName(const wxString& folder, const wxString& dbPath,
+                                   const wxDateTime& time);
+    /// Replaces the database file with a checked copy of `source` and reopens
+    /// it. On failure the database is left as it was (and open), `failureText`
+    /// and the reason go to the error log, and the result is false.
+    bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText);
+    /// A message box run with isModalDialogShown set; wxMessageBox's result.
+    int ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                       wxWindow* parent);
 
     // Synchronization push and pull (MainFrameSync.cpp).
     void OnSyncPushClick(wxCommandEvent& event);
@@ -248,6 +294,12 @@ public:
     // The maintenance timer and the update check (MainFrameMaintenance.cpp).
     void OnTimer(wxTimerEvent& event);
     void OnCheckForUpdatesClick(wxCommandEvent& event);
+    /// Starts an update check in the background (none when one runs); the
+    /// outcome is shown when the answer is there, silently when automatic.
+    void StartUpdateCheck(bool automatic);
+    /// The update check under way, null when none runs. Shared ownership only
+    /// so that this header need not know the class.
+    std::shared_ptr<CCheckForUpdates> updateCheck;
 
     // Text export (MainFrameExport.cpp).
     void OnExportClick(wxCommandEvent& event);
@@ -378,6 +430,11 @@ private:
     void OnTreeItemMenu(wxTreeEvent& event);
     void OnReloadNoteClick(wxCommandEvent& event);
 
+    // Jobs of the maintenance timer (MainFrameMaintenance.cpp); `now` is the tick's time.
+    void RunScheduledBackup(const wxDateTime& now);
+    void RunCompaction(const wxDateTime& now);
+    void RunBackupFolderSizeCheck(const wxDateTime& now);
+
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
 
@@ -423,6 +480,17 @@ private:
     bool OpenStore(const wxString& password);
     /// Runs a message box under the modal-dialog guard; its answer.
     int AskUser(const wxString& message, long style);
+
+    // Find, replace and the global search (MainFrameFind.cpp, MainFrameSearch.cpp).
+    /// A message box of the find and search commands, under the modal guard.
+    void ShowSearchMessage(const wxString& text, const wxString& caption, long style,
+                           wxWindow* parent);
+    /// Next (forward) or Previous of the global search.
+    void GlobalSearchStep(bool forward);
+    /// FilterTree's two ends: the whole tree back with note `id` selected,
+    /// or the hits of `term` with `id` selected when it is among them.
+    void RestoreFullTree(int id);
+    void ShowSearchResults(const wxString& term, int id, bool forward);
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

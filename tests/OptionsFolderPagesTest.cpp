@@ -132,13 +132,15 @@ TEST_F(BackupPage, BackUpNowStoresAChangedFolderBeforeTheBackupEvenAfterCancel)
         folderAtBackup = Settings().Read("/Options/Backup/Path", "(default)");
         event.Skip();
     }, ID_BACKUP_NOW);
-    // Unchanged: the default stays unstored.
+    // Unchanged: the default stays unstored. The backup says it is done.
+    dialogs.ExpectMessage(wxID_OK);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog)->FindWindow(COPBackup::ID_BACK_UP_NOW));
     }, wxID_CANCEL));
     EXPECT_EQ(folderAtBackup, "(default)");
     // Changed, then Cancel: the backup went to the new folder, which stays.
     dialogs.ExpectFolder(place.Path());
+    dialogs.ExpectMessage(wxID_OK);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog)->FindWindow(COPBackup::ID_BROWSE_FOLDER));
         Press(Page(dialog)->FindWindow(COPBackup::ID_BACK_UP_NOW));

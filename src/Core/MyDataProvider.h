@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class CMyTWTreeCtrl;
@@ -125,4 +126,13 @@ public:
     /// caller passes `term` lower-cased by BegUtils::ToLowerCase.
     bool FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term, bool matchCase, int pid,
                            wxTreeItemId parentItem);
+
+    /// The ids of the notes whose stored text (not name) contains `term`,
+    /// read in one pass (MyDataProviderSearch.cpp). With matchCase false the
+    /// caller passes `term` lower-cased by BegUtils::ToLowerCase. False after
+    /// a failure, which has been reported; `ids` then holds what was read.
+    bool FindNotesWithText(const wxString& term, bool matchCase, std::unordered_set<int>& ids);
+    /// Whether the stored text of note `id` contains `term` (the same rule),
+    /// in `contains`; false after a failure, which has been reported.
+    bool NoteTextContains(int id, const wxString& term, bool matchCase, bool& contains);
 };
