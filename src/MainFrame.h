@@ -482,8 +482,6 @@ private:
     void AskAboutBackupFolderSize();
     /// Minimized at start or by Esc because no tray icon could take it.
     bool iconizedForLackOfTray = false;
-    /// The hot key is registered.
-    bool hotKeyRegistered = false;
 
     // Menus (MainFrameMenus.cpp).
     void CreateToolbar();
