@@ -179,18 +179,30 @@ TEST(BegUtilsKeyboard, LayoutsOutOfTheXkbRulesNames)
         EXPECT_EQ(ToVector(Platform::ParseXkbRulesNames(c.raw)), c.layouts);
 }
 
+// Each test has an X server of its own (tests/support/TestMain.cpp): its
+// layouts are set here as a user's desktop sets them.
 TEST(BegUtilsKeyboard, DisplayLayoutsDecideTheRussianPages)
 {
-    // xprop prints: _XKB_RULES_NAMES(STRING) = "evdev", "pc105", "us,ru", "", ""
-    const wxString line = RunCommand("xprop -root _XKB_RULES_NAMES");
-    const wxArrayString quoted = wxSplit(line, '"', '\0');
-    ASSERT_GE(quoted.size(), 6u) << line;
-    const wxString layouts = quoted[5];
-
-    const wxArrayString names = Platform::KeyboardLayoutNames();
-    EXPECT_EQ(wxJoin(names, ',', '\0'), layouts) << line;
-    bool russian = false;
-    for (const wxString& n : names)
-        russian = russian || n == "ru" || n == "ua" || n == "by" || n == "uz";
-    EXPECT_EQ(BegUtils::HasRussianKeyboardLayout(), russian);
+    const auto displayLayouts = [] {
+        // xprop prints: _XKB_RULES_NAMES(STRING) = "evdev", "pc105", "us,ru", "", ""
+        const wxString line = RunCommand("xprop -root _XKB_RULES_NAMES");
+        const wxArrayString quoted = wxSplit(line, '"', '\0');
+        return quoted.size() >= 6 ? quoted[5] : "(none in: " + line + ")";
+    };
+    const wxString original = displayLayouts();
+    struct Case
+    {
+        const char* layouts;
+        bool russian;
+    };
+    for (const Case& c : {Case{"us", false}, Case{"us,ru", true}, Case{"de,ua", true},
+                          Case{"by", true}, Case{"fr,uz", true}, Case{"gb,de,fr", false}}) {
+        SCOPED_TRACE(c.layouts);
+        ASSERT_EQ(RunCommand(wxString("setxkbmap -layout ") + c.layouts + " && echo set").Trim(),
+                  "set");
+        ASSERT_EQ(displayLayouts(), c.layouts);
+        EXPECT_EQ(wxJoin(Platform::KeyboardLayoutNames(), ',', '\0'), c.layouts);
+        EXPECT_EQ(BegUtils::HasRussianKeyboardLayout(), c.russian);
+    }
+    RunCommand("setxkbmap -layout " + original);
 }

@@ -168,11 +168,13 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
         struct stat info = {};
         ASSERT_EQ(stat(archives.fn_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u) << "it holds the settings: private";
-        const std::set<wxString> entries = ZipEntries(archives + "/" + Matching(archives, archiveName)[0]);
-        EXPECT_EQ(entries, (std::set<wxString>{"Tarnwick.xml", "tarnwick3.cfg"}));
+        // The folder is opened once the archive is written whole; its name
+        // shows while it is still being written.
         EXPECT_TRUE(XWindows::WaitUntil(
             [&] { return opener.Launches() == RecordingOpener::One(archives); }))
             << opener.Launches();
+        const std::set<wxString> entries = ZipEntries(archives + "/" + Matching(archives, archiveName)[0]);
+        EXPECT_EQ(entries, (std::set<wxString>{"Tarnwick.xml", "tarnwick3.cfg"}));
         const unsigned long thanks = XWindows::WaitForWindow(helper, "^Tarnwick$", 20);
         ASSERT_NE(thanks, 0u);
         XWindows::PressKeys(thanks, "Return");

@@ -76,7 +76,9 @@ TEST_F(DatabaseProgram, StartsLockedAndTheRightPasswordOpensTheNotes)
 
     // The note is in the editor, which has the keyboard.
     Type(window, "typed ");
-    wxMilliSleep(400); // the keys go through the X server, the signal does not
+    // The keys go through the X server, the signal does not: the keys must
+    // have been read first.
+    EXPECT_TRUE(XWindows::ReachedProgram(window));
     run.Signal(SIGTERM);
     EXPECT_EQ(run.WaitForExit(5), 0) << run.Output();
     EXPECT_TRUE(Sql("SELECT note FROM notes3 WHERE id=1;").Contains("typed the plan"));

@@ -74,7 +74,13 @@ TEST(HandOverProgram, StartsAtOnceOnTheFirstRunAskTheLanguageOnce)
         return true;
     };
     ASSERT_TRUE(XWindows::WaitUntil([&] { return asking() == 1; }, 20));
-    EXPECT_TRUE(XWindows::WaitUntil(settled, 20));
+    EXPECT_TRUE(XWindows::WaitUntil(settled, 20)) << [&] {
+        std::string why;
+        for (auto& run : runs)
+            if (run->Running() && XWindows::FindWindow(run->Pid()) == 0)
+                why += "a start without a window says: " + std::string(run->Output().utf8_str()) + "\n";
+        return why;
+    }();
     EXPECT_EQ(asking(), 1);
     for (auto& run : runs)
         run->Signal(SIGTERM);

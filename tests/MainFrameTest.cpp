@@ -6,6 +6,7 @@
 #include "support/EditorInput.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/XWindows.h"
 
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
@@ -26,7 +27,8 @@ class MainWindow : public MainFrameFixture
 {
 protected:
     /// Starts the window the way a start "into the tray" does, over a layout
-    /// file holding `treeWidth`, and gives the window manager time to act.
+    /// file holding `treeWidth`, and waits until the window manager has
+    /// taken it and the toolkit knows how.
     void StartMinimized(long treeWidth)
     {
         Settings().DeleteEntry("/Options/MinimizeOnRun");
@@ -38,7 +40,10 @@ protected:
         theMainFrame = frame;
         frame->Create(nullptr, MainFrame::kFrameId, "Tarnwick", wxPoint(200, 200),
                       wxSize(700, 550), wxDEFAULT_FRAME_STYLE);
-        Settle(600);
+        EXPECT_TRUE(WaitFor([this] {
+            const long state = XWindows::ManagedState(*frame);
+            return frame->isInitialised && state != -1 && frame->IsIconized() == (state == 3);
+        })) << "the window manager did not take the window";
     }
     wxString LayoutPath() const { return dataDir / "perspective.layout"; }
     long StoredTreeWidth() const
@@ -71,8 +76,9 @@ TEST_F(MainWindow, PaneLayoutAndGeometryComeBackAfterARestart)
     // The window gets its final size first, and the pane's new width is
     // awaited: a layout at a passing size could otherwise be the one seen.
     f->SetSize(120, 90, 820, 610);
-    ASSERT_TRUE(WaitFor([&] { return f->GetSize() == wxSize(820, 610); }));
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] {
+        return f->GetRect() == wxRect(120, 90, 820, 610) && XWindows::ShownAsItSays(*f);
+    }));
     wxAuiPaneInfo& tree = f->auiManager.GetPane("NotesTree");
     tree.BestSize(260, -1).Resizable(false);
     f->auiManager.Update();

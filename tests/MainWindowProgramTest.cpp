@@ -56,8 +56,10 @@ protected:
     {
         const unsigned long window = XWindows::WaitForWindow(run.Pid(), kMainWindow);
         EXPECT_NE(window, 0u) << run.Output();
-        // The window manager's placement and the first frames.
-        wxMilliSleep(300);
+        // Placed, shown and given the focus by the window manager.
+        EXPECT_TRUE(XWindows::WaitUntil([&] {
+            return XWindows::ActiveWindow() == window && !XWindows::IsHidden(window);
+        }));
         return window;
     }
     void Type(unsigned long window, const wxString& text)
@@ -68,18 +70,17 @@ protected:
     void Keys(unsigned long window, const wxString& keys)
     {
         XWindows::PressKeys(window, keys);
-        wxMilliSleep(100);
     }
     wxString Geometry(unsigned long window)
     {
         return RunCommand(wxString::Format("timeout 10 xdotool getwindowgeometry %lu", window))
             .AfterFirst('\n');
     }
-    void Terminate(ProgramRun& run)
+    void Terminate(ProgramRun& run, unsigned long window)
     {
         // The keys sent last reach the program through the X server, the
-        // signal directly: give the keys time to arrive first.
-        wxMilliSleep(400);
+        // signal directly: the keys must have been read first.
+        EXPECT_TRUE(XWindows::ReachedProgram(window));
         run.Signal(SIGTERM);
         EXPECT_EQ(run.WaitForExit(5), 0) << run.Output();
     }
@@ -97,7 +98,7 @@ TEST_F(MainWindowProgram, TypingThatWasNotStoredYetIsStoredWhenTheProgramIsTermi
     Type(window, "hello");
     Keys(window, "Return");
     Type(window, "world ");
-    Terminate(run);
+    Terminate(run, window);
     EXPECT_EQ(StoredText(1), "hello\nworld Write your note here");
 }
 
@@ -114,7 +115,7 @@ TEST_F(MainWindowProgram, MovingBetweenNotesKeepsTheTextsAndTheLastNoteComesBack
         Keys(window, "shift+Tab Up Tab");
         Type(window, "again ");
         geometry = Geometry(window);
-        Terminate(run);
+        Terminate(run, window);
     }
     EXPECT_EQ(StoredText(1), "one again Write your note here");
     EXPECT_EQ(StoredText(second), "two second text");
@@ -123,9 +124,10 @@ TEST_F(MainWindowProgram, MovingBetweenNotesKeepsTheTextsAndTheLastNoteComesBack
 
     ProgramRun run(exe, {"--portable"});
     const unsigned long window = Start(run);
-    EXPECT_EQ(Geometry(window), geometry);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return Geometry(window) == geometry; }))
+        << Geometry(window) << " instead of " << geometry;
     Type(window, "back ");
-    Terminate(run);
+    Terminate(run, window);
     EXPECT_EQ(StoredText(1), "one again back Write your note here");
 }
 
@@ -176,14 +178,14 @@ TEST_F(MainWindowProgram, CtrlClickOnAnAddressLaunchesItOnceThroughXdgOpen)
     // covers about 35 to 215 pixels into every line of the editor.
     const long clickX = x + 150 + 110, clickY = y + height / 2;
 
+    // A plain click first: what it launched, it would launch before the
+    // Ctrl+click after it.
     RunCommand(wxString::Format("timeout 10 xdotool mousemove %ld %ld click 1", clickX, clickY));
-    wxMilliSleep(800);
-    EXPECT_EQ(recorded(), "") << "a plain click launches nothing";
-
+    ASSERT_TRUE(XWindows::ReachedProgram(window));
     RunCommand(wxString::Format("timeout 10 xdotool mousemove %ld %ld keydown ctrl click 1 keyup ctrl",
                                 clickX, clickY));
-    EXPECT_TRUE(XWindows::WaitUntil([&] { return !recorded().empty(); }, 5));
-    wxMilliSleep(800);
-    EXPECT_EQ(recorded(), "1\nhttp://example.com/a,b)\n");
-    Terminate(run);
+    const wxString launch = "1\nhttp://example.com/a,b)\n";
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return recorded().Contains(launch); }));
+    EXPECT_EQ(recorded(), launch) << "launched once, by the Ctrl+click only";
+    Terminate(run, window);
 }

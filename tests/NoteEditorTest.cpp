@@ -3,6 +3,7 @@
 #include "support/EditorInput.h"
 #include "support/EventWait.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -53,14 +54,12 @@ protected:
         editor = new CMyTWTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxTE_MULTILINE | wxTE_PROCESS_TAB);
         frame->Show();
-        WaitFor([this] { return editor->IsShownOnScreen(); });
-        Settle(100);
+        EXPECT_TRUE(WaitFor([this] { return XWindows::ShownAsItSays(*frame) && editor->IsShownOnScreen(); }));
     }
     void TearDown() override
     {
         if (frame)
-            frame->Destroy();
-        Settle(20);
+            CloseFrame();
         if (!savedPath.empty())
             wxSetEnv("PATH", savedPath);
     }
@@ -84,8 +83,9 @@ protected:
     {
         const wxString script = bin / "xdg-open";
         wxFFile file(script, "w");
-        file.Write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n" +
-                   "date +%s%3N >> '" + launchTimes + "'\n");
+        // The time first: a launch that shows in the record has its time.
+        file.Write("#!/bin/sh\ndate +%s%3N >> '" + launchTimes + "'\n" +
+                   "printf '%s\\n' \"$#\" \"$@\" >> '" + record + "'\n");
         file.Close();
         chmod(script.fn_str(), 0755);
         wxGetEnv("PATH", &savedPath);
@@ -97,6 +97,14 @@ protected:
         if (wxFileExists(record))
             wxFFile(record).ReadAll(&text);
         return text;
+    }
+
+    /// Closes the window as its close button does; done once it is deleted.
+    void CloseFrame()
+    {
+        frame->Destroy();
+        EXPECT_TRUE(WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; }));
+        frame = nullptr;
     }
 
     wxFrame* frame = nullptr;
@@ -129,8 +137,8 @@ TEST_F(NoteEditor, CtrlClickOpensTheAddressOnceAfterAMoment)
     const wxLongLong clicked = wxGetUTCTimeMillis();
     Click(10, wxMOD_CONTROL);
     Click(12, wxMOD_CONTROL); // within the wait: ignored
-    ASSERT_TRUE(WaitFor([&] { return !Recorded().empty(); }, 3000));
-    Settle(500);
+    ASSERT_TRUE(WaitFor([&] { return Recorded().EndsWith(")\n"); }));
+    EXPECT_FALSE(editor->IsOpenPending()) << "nothing more to open";
     EXPECT_EQ(Recorded(), "1\nhttp://example.com/a,b)\n");
     wxString launched;
     wxFFile(launchTimes).ReadAll(&launched);
@@ -147,7 +155,7 @@ TEST_F(NoteEditor, OtherClicksOpenNothing)
     Click(10, wxMOD_CONTROL | wxMOD_SHIFT);
     Click(10, wxMOD_CONTROL, wxEVT_RIGHT_DOWN);
     Click(2, wxMOD_CONTROL); // on "see"
-    Settle(800);
+    EXPECT_FALSE(editor->IsOpenPending()) << "nothing to open: nothing will be";
     EXPECT_EQ(Recorded(), "");
 }
 
@@ -156,9 +164,8 @@ TEST_F(NoteEditor, AnEditorClosedBeforeTheDelayOpensNothing)
     RecordLaunches();
     editor->ChangeValue("see http://example.com/ next");
     Click(10, wxMOD_CONTROL);
-    frame->Destroy();
-    frame = nullptr;
-    Settle(800);
+    ASSERT_TRUE(editor->IsOpenPending());
+    CloseFrame(); // the editor, and what it waited to open, are gone
     EXPECT_EQ(Recorded(), "");
 }
 
@@ -183,16 +190,14 @@ TEST_F(NoteEditor, AFontChangeKeepsTheEditsFlagAndTheSelection)
 TEST_F(NoteEditor, ALargerFontShowsTallerLines)
 {
     editor->ChangeValue("one\ntwo\nthree\n");
-    const auto secondLineAt = [&](int points) {
-        editor->SetFont(wxFont(wxFontInfo(points)));
-        int y = 0;
-        WaitFor([&] { return (y = editor->PositionToCoords(4).y) > 0; });
-        Settle(100);
-        return editor->PositionToCoords(4).y;
-    };
-    const int small = secondLineAt(10);
-    const int large = secondLineAt(24);
-    EXPECT_GT(large, small * 3 / 2) << small << " " << large;
+    // The view lays the text out again a moment after a font change.
+    editor->SetFont(wxFont(wxFontInfo(10)));
+    int small = 0;
+    ASSERT_TRUE(WaitFor([&] { return (small = editor->PositionToCoords(4).y) > 0; }));
+    editor->SetFont(wxFont(wxFontInfo(24)));
+    int large = 0;
+    EXPECT_TRUE(WaitFor([&] { return (large = editor->PositionToCoords(4).y) > small * 3 / 2; }))
+        << small << " " << large;
 }
 
 TEST_F(NoteEditor, ANewTextStartsAtTheTopAndLinesScrollFromThere)
@@ -205,7 +210,7 @@ TEST_F(NoteEditor, ANewTextStartsAtTheTopAndLinesScrollFromThere)
     EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
     editor->LineScroll(40, 0);
     EXPECT_EQ(editor->GetFirstVisibleLine(), 40) << "the target, before the view is laid out";
-    Settle(200);
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(editor->GetFirstVisibleLine(), 40);
     editor->LineScroll(-15, 0);
     EXPECT_TRUE(WaitFor([&] { return editor->GetFirstVisibleLine() == 25; }));
@@ -219,14 +224,14 @@ TEST_F(NoteEditor, AFarLineOfALongTextComesToTheTopAndAShortTextAfterItStaysAtIt
     editor->LineScroll(9000, 0);
     ASSERT_TRUE(WaitFor([&] { return !editor->IsScrollPending(); }, 8000));
     EXPECT_EQ(editor->GetFirstVisibleLine(), 9000);
-    Settle(300);
+    ASSERT_TRUE(WaitUntilIdle(20000));
     EXPECT_EQ(editor->GetFirstVisibleLine(), 9000) << "it stays while the rest is laid out";
 
     // The view is still laying out the long text.
     editor->ChangeValue("one\ntwo\nthree\n");
     editor->LineScroll(2, 0); // cannot come to the top: the text fits
     EXPECT_TRUE(WaitFor([&] { return !editor->IsScrollPending(); }, 3000));
-    Settle(100);
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
 }
 

@@ -29,7 +29,7 @@ TEST(NoteTextMatcher, AgreesWithTheProgramsLowerCasing)
         "\xC8\xBA grows when lower-cased",                     // U+023A -> U+2C65
         "ABCDEFG\xC3\x89HIJ",                                   // non-ASCII inside a block
         // Forms the toolkit reads although they are not well-formed UTF-8:
-        "\xE0\x81\x81BC overlong A", "\xED\xA0\x80 surrogate \xF4\x90\x80\x80 too high",
+        "\xE0\x81\x81" "BC overlong A", "\xED\xA0\x80 surrogate \xF4\x90\x80\x80 too high",
     };
     const char* const terms[] = {"", "mixed case", "z@[", "пятницу", "ёлка", "σίσυφος",
                                  "été", "300 k", "i̇stanbul", "istanbul", "\xF0\x90\x90\xA8",

@@ -2,11 +2,15 @@
 // (xdotool) on the test's X server, and the branch copy behind it.
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Core/TarnwickTreeDropTarget.h"
 #include "MainFrame.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -55,28 +59,34 @@ pid_t SpawnXdotool(const Args& args)
 // program's own loop has come round again: a busy program would otherwise
 // get a burst of motions merged into one, start a drag after the release
 // was long delivered, or miss a hover. A timer paces the steps, so they go
-// on inside a drag's own loop as well.
+// on inside a drag's own loop as well. A step may wait for a state of the
+// program first (the drop shown where the test wants it).
 class Gesture
 {
 public:
-    Gesture& Step(Args args, int pauseMs)
+    Gesture& Step(Args args, int pauseMs, std::function<bool()> ready = nullptr,
+                  std::string awaited = std::string())
     {
-        steps.push_back({std::move(args), pauseMs});
+        steps.push_back({std::move(args), pauseMs, std::move(ready), std::move(awaited)});
         return *this;
     }
     Gesture& MoveTo(int x, int y, int pauseMs = 40)
     {
         return Step({"mousemove", std::to_string(x), std::to_string(y)}, pauseMs);
     }
+    /// Called at every tick, inside a drag's loop too.
+    Gesture& Watch(std::function<void()> watcher)
+    {
+        watch = std::move(watcher);
+        return *this;
+    }
 
     testing::AssertionResult Run()
     {
         timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
         timer.Start(10);
-        const bool finished = HandleEventsUntil([this] { return done; }, 40);
+        const bool finished = HandleEventsUntil([this] { return done; }, 60);
         timer.Stop();
-        // Let the drop's own events arrive.
-        HandleEventsUntil([] { return false; }, 0.2);
         if (finished && ok)
             return testing::AssertionSuccess();
         std::string step;
@@ -85,12 +95,15 @@ public:
         return testing::AssertionFailure()
                << (finished ? "a step failed" : "the gesture did not end") << " at step " << next
                << " of " << steps.size() << " (xdotool" << step << ")"
-               << (running > 0 ? ", which still runs" : "") << (escaped ? "; Escape was sent" : "");
+               << (running > 0 ? ", which still runs" : "") << (escaped ? "; Escape was sent" : "")
+               << (failure.empty() ? "" : "; " + failure);
     }
 
 private:
     void Tick()
     {
+        if (watch)
+            watch();
         const auto now = std::chrono::steady_clock::now();
         if (running > 0) {
             int status = 0;
@@ -100,7 +113,7 @@ private:
             running = 0;
             readyAt = now + std::chrono::milliseconds(steps[next - 1].pauseMs);
         }
-        if (done && now > readyAt + std::chrono::seconds(3) && !escaped) {
+        if (done && now > readyAt + std::chrono::seconds(10) && !escaped) {
             // Still ticking long after the last step: a drag's own loop never
             // saw its release. Escape ends that drag, and the test fails
             // instead of hanging.
@@ -114,6 +127,14 @@ private:
             done = true;
             return;
         }
+        const Pending& step = steps[next];
+        if (step.ready && !step.ready()) {
+            if (now < readyAt + std::chrono::seconds(20))
+                return;
+            failure = "the program never came to " + step.awaited;
+            ok = false;
+            step.ready = nullptr; // the rest of the gesture ends the drag
+        }
         running = SpawnXdotool(steps[next++].args);
         if (running < 0)
             ok = false, done = true;
@@ -123,11 +144,15 @@ private:
     {
         Args args;
         int pauseMs;
+        mutable std::function<bool()> ready;
+        std::string awaited;
     };
     std::vector<Pending> steps;
+    std::function<void()> watch;
     size_t next = 0;
     pid_t running = 0;
     std::chrono::steady_clock::time_point readyAt;
+    std::string failure;
     bool ok = true;
     bool done = false;
     bool escaped = false;
@@ -151,9 +176,8 @@ protected:
         delete wxConfigBase::Set(settings);
 
         frame = new MainFrame;
-        // Above other tests' windows, which might otherwise cover a drop.
         frame->wxFrame::Create(nullptr, wxID_ANY, "notes tree drag and drop", wxPoint(60, 60),
-                               wxSize(360, 420), wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
+                               wxSize(360, 420));
         frame->dataProvider = std::make_unique<MyDataProvider>();
         store = frame->dataProvider.get();
         ASSERT_TRUE(store->Open(dir / "notes.db", wxString()));
@@ -186,14 +210,13 @@ protected:
             tree->Expand(tree->FindItemById(id));
         frame->Show();
         frame->Raise();
-        ASSERT_TRUE(HandleEventsUntil([&] { return tree->IsShownOnScreen(); }));
         // The window manager places the window: until then its screen
         // position, and every point taken from it, is provisional.
         ASSERT_TRUE(HandleEventsUntil([&] {
-            const wxPoint origin = tree->GetScreenPosition();
-            HandleEventsUntil([] { return false; }, 0.3);
-            return origin == tree->GetScreenPosition() && origin.x >= 0 && origin.y >= 0;
-        })) << tree->GetScreenPosition().x << "," << tree->GetScreenPosition().y;
+            return XWindows::ShownAsItSays(*frame) && tree->IsShownOnScreen();
+        }))
+            << "window manager state " << XWindows::ManagedState(*frame) << ", at "
+            << frame->GetPosition().x << "," << frame->GetPosition().y;
     }
 
     Point At(int id, double across = 0.5) const
@@ -211,11 +234,17 @@ protected:
         return {p.x, p.y};
     }
 
+    // Where a drag comes from: the tree, the text entry of another window,
+    // or nowhere (the tree refuses to start it).
+    enum class Source { Tree, Entry, None };
+
     // Presses on `from`, drags to `to` and releases there. The way runs
     // along the tree's right edge, away from the expand buttons (hovering
     // on one opens its note); `key` ("ctrl", "shift") is held on the last
-    // stretch and at the drop.
-    testing::AssertionResult Drag(Point from, Point to, const std::string& key = "")
+    // stretch and at the drop. The button goes up only once the tree shows
+    // the drop at `to` with the key held.
+    testing::AssertionResult Drag(Point from, Point to, const std::string& key = "",
+                                  Source source = Source::Tree)
     {
         const int edge = tree->ClientToScreen(wxPoint(tree->GetClientSize().x - 20, 0)).x;
         Gesture gesture;
@@ -231,10 +260,41 @@ protected:
         if (!key.empty())
             gesture.Step({"keydown", key}, 0);
         moveTo(turn, to, 5);
-        gesture.Step({"sleep", "0.2"}, 0).Step({"mouseup", "1"}, 200);
+        if (source == Source::None)
+            gesture.Step({"mouseup", "1"}, 200);
+        else
+            gesture.Step({"mouseup", "1"}, 200, [=] { return ShowsDropAt(to, key); },
+                         "show the drop at " + std::to_string(to.x) + "," + std::to_string(to.y) +
+                             (key.empty() ? "" : " with " + key + " held"));
         if (!key.empty())
             gesture.Step({"keyup", key}, 0);
-        return gesture.Run();
+
+        // Left from an earlier drag, the target could look like this one's.
+        Target().parent = Target().insertAfter = wxTreeItemId();
+        bool began = false;
+        gesture.Watch([&] { began = began || Target().draggedItem.IsOk(); });
+        testing::AssertionResult result = gesture.Run();
+        if (result && began != (source == Source::Tree))
+            return testing::AssertionFailure() << (began ? "a drag of the tree began"
+                                                         : "no drag of the tree began");
+        return result;
+    }
+
+    TarnwickTreeDropTarget& Target() const
+    {
+        return *static_cast<TarnwickTreeDropTarget*>(tree->GetDropTarget());
+    }
+
+    // The tree's drop target, at its last move, shows a drop where one at
+    // the screen point `at` with `key` held would go.
+    bool ShowsDropAt(Point at, const std::string& key) const
+    {
+        TarnwickTreeDropTarget expected(tree);
+        const wxPoint p = tree->ScreenToClient(wxPoint(at.x, at.y));
+        expected.UpdateTarget(p.x, p.y, false, key == "shift");
+        const TarnwickTreeDropTarget& target = Target();
+        return target.parent == expected.parent && target.insertAfter == expected.insertAfter &&
+               (target.ProposedEffect(wxDragMove) == wxDragCopy) == (key == "ctrl");
     }
 
     // The middle of the expand button of note `id`.
@@ -263,7 +323,7 @@ protected:
         for (int dx : {4, 8, 12, 16})
             gesture.MoveTo(from.x + dx, from.y, 150);
         gesture.MoveTo(via.x, via.y, 150).MoveTo(via.x, via.y + 1, 150).MoveTo(to.x, to.y, 150);
-        gesture.Step({"sleep", "0.2"}, 0).Step({"mouseup", "1"}, 200);
+        gesture.Step({"mouseup", "1"}, 200, [=] { return ShowsDropAt(to, ""); }, "show the drop");
         return gesture.Run();
     }
 
@@ -426,11 +486,49 @@ TEST_F(TreeDragDropABC, RefusedDropsChangeNothing)
     EXPECT_EQ(Count(), 5);
 }
 
+// The data of a drop can arrive well after the button went up, and the
+// keys may be up by then too: the drop goes where the last move showed it.
+TEST_F(TreeDragDropABC, TheDropTakesTheKeysOfTheLastMoveNotOfTheDataArrival)
+{
+    Show();
+    TarnwickTreeDropTarget& target = Target();
+    target.SetDraggedItem(tree->FindItemById(a), 1);
+    const wxPoint onB = tree->ScreenToClient(wxPoint(At(b).x, At(b).y));
+    const auto holdKey = [](const char* action, const char* key, wxKeyCode code, bool down) {
+        ASSERT_EQ(RunCommand(wxString::Format("xdotool %s %s && echo sent", action, key)).Trim(),
+                  "sent");
+        ASSERT_TRUE(HandleEventsUntil([&] { return wxGetKeyState(code) == down; }))
+            << key << (down ? " is not held" : " is still held");
+    };
+    struct Case
+    {
+        const char* key;
+        wxKeyCode code;
+    };
+    for (const Case& held : {Case{"shift", WXK_SHIFT}, Case{"ctrl", WXK_CONTROL}}) {
+        SCOPED_TRACE(held.key);
+        holdKey("keydown", held.key, held.code, true);
+        const wxDragResult shown = target.OnDragOver(onB.x, onB.y, wxDragMove);
+        holdKey("keyup", held.key, held.code, false);
+        ASSERT_TRUE(target.OnDrop(onB.x, onB.y));
+        if (held.code == WXK_SHIFT) {
+            EXPECT_EQ(target.parent, tree->FindItemById(b)) << "into B, as shown";
+            EXPECT_FALSE(target.insertAfter.IsOk());
+            EXPECT_EQ(shown, wxDragMove);
+        } else {
+            EXPECT_EQ(target.insertAfter, tree->FindItemById(b)) << "after B, as shown";
+            EXPECT_EQ(shown, wxDragCopy);
+            EXPECT_EQ(target.ProposedEffect(wxDragMove), wxDragCopy);
+        }
+    }
+    target.SetDraggedItem(wxTreeItemId(), 0);
+}
+
 TEST_F(TreeDragDropABC, NoDragWhileSearchResultsAreShown)
 {
     Show();
     frame->isSearchResultsMode = true;
-    ASSERT_TRUE(Drag(At(a), At(c)));
+    ASSERT_TRUE(Drag(At(a), At(c), "", Source::None));
     EXPECT_EQ(Stored(), (Lines{"1 A", "  1 A1", "  2 A2", "2 B", "3 C"}));
 }
 
@@ -441,9 +539,13 @@ protected:
     void SetUp() override
     {
         TreeDragDropABC::SetUp();
-        source = new wxFrame(nullptr, wxID_ANY, "text source", wxPoint(500, 60), wxSize(300, 80),
-                             wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP);
+        source = new wxFrame(nullptr, wxID_ANY, "text source", wxPoint(500, 60), wxSize(300, 80));
         entry = new wxTextCtrl(source, wxID_ANY, "dropped text");
+        // The entry's own drag runs in the main loop and ends after its drop.
+        g_signal_connect(entry->GetHandle(), "drag-end", G_CALLBACK(+[](GtkWidget*, GdkDragContext*, gpointer ended) {
+                             *static_cast<bool*>(ended) = true;
+                         }),
+                         &dragEnded);
         source->Show();
     }
     void TearDown() override
@@ -451,18 +553,26 @@ protected:
         delete source;
         TreeDragDropABC::TearDown();
     }
-    // Drags the whole text of the entry to `to`.
+    // Drags the whole text of the entry to `to`; done once the drag has ended.
     testing::AssertionResult DragText(Point to)
     {
-        // The entry must be on screen at its real size before it is pressed.
-        EXPECT_TRUE(HandleEventsUntil(
-            [this] { return entry->IsShownOnScreen() && entry->GetClientSize().x > 50; }));
-        entry->SetFocus();
+        // Pressed on its selected text at its real size, the entry starts a drag.
         entry->SelectAll();
-        HandleEventsUntil([] { return false; }, 0.2);
+        if (!HandleEventsUntil([this] {
+                long from = 0, till = 0;
+                entry->GetSelection(&from, &till);
+                return XWindows::ShownAsItSays(*source) && entry->GetClientSize().x > 50 && from == 0 &&
+                       till == entry->GetLastPosition();
+            }))
+            return testing::AssertionFailure() << "the entry is not shown with its text selected";
         const wxPoint p = entry->ClientToScreen(wxPoint(15, entry->GetClientSize().y / 2));
-        return Drag({p.x, p.y}, to);
+        dragEnded = false;
+        testing::AssertionResult result = Drag({p.x, p.y}, to, "", Source::Entry);
+        if (result && !HandleEventsUntil([this] { return dragEnded; }, 30))
+            return testing::AssertionFailure() << "the drag of the entry's text did not end";
+        return result;
     }
+    bool dragEnded = false;
     wxFrame* source = nullptr;
     wxTextCtrl* entry = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "Core/CipherDatabase.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -125,10 +126,18 @@ TEST(ProgramStart, PortableByExecutableNameOnlyInTheTwoSpellings)
         TempDir dir("exename");
         TempDir xdg("exename-xdg");
         const wxString exe = ProgramRun::MakePortableCopy(dir, c.name);
-        if (!c.portable)
-            ProgramRun::ShowWindowAtStart(xdg / "Tarnwick");
+        // The data folder is left to the program to make: its first start
+        // there greets the user, and may start minimized, so its window is
+        // awaited hidden or not.
         ProgramRun run(exe, {}, {{"XDG_DATA_HOME", xdg.Path()}});
-        ASSERT_TRUE(run.WaitForWindow()) << run.Output();
+        if (!c.portable) {
+            const unsigned long welcome = XWindows::WaitForWindow(run.Pid(), "^Welcome to Tarnwick$");
+            ASSERT_NE(welcome, 0u) << run.Output();
+            XWindows::PressKeys(welcome, "Return");
+        }
+        ASSERT_TRUE(XWindows::WaitUntil(
+            [&] { return XWindows::FindWindow(run.Pid(), "notes2\\.db", false) != 0; }))
+            << run.Output();
         run.Signal(SIGTERM);
         EXPECT_EQ(run.WaitForExit(3), 0);
         EXPECT_EQ(wxFileExists(dir / "notes2.db"), c.portable);

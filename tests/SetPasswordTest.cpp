@@ -281,9 +281,14 @@ TEST_F(SetPassword, OpenBackupFolderCreatesItAndOpensIt)
     RunDialog([](wxDialog* dialog) { return ClickButton(dialog, SetPasswordDlg::ID_OPEN_BACKUP_FOLDER, wxID_CANCEL); },
               answers);
     EXPECT_TRUE(wxDirExists(folder));
-    EXPECT_TRUE(WaitFor([&] { return wxFileExists(record); }));
+    // The recorder's file is made before its line is written.
     wxString launched;
-    wxFFile(record).ReadAll(&launched);
+    EXPECT_TRUE(WaitFor([&] {
+        launched.clear();
+        if (wxFileExists(record))
+            wxFFile(record).ReadAll(&launched);
+        return launched.EndsWith("\n");
+    }));
     EXPECT_EQ(launched, folder + "/\n");
     wxSetEnv("PATH", savedPath);
 }

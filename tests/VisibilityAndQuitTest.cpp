@@ -11,6 +11,7 @@
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/StoredNotes.h"
+#include "support/XWindows.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dialog.h>
@@ -316,6 +317,8 @@ TEST(ForegroundProgram, NamesTheExecutableOfTheActiveWindow)
 {
     auto* window = new wxFrame(nullptr, wxID_ANY, "foreground");
     window->Show();
+    // A window the window manager has not taken yet cannot be activated.
+    ASSERT_TRUE(WaitFor([&] { return XWindows::PlacedByWindowManager(*window); }));
     Platform::ActivateWindow(*window);
     const Platform::WindowId own = Platform::WindowIdOf(*window);
     ASSERT_NE(own, 0u);

@@ -1,7 +1,9 @@
 // Window geometry memory: fitting to the screen, the settings keys, and real
 // windows under the window manager across restarts and maximizing.
 #include "Utility/WindowManagerHelper.h"
+#include "support/EventWait.h"
 #include "support/SettingsFixture.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -15,31 +17,9 @@
 
 namespace
 {
-// Lets the toolkit and the window manager work until `done` holds.
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    const wxMilliClock_t end = wxGetLocalTimeMillis() + ms;
-    while (!done()) {
-        if (wxGetLocalTimeMillis() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
 std::string Describe(const wxRect& r)
 {
     return wxString::Format("%d,%d %dx%d", r.x, r.y, r.width, r.height).ToStdString();
-}
-
-void Settle(int ms)
-{
-    const wxMilliClock_t end = wxGetLocalTimeMillis() + ms;
-    while (wxGetLocalTimeMillis() < end) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
 }
 
 // A frame that can hide for a while that it is maximized, as GTK may do
@@ -66,11 +46,17 @@ struct RememberedWindow
         frame->Create(nullptr, wxID_ANY, "geometry", position, size,
                       wxDEFAULT_FRAME_STYLE | (helper->IsMaximized() ? wxMAXIMIZE : 0));
         frame->SetMinSize(wxSize(300, 200));
+        // The geometry the window reported last, as its helper saw it.
+        frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) { reported = frame->GetRect(), e.Skip(); });
+        frame->Bind(wxEVT_MOVE, [this](wxMoveEvent& e) { reported = frame->GetRect(), e.Skip(); });
         if (helper->IsMaximized())
             frame->Maximize(true);
         frame->Show();
-        WaitFor([this] { return !helper->IsAwaitingPlacement(); });
-        Settle(300);
+        // On screen, and put back where it was if the window manager placed
+        // it elsewhere.
+        WaitFor([this] {
+            return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
+        });
     }
     ~RememberedWindow()
     {
@@ -80,19 +66,25 @@ struct RememberedWindow
         // window of the process would come out a few pixels larger.
         if (frame->IsMaximized()) {
             frame->Maximize(false);
-            WaitFor([this] { return !frame->IsMaximized(); });
-            Settle(100);
+            WaitFor([this] { return !frame->IsMaximized() && RestsAt(helper->GetNormalRect()); });
         }
         frame->PopEventHandler(true);
         frame->Destroy();
-        Settle(50);
+        // Deleted in idle time, before the next window of the test is made.
+        WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; });
     }
     bool NormalRectIs(const wxRect& r) const { return helper->GetNormalRect() == r; }
+    /// The window is at `r` as the window manager shows it, and said so last.
+    bool RestsAt(const wxRect& r) const
+    {
+        return reported == r && frame->GetRect() == r && XWindows::ShownAsItSays(*frame);
+    }
 
     TestFrame* frame;
     WindowManagerHelper* helper;
     wxPoint position;
     wxSize size;
+    wxRect reported;
 };
 
 class WindowGeometry : public SettingsFixture
@@ -191,7 +183,7 @@ TEST_F(WindowGeometry, SizeAndPositionComeBackAfterARestart)
     const wxRect moved(320, 140, 560, 420);
     {
         RememberedWindow window;
-        ASSERT_TRUE(WaitFor([&] { return window.frame->GetRect() == wxRect(250, 180, 600, 450); }))
+        ASSERT_TRUE(WaitFor([&] { return window.RestsAt(wxRect(250, 180, 600, 450)); }))
             << "on screen: " << Describe(window.frame->GetRect());
         window.frame->SetSize(moved);
         ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(moved); }));
@@ -205,7 +197,7 @@ TEST_F(WindowGeometry, SizeAndPositionComeBackAfterARestart)
     RememberedWindow again;
     EXPECT_EQ(again.position, moved.GetPosition());
     EXPECT_EQ(again.size, moved.GetSize());
-    EXPECT_TRUE(WaitFor([&] { return again.frame->GetRect() == moved; }))
+    EXPECT_TRUE(WaitFor([&] { return again.RestsAt(moved); }))
         << "on screen: " << Describe(again.frame->GetRect());
 }
 
@@ -214,21 +206,27 @@ TEST_F(WindowGeometry, MaximizingKeepsTheNormalGeometry)
     Store(220, 160, 640, 480, false);
     RememberedWindow window;
     const wxRect normal(220, 160, 640, 480);
-    ASSERT_TRUE(WaitFor([&] { return window.frame->GetRect() == normal; }))
-        << "on screen: " << Describe(window.frame->GetRect());
+    // Taken as the normal geometry before the maximize: what a maximize
+    // leaves pending is never taken.
+    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(normal) && window.NormalRectIs(normal); }))
+        << "on screen: " << Describe(window.frame->GetRect())
+        << " taken: " << Describe(window.helper->GetNormalRect());
 
     window.frame->Maximize(true);
     ASSERT_TRUE(WaitFor([&] { return window.frame->IsMaximized() && window.helper->IsMaximized(); }));
-    Settle(300);
-    EXPECT_EQ(window.helper->GetNormalRect(), normal);
+    // Saving takes any geometry reported but not yet taken: the maximized
+    // size must not be.
     window.helper->Save();
+    EXPECT_EQ(window.helper->GetNormalRect(), normal);
     EXPECT_TRUE(StoredMaximized());
     EXPECT_EQ(Stored("SizeW"), 640);
     EXPECT_EQ(Stored("PosY"), 160);
 
     window.frame->Maximize(false);
-    EXPECT_TRUE(WaitFor([&] { return !window.frame->IsMaximized() && window.frame->GetRect() == normal; }));
-    Settle(300);
+    EXPECT_TRUE(WaitFor([&] {
+        return !window.frame->IsMaximized() && !window.helper->IsMaximized() &&
+               window.RestsAt(normal);
+    })) << Describe(window.frame->GetRect()) << " taken: " << Describe(window.helper->GetNormalRect());
     window.helper->Save();
     EXPECT_FALSE(StoredMaximized());
     EXPECT_EQ(Stored("SizeW"), 640);
@@ -238,15 +236,18 @@ TEST_F(WindowGeometry, MaximizedStateComesBackAndUnmaximizeGivesTheNormalSize)
 {
     Store(230, 170, 620, 440, true);
     RememberedWindow window;
-    ASSERT_TRUE(WaitFor([&] { return window.frame->IsMaximized(); }));
-    EXPECT_GT(window.frame->GetSize().x, 620);
+    EXPECT_TRUE(WaitFor([&] { return window.frame->IsMaximized() && window.frame->GetSize().x > 620; }))
+        << Describe(window.frame->GetRect());
 
     window.frame->Maximize(false);
-    EXPECT_TRUE(WaitFor([&] {
-        return !window.frame->IsMaximized() && window.frame->GetRect() == wxRect(230, 170, 620, 440);
-    })) << window.frame->GetSize().x << "x" << window.frame->GetSize().y;
-    Settle(300);
-    EXPECT_EQ(window.helper->GetNormalRect(), wxRect(230, 170, 620, 440));
+    const wxRect normal(230, 170, 620, 440);
+    EXPECT_TRUE(WaitFor([&] { return !window.frame->IsMaximized() && window.RestsAt(normal); }))
+        << Describe(window.frame->GetRect());
+    // The sizes the window passes through on its way back are taken a
+    // moment after each (saving takes the last at once): the last one is
+    // the normal size.
+    window.helper->Save();
+    EXPECT_EQ(window.helper->GetNormalRect(), normal) << Describe(window.helper->GetNormalRect());
 }
 
 TEST_F(WindowGeometry, SizeReportedBeforeTheMaximizedStateIsNotTaken)
@@ -254,7 +255,8 @@ TEST_F(WindowGeometry, SizeReportedBeforeTheMaximizedStateIsNotTaken)
     Store(240, 150, 600, 400, false);
     RememberedWindow window;
     const wxRect normal(240, 150, 600, 400);
-    ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(normal); }));
+    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(normal) && window.NormalRectIs(normal); }))
+        << Describe(window.frame->GetRect()) << " taken: " << Describe(window.helper->GetNormalRect());
 
     // The window grows to the maximized size while still saying it is not maximized...
     window.frame->hideMaximized = true;
@@ -264,7 +266,7 @@ TEST_F(WindowGeometry, SizeReportedBeforeTheMaximizedStateIsNotTaken)
     window.frame->hideMaximized = false;
     wxSizeEvent late(window.frame->GetSize(), window.frame->GetId());
     window.frame->GetEventHandler()->ProcessEvent(late);
-    Settle(400);
+    window.helper->Save(); // takes what was reported and not yet taken
     EXPECT_TRUE(window.helper->IsMaximized());
     EXPECT_EQ(window.helper->GetNormalRect(), normal);
 }
@@ -273,12 +275,17 @@ TEST_F(WindowGeometry, MovingAMinimizedWindowKeepsThePosition)
 {
     Store(260, 190, 500, 400, false);
     RememberedWindow window;
-    ASSERT_TRUE(WaitFor([&] { return window.NormalRectIs(wxRect(260, 190, 500, 400)); }))
-        << window.frame->GetSize().x << "x" << window.frame->GetSize().y;
+    ASSERT_TRUE(WaitFor([&] { return window.RestsAt(wxRect(260, 190, 500, 400)); }))
+        << Describe(window.frame->GetRect());
     window.frame->Iconize(true);
     ASSERT_TRUE(WaitFor([&] { return window.frame->IsIconized(); }));
+    int moves = 0;
+    window.frame->Bind(wxEVT_MOVE, [&](wxMoveEvent& event) {
+        ++moves;
+        event.Skip();
+    });
     window.frame->Move(40, 30);
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] { return moves > 0; })) << "the move was reported";
     window.helper->Save();
     EXPECT_EQ(Stored("PosX"), 260);
     EXPECT_EQ(Stored("PosY"), 190);

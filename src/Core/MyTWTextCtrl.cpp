@@ -132,5 +132,8 @@ void CMyTWTextCtrl::OnLeftDown(wxMouseEvent& event)
 
 void CMyTWTextCtrl::OnUrlTimer(wxTimerEvent& /*event*/)
 {
+    // A window closed meanwhile (it is deleted a little later) opens nothing.
+    if (!IsShownOnScreen())
+        return;
     Platform::OpenWithDefaultProgram(url); // a failure is not reported
 }

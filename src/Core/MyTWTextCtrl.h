@@ -39,6 +39,8 @@ public:
     static constexpr long kAddressReach = 500;
     /// How long after the click the address is opened.
     static constexpr int kOpenDelayMs = 300;
+    /// A Ctrl+click waits to open its address.
+    bool IsOpenPending() const { return urlTimer.IsRunning(); }
 
 protected:
     /// A new text is set in one step and starts at the top of the view.

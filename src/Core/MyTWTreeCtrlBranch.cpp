@@ -10,6 +10,7 @@
 #include <wx/dnd.h>
 #include <wx/intl.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/wupdlock.h>
 
 #include <cstdint>
@@ -39,7 +40,10 @@ void CMyTWTreeCtrl::OnBeginDrag(wxTreeEvent& event)
     if (!theMainFrame || theMainFrame->isSearchResultsMode)
         return;
     const wxTreeItemId item = event.GetItem();
-    if (!item.IsOk())
+    // On a busy machine the button may be up again before the drag would
+    // start: such a drag would never see its release and stick to the
+    // pointer until the next click.
+    if (!item.IsOk() || !wxGetMouseState().LeftIsDown())
         return;
     theMainFrame->SaveNote();
 

@@ -28,7 +28,7 @@ void TarnwickTreeDropTarget::SetDraggedItem(const wxTreeItemId& item, uint32_t t
     m_dragToken = item.IsOk() ? token : 0;
 }
 
-void TarnwickTreeDropTarget::UpdateTarget(int x, int y, bool dragOver)
+void TarnwickTreeDropTarget::UpdateTarget(int x, int y, bool dragOver, bool shiftHeld)
 {
     parent = wxTreeItemId();
     int flags = 0;
@@ -49,7 +49,7 @@ void TarnwickTreeDropTarget::UpdateTarget(int x, int y, bool dragOver)
         const bool hasChildren = tree->GetChildrenCount(insertAfter, false) > 0;
         if (hasChildren && tree->IsExpanded(insertAfter) && !(flags & wxTREE_HITTEST_NOWHERE)) {
             insertAfter = tree->GetLastChild(insertAfter); // the end of an open folder
-        } else if (wxGetKeyState(WXK_SHIFT)) {
+        } else if (shiftHeld) {
             if (hasChildren) {
                 insertAfter = tree->GetLastChild(insertAfter);
             } else {
@@ -86,11 +86,11 @@ bool TarnwickTreeDropTarget::IsDropAllowed(wxTreeItemId dragged) const
     return true;
 }
 
-wxDragResult TarnwickTreeDropTarget::ProposedEffect(wxDragResult def)
+wxDragResult TarnwickTreeDropTarget::ProposedEffect(wxDragResult def) const
 {
     if (def != wxDragCopy && def != wxDragMove)
         return def;
-    return wxGetKeyState(WXK_CONTROL) ? wxDragCopy : wxDragMove;
+    return m_ctrlHeld ? wxDragCopy : wxDragMove;
 }
 
 wxDragResult TarnwickTreeDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult def)
@@ -101,7 +101,9 @@ wxDragResult TarnwickTreeDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult 
 wxDragResult TarnwickTreeDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult def)
 {
     HideHighlight();
-    UpdateTarget(x, y, true);
+    m_shiftHeld = wxGetKeyState(WXK_SHIFT);
+    m_ctrlHeld = wxGetKeyState(WXK_CONTROL);
+    UpdateTarget(x, y, true, m_shiftHeld);
     if (!IsDropAllowed(draggedItem))
         return wxDragNone;
     ShowHighlight();
@@ -110,6 +112,14 @@ wxDragResult TarnwickTreeDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResu
 
 void TarnwickTreeDropTarget::OnLeave() { HideHighlight(); }
 
+bool TarnwickTreeDropTarget::OnDrop(wxCoord x, wxCoord y)
+{
+    // A refused drop ends the drag here, without waiting for its data.
+    HideHighlight();
+    UpdateTarget(x, y, false, m_shiftHeld);
+    return IsDropAllowed(draggedItem);
+}
+
 wxDragResult TarnwickTreeDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
 {
     HideHighlight();
@@ -117,7 +127,7 @@ wxDragResult TarnwickTreeDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult d
         wxLogError("Failed to get drag and drop data");
         return wxDragNone;
     }
-    UpdateTarget(x, y, false);
+    UpdateTarget(x, y, false, m_shiftHeld);
     const wxDataFormat format =
         static_cast<wxDataObjectComposite*>(GetDataObject())->GetReceivedFormat();
     if (format == m_itemData->GetFormat())

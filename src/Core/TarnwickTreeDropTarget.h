@@ -22,14 +22,20 @@ public:
     explicit TarnwickTreeDropTarget(CMyTWTreeCtrl* tree);
 
     /// Computes insertAfter and parent for a point in the tree's client
-    /// coordinates; while dragging over, hovering on a button opens it.
-    void UpdateTarget(int x, int y, bool dragOver);
+    /// coordinates; with Shift held a drop goes into the note there. While
+    /// dragging over, hovering on a button opens it.
+    void UpdateTarget(int x, int y, bool dragOver, bool shiftHeld);
     /// Whether the current target may receive `dragged`.
     bool IsDropAllowed(wxTreeItemId dragged) const;
+    /// What a drop of the tree's own drag proposed as `def` does, with the
+    /// keys of the last move over the tree: a plain drag moves, a drag with
+    /// Ctrl held copies.
+    wxDragResult ProposedEffect(wxDragResult def) const;
 
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
     void OnLeave() override;
+    bool OnDrop(wxCoord x, wxCoord y) override;
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
 
     /// Starts (token != 0) or ends (item invalid) the tree's own drag. The
@@ -45,8 +51,6 @@ public:
 private:
     wxDragResult OnItemData(wxDragResult def);
     wxDragResult OnTextData();
-    /// A plain drag moves, a drag with Ctrl held copies.
-    static wxDragResult ProposedEffect(wxDragResult def);
     void ShowHighlight();
     void HideHighlight();
 
@@ -54,4 +58,8 @@ private:
     wxTextDataObject* m_textData = nullptr;   // owned by the composite
     wxTreeItemId m_highlighted;
     uint32_t m_dragToken = 0;
+    // The keys as the last move over the tree found them: a drop lands
+    // where that move showed it, however late its data arrives.
+    bool m_shiftHeld = false;
+    bool m_ctrlHeld = false;
 };

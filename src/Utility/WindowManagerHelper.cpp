@@ -102,6 +102,14 @@ void WindowManagerHelper::OnShow(wxShowEvent& event)
 
 void WindowManagerHelper::OnSettled(wxTimerEvent&)
 {
+    if (restoreWhenSettled) {
+        restoreWhenSettled = false;
+        if (window->IsMaximized() || window->IsIconized())
+            restoreNormalOnUnmaximize = true; // maximized again meanwhile
+        else
+            window->SetSize(GetNormalRect());
+        return;
+    }
     CommitPending();
 }
 
@@ -121,10 +129,14 @@ void WindowManagerHelper::Follow()
         return;
     }
 
-    if (unmaximized && restoreNormalOnUnmaximize) {
+    if ((unmaximized && restoreNormalOnUnmaximize) || restoreWhenSettled) {
+        // Put back once the window's reports have settled: until the toolkit
+        // has learnt the frame of the normal window it still counts the
+        // borderless one of the maximized window, and the window would come
+        // out larger by its borders.
         restoreNormalOnUnmaximize = false;
-        const wxRect normal = GetNormalRect();
-        CallAfter([this, normal] { window->SetSize(normal); });
+        restoreWhenSettled = true;
+        settleTimer.StartOnce(kSettleMs);
         return;
     }
     // Some window managers ignore the position a program asks for and place

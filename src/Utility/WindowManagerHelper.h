@@ -70,6 +70,7 @@ private:
     bool seenMaximized = false;
     // A window made maximized has a normal size its window manager never saw.
     bool restoreNormalOnUnmaximize = false;
+    bool restoreWhenSettled = false;
 
     wxDECLARE_EVENT_TABLE();
 };

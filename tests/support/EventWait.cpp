@@ -31,3 +31,8 @@ void Settle(int ms)
     while (wxGetLocalTimeMillis() < end)
         ProcessOnce();
 }
+
+bool WaitUntilIdle(int ms)
+{
+    return WaitFor([] { return !wxTheApp->Pending(); }, ms);
+}

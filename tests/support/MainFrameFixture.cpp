@@ -7,6 +7,7 @@
 #include "MyApp.h"
 #include "support/EventWait.h"
 #include "support/StoredNotes.h"
+#include "support/XWindows.h"
 
 #include <wx/fileconf.h>
 #include <wx/filesys.h>
@@ -48,14 +49,13 @@ MainFrame& MainFrameFixture::CreateFrame()
 MainFrame& MainFrameFixture::OpenFrame()
 {
     CreateFrame();
-    // Shown, and laid out at its real size: a busy machine can show the
-    // window well before its panes get their places.
-    WaitFor([this] {
-        return frame->IsShownOnScreen() && frame->textCtrl &&
+    // Placed by the window manager, and laid out at its real size: a busy
+    // machine can show the window well before its panes get their places.
+    EXPECT_TRUE(WaitFor([this] {
+        return XWindows::ShownAsItSays(*frame) && frame->textCtrl &&
                frame->textCtrl->GetSize().GetWidth() > 0 &&
                frame->auiManager.GetPane("NotesTree").rect.width > 0;
-    });
-    Settle(100);
+    })) << "the main window is not shown";
     return *frame;
 }
 
@@ -98,8 +98,7 @@ void MainFrameFixture::SelectNote(int id)
 {
     const wxTreeItemId item = frame->treeCtrl->FindItemById(id);
     ASSERT_TRUE(item.IsOk()) << "note " << id;
-    frame->treeCtrl->SelectItem(item);
-    Settle(30);
+    frame->treeCtrl->SelectItem(item); // the notes are exchanged at once
 }
 
 int MainFrameFixture::SelectedNote() const { return frame->treeCtrl->GetItemDataID(); }
@@ -109,5 +108,4 @@ void MainFrameFixture::Type(const wxString& text)
     // Text written by the program is no edit; typed text is.
     frame->textCtrl->WriteText(text);
     frame->textCtrl->MarkDirty();
-    Settle(10);
 }

@@ -33,7 +33,7 @@ protected:
     wxString StoredText(int id) const;
     int StoredPos(int id) const;
 
-    /// Selects the note `id` in the tree as a click would and lets it settle.
+    /// Selects the note `id` in the tree as a click would.
     void SelectNote(int id);
     /// The note id of the tree's selection.
     int SelectedNote() const;

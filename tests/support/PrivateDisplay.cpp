@@ -1,34 +1,47 @@
 #include "support/PrivateDisplay.h"
 
-#include "support/ProgramRun.h"
 #include "support/XWindows.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
-/// Starts argv[0] from PATH with its output thrown away, or its error output
-/// kept in `errorFile`.
-pid_t Start(const std::vector<const char*>& argv, int keepFd = -1, const char* errorFile = nullptr)
+// A busy machine can take long seconds to start a server and its window
+// manager; each of them gets a minute.
+const auto kStartLimit = std::chrono::seconds(60);
+
+/// Starts argv[0] from PATH, its output thrown away and its error output
+/// appended to `errorFile`; `keepFd` stays open in the child.
+pid_t Start(const std::vector<const char*>& argv, const std::string& errorFile, int keepFd = -1)
 {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test process that crashes leaves no server behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        const int error = errorFile ? open(errorFile, O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+        const int error = open(errorFile.c_str(), O_WRONLY | O_APPEND);
         dup2(error >= 0 ? error : null, 2);
         if (keepFd >= 0)
             fcntl(keepFd, F_SETFD, 0);
@@ -38,13 +51,15 @@ pid_t Start(const std::vector<const char*>& argv, int keepFd = -1, const char* e
     return pid;
 }
 
-wxString ReadAll(const wxString& path)
+/// Whether `pid` has ended; reaps it and describes how.
+bool Ended(pid_t pid, wxString* how)
 {
-    wxString text;
-    wxFFile file(path, "r");
-    if (file.IsOpened())
-        file.ReadAll(&text);
-    return text;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return false;
+    *how = WIFEXITED(status) ? wxString::Format("it ended with status %d", WEXITSTATUS(status))
+                             : wxString::Format("it was ended by signal %d", WTERMSIG(status));
+    return true;
 }
 
 // True when a notification area owns the tray selection of screen 0.
@@ -66,54 +81,126 @@ void Stop(pid_t pid)
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 }
+
+Window WindowProperty(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    Window value = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        value = *reinterpret_cast<Window*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+/// A window manager has taken the screen: the root names its check window
+/// and the check window names itself, as the window manager standard asks.
+bool WindowManagerRuns(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window window = WindowProperty(display, DefaultRootWindow(display), check);
+    // Errors (a check window just gone) are not fatal here.
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool runs = window != None && WindowProperty(display, window, check) == window;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return runs;
+}
+
+wxString ReadAll(const wxString& path)
+{
+    wxString text;
+    wxFFile file(path, "r");
+    if (file.IsOpened())
+        file.ReadAll(&text);
+    return text.Trim();
+}
 } // namespace
 
 PrivateDisplay::PrivateDisplay()
 {
-    wxGetEnv("DISPLAY", &m_savedDisplay);
-    int ready[2];
-    if (pipe(ready) != 0)
+    m_hadDisplay = wxGetEnv("DISPLAY", &m_savedDisplay);
+    char errors[] = "/tmp/tarnwick-display-XXXXXX";
+    const int fd = mkstemp(errors);
+    if (fd < 0) {
+        m_problem = "no file for the error output of the X server";
         return;
+    }
+    close(fd);
+    m_errorsFile = errors;
+    m_ready = StartServer() && StartWindowManager();
+    if (!m_ready)
+        m_problem << "; their error output: " << ReadAll(m_errorsFile);
+}
+
+bool PrivateDisplay::StartServer()
+{
+    int ready[2];
+    if (pipe(ready) != 0) {
+        m_problem = "no pipe for the X server's display number";
+        return false;
+    }
     const std::string fd = std::to_string(ready[1]);
-    // -noreset: the server does not reset each time its last client leaves
-    // (the xprop polls for the window manager connect and leave).
-    m_server = Start({"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "1280x1024x24",
-                      "-nolisten", "tcp", nullptr},
-                     ready[1]);
+    // -noreset: the server does not reset each time its last client leaves.
+    m_server = Start({"Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
+                      "1280x1024x24", "-nolisten", "tcp", nullptr},
+                     m_errorsFile.ToStdString(), ready[1]);
     close(ready[1]);
 
-    // The server writes its display number once it accepts connections. On a
-    // machine busy with other tests starting a server can take long seconds.
+    // The server writes its display number once it accepts connections.
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     std::string number;
+    char c = 0;
     pollfd wait = {ready[0], POLLIN, 0};
-    char c;
-    while (poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+    while (std::chrono::steady_clock::now() < deadline && poll(&wait, 1, 1000) >= 0) {
+        if (!(wait.revents & (POLLIN | POLLHUP)))
+            continue;
+        if (read(ready[0], &c, 1) != 1 || c == '\n')
+            break;
         number += c;
-    close(ready[0]);
-    if (number.empty()) {
-        m_problem = "the X server did not start";
-        return;
     }
-
+    close(ready[0]);
+    if (c != '\n' || number.empty()) {
+        wxString how = "it still runs";
+        if (m_server > 0 && Ended(m_server, &how))
+            m_server = -1;
+        m_problem = "the X server (Xvfb) did not start within a minute (" + how + ")";
+        return false;
+    }
     m_name = ":" + wxString(number);
     wxSetEnv("DISPLAY", m_name);
-    m_windowManagerErrors = wxFileName::CreateTempFileName("tarnwick-openbox-");
-    m_windowManager = Start({"openbox", nullptr}, -1, m_windowManagerErrors.fn_str());
-    m_ready = XWindows::WaitUntil(
-        [] { return RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-                        .Contains("window id"); },
-        30);
-    if (!m_ready) {
-        int status = 0;
-        const bool ended = waitpid(m_windowManager, &status, WNOHANG) == m_windowManager;
-        m_problem = "no window manager on " + m_name +
-                    (ended ? wxString::Format(" (it ended with status %d)", status)
-                           : wxString(" (it runs)")) +
-                    "; xprop: " + RunCommand("timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>&1") +
-                    "; openbox: " + ReadAll(m_windowManagerErrors);
-        if (ended)
-            m_windowManager = -1;
+    return true;
+}
+
+bool PrivateDisplay::StartWindowManager()
+{
+    Display* display = XOpenDisplay(m_name.utf8_str());
+    if (!display) {
+        m_problem = "cannot connect to the X server on " + m_name;
+        return false;
     }
+    m_windowManager = Start({"openbox", nullptr}, m_errorsFile.ToStdString());
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    wxString how = "it still runs";
+    bool runs = false;
+    while (!(runs = WindowManagerRuns(display)) && std::chrono::steady_clock::now() < deadline) {
+        if (Ended(m_windowManager, &how)) {
+            m_windowManager = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XCloseDisplay(display);
+    if (!runs) {
+        m_problem = "the window manager (openbox) did not take the screen of " + m_name +
+                    (m_windowManager < 0 ? " (" + how + ")" : " within a minute (it still runs)");
+    }
+    return runs;
 }
 
 bool PrivateDisplay::StartTray()
@@ -122,7 +209,8 @@ bool PrivateDisplay::StartTray()
         return false;
     if (m_tray <= 0)
         m_tray = Start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
-                        "--width", "120", "--height", "24", nullptr});
+                        "--width", "120", "--height", "24", nullptr},
+                       m_errorsFile.ToStdString());
     return XWindows::WaitUntil([this] { return HasTray(m_name); }, 30);
 }
 
@@ -131,10 +219,10 @@ PrivateDisplay::~PrivateDisplay()
     Stop(m_tray);
     Stop(m_windowManager);
     Stop(m_server);
-    if (!m_windowManagerErrors.empty())
-        wxRemoveFile(m_windowManagerErrors);
-    if (m_savedDisplay.empty())
-        wxUnsetEnv("DISPLAY");
-    else
+    if (!m_errorsFile.empty())
+        wxRemoveFile(m_errorsFile);
+    if (m_hadDisplay)
         wxSetEnv("DISPLAY", m_savedDisplay);
+    else
+        wxUnsetEnv("DISPLAY");
 }

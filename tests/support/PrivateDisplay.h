@@ -1,7 +1,7 @@
-// An X server with a window manager of its own for one test, so that the
-// windows, focus and keys of the programs it starts do not meet those of
-// tests running beside it. While it lives, DISPLAY names it for every
-// process the test starts; the test process itself stays where it was.
+// An X server with a window manager of its own, so that the windows, focus,
+// pointer and keys of what runs on it never meet those of tests running
+// beside it. While it lives, DISPLAY names it for every process started; the
+// toolkit of a process that is already connected stays where it was.
 #pragma once
 
 #include <wx/string.h>
@@ -26,12 +26,16 @@ public:
     bool StartTray();
 
 private:
+    bool StartServer();
+    bool StartWindowManager();
+
     pid_t m_server = -1;
     pid_t m_windowManager = -1;
     pid_t m_tray = -1;
     bool m_ready = false;
     wxString m_name;
     wxString m_savedDisplay;
+    bool m_hadDisplay = false;
     wxString m_problem;
-    wxString m_windowManagerErrors; ///< file with the window manager's error output
+    wxString m_errorsFile; ///< the server's and the window manager's error output
 };

@@ -1,6 +1,9 @@
 // Runs the tests inside the program's own application object, with HOME and
-// every XDG folder pointing into a private temporary folder.
+// every XDG folder pointing into a private temporary folder, on an X server
+// and window manager of the process's own: CTest runs each test in a process
+// of its own, so no test shares windows, focus, pointer or keys with another.
 #include "MyApp.h"
+#include "support/PrivateDisplay.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,8 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS(); // names only: no toolkit needed
     TempDir home("home");
     setenv("HOME", home.Path().utf8_str(), 1);
     for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
@@ -24,13 +29,18 @@ int main(int argc, char** argv)
     // The toolkit's file choosers keep their settings in memory: no session
     // bus is started for them.
     setenv("GSETTINGS_BACKEND", "memory", 1);
+    PrivateDisplay display; // started with the private HOME, outlives the toolkit
+    if (!display.Ready()) {
+        fprintf(stderr, "no X server of the tests' own: %s\n", display.Problem().utf8_str().data());
+        return 2;
+    }
 
     wxSetAssertHandler(nullptr);
     wxApp::SetInstance(new MyApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
     if (!wxEntryStart(wxArgc, wxArgv)) {
-        fprintf(stderr, "cannot start the toolkit (is DISPLAY set?)\n");
+        fprintf(stderr, "cannot start the toolkit on %s\n", display.Name().utf8_str().data());
         return 2;
     }
     wxTheApp->SetAppName("Tarnwick");

@@ -6,10 +6,15 @@
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <wx/window.h>
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace XWindows
 {
@@ -85,6 +90,46 @@ void PressKeys(unsigned long window, const wxString& keys)
     RunCommand(wxString::Format("timeout 10 xdotool windowactivate --sync %lu key --clearmodifiers %s 2>/dev/null",
                                 window, keys));
 }
+bool ReachedProgram(unsigned long window, double seconds)
+{
+    // Opened on DISPLAY as it is now, which may be a private display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    // The toolkit answers a ping as it reads it, in turn with the input
+    // before it, by sending it back to the root window.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    static long stamp = 0;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = ping;
+    event.xclient.data.l[1] = ++stamp;
+    event.xclient.data.l[2] = window;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    const bool answered = WaitUntil(
+        [&] {
+            while (XPending(display)) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
+                    reply.xclient.data.l[1] == stamp)
+                    return true;
+            }
+            return false;
+        },
+        seconds);
+    XCloseDisplay(display);
+    return answered;
+}
+
 void Close(unsigned long window)
 {
     // Opened on DISPLAY as it is now, which may be a private display.
@@ -101,5 +146,61 @@ void Close(unsigned long window)
     XSendEvent(display, DefaultRootWindow(display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XCloseDisplay(display);
+}
+
+namespace
+{
+/// The 32-bit items of `property` on the X window of `topLevel`.
+std::vector<long> Property(const wxWindow& topLevel, const char* property)
+{
+    GdkWindow* window = gtk_widget_get_window(topLevel.GetHandle());
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return {};
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    const Atom atom = XInternAtom(display, property, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> items;
+    if (XGetWindowProperty(display, GDK_WINDOW_XID(window), atom, 0, 16, False, AnyPropertyType,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        format == 32 && data)
+        items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    if (data)
+        XFree(data);
+    return items;
+}
+} // namespace
+
+long ManagedState(const wxWindow& topLevel)
+{
+    const std::vector<long> state = Property(topLevel, "WM_STATE");
+    return state.empty() ? -1 : state[0];
+}
+
+bool PlacedByWindowManager(const wxWindow& topLevel)
+{
+    return ManagedState(topLevel) == 1 && Property(topLevel, "_NET_FRAME_EXTENTS").size() == 4;
+}
+
+bool ShownAsItSays(const wxWindow& topLevel)
+{
+    // left, right, top, bottom
+    const std::vector<long> frame = Property(topLevel, "_NET_FRAME_EXTENTS");
+    GdkWindow* window = gtk_widget_get_window(topLevel.GetHandle());
+    if (ManagedState(topLevel) != 1 || frame.size() != 4 || !window)
+        return false;
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, GDK_WINDOW_XID(window), &root, &x, &y, &width, &height, &border,
+                      &depth) ||
+        !XTranslateCoordinates(display, GDK_WINDOW_XID(window), root, 0, 0, &x, &y, &child))
+        return false;
+    const wxRect onScreen(x - frame[0], y - frame[2], width + frame[0] + frame[1],
+                          height + frame[2] + frame[3]);
+    return topLevel.GetRect() == onScreen;
 }
 } // namespace XWindows

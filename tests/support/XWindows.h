@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+class wxWindow;
+
 #include <functional>
 #include <sys/types.h>
 
@@ -26,6 +28,20 @@ bool IsHidden(unsigned long window);
 void Minimize(unsigned long window);
 /// Activates `window` and types `keys` (xdotool key names) into it.
 void PressKeys(unsigned long window, const wxString& keys);
+/// Pings the program of `window` through its X connection and waits for its
+/// answer: then it has read every key and click sent before. False after
+/// `seconds`.
+bool ReachedProgram(unsigned long window, double seconds = 20);
 /// Asks the window manager to close `window`, as its close button does.
 void Close(unsigned long window);
+
+/// The window manager's state of a top-level window of this process (the
+/// ICCCM WM_STATE: 1 shown, 3 iconified), -1 while it has none.
+long ManagedState(const wxWindow& topLevel);
+/// The window manager has framed and shown the top-level window: its place
+/// and size on screen are its own from now on.
+bool PlacedByWindowManager(const wxWindow& topLevel);
+/// Besides, the toolkit's idea of the window's place and size, frame
+/// included, is what the X server shows: no change is on its way.
+bool ShownAsItSays(const wxWindow& topLevel);
 } // namespace XWindows
