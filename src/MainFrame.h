@@ -19,6 +19,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <memory>
+#include <vector>
 
 class CCheckForUpdates;
 class CMyTWTreeCtrl;
@@ -30,6 +31,7 @@ class wxAuiManagerEvent;
 class wxCheckBox;
 class wxDateTime;
 class wxEventFilter;
+class wxHtmlEasyPrinting;
 class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
@@ -312,6 +314,14 @@ public:
     // The Insert menu (MainFrameInsert.cpp).
     void OnEditInsertMenuClick(wxCommandEvent& event);
     void OnRecreateInsertMenuClick(wxCommandEvent& event);
+    /// Writes a snippet item's text, its date macros expanded, at the caret.
+    void OnInsertMenuItemClick(wxCommandEvent& event);
+    /// Takes the first line off `text`; when it begins with "Name=" it starts
+    /// an entry: `title` is the rest of it and `body` (also taken off) runs
+    /// to the line feed before the next line that begins with "Name=".
+    static bool ParseInsertEntry(wxString& text, wxString& title, wxString& body);
+    /// The ids of the snippet items whose handler FillInsertMenu connected.
+    std::vector<int> insertMenuItemIds;
 
     // Text tools (MainFrameTextTools.cpp).
     void OnOpenInBrowserClick(wxCommandEvent& event);
@@ -327,6 +337,16 @@ public:
     void OnPrintClick(wxCommandEvent& event);
     void OnPrintPreviewClick(wxCommandEvent& event);
     void OnPageSetupClick(wxCommandEvent& event);
+    /// Creates the printing object (kept for the run, with its page setup).
+    wxHtmlEasyPrinting* GetHtmlPrinter();
+    /// The note text as the HTML page that is printed: markup characters
+    /// escaped, line breaks kept, runs of blanks and tabs kept at their width.
+    static wxString TextToHtml(const wxString& text);
+    struct HtmlPrinterDeleter
+    {
+        void operator()(wxHtmlEasyPrinting* printer) const;
+    };
+    std::unique_ptr<wxHtmlEasyPrinting, HtmlPrinterDeleter> htmlPrinter;
 
     // About box, web pages and clipboard capture (MainFrameAbout.cpp).
     void OnAboutClick(wxCommandEvent& event);
@@ -462,8 +482,6 @@ private:
     void AskAboutBackupFolderSize();
     /// Minimized at start or by Esc because no tray icon could take it.
     bool iconizedForLackOfTray = false;
-    /// The hot key is registered.
-    bool hotKeyRegistered = false;
 
     // Menus (MainFrameMenus.cpp).
     void CreateToolbar();

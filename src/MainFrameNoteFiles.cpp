@@ -1,6 +1,74 @@
-// The main window: note files.
+// The main window: a note loaded from or saved to an ordinary text file
+// (read with encoding detection, written as UTF-8 with CR LF line ends).
 #include "MainFrame.h"
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/) {}
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "Gui/Choosers.h"
+#include "Utility/ModalGuard.h"
+#include "Utility/begutils.h"
+
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+namespace
+{
+const char* const kFileTypes = "Text Documents (*.txt)|*.txt|All Files (*)|*";
+} // namespace
+
+void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
+{
+    if (!treeCtrl || !textCtrl)
+        return;
+    ModalGuard modal(isModalDialogShown);
+    const wxString path = Choosers::chooseFile(
+        {this, _("Open file"), wxEmptyString, kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+    wxString text;
+    if (path.empty() || !BegUtils::ReadTextFile(path, text, false))
+        return;
+    // Without a note on show the text could only go nowhere: it becomes a
+    // new note without asking.
+    const wxTreeItemId selected = treeCtrl->GetSelection();
+    const bool noteShown = treeCtrl->GetItemDataID(selected) > 0 && textCtrl->IsEnabled();
+    const bool newNote =
+        !noteShown ||
+        wxMessageBox(_("Do you want to create a new note?\n   -  'Yes' to create a new note\n   -  "
+                       "'No' to replace text in the Current Note"),
+                     "Tarnwick", wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    if (newNote) {
+        wxTreeItemId parent = selected.IsOk() ? treeCtrl->GetItemParent(selected) : wxTreeItemId();
+        if (!parent.IsOk())
+            parent = treeCtrl->GetRootItem();
+        if (!AddNote(parent, -1, wxFileName(path).GetName(), wxEmptyString))
+            return; // reported by the store
+    }
+    textCtrl->SetValue(text);
+    textCtrl->MarkDirty(); // stored by the next SaveNote, as typing would be
+}
+
+void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
+{
+    if (!treeCtrl || !textCtrl)
+        return;
+    SaveNote();
+    const wxTreeItemId selected = treeCtrl->GetSelection();
+    wxString name = (selected.IsOk() ? treeCtrl->GetItemText(selected) : wxString()) + ".txt";
+    BegUtils::MakeValidFileName(name, "_", true);
+    ModalGuard modal(isModalDialogShown);
+    // The chooser itself asks before a file is replaced.
+    const wxString path = Choosers::chooseFile(
+        {this, _("Save as..."), name, kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
+    if (path.empty())
+        return;
+    bool written = false;
+    {
+        wxLogNull quiet; // one message, below, instead of the toolkit's too
+        written = BegUtils::WriteTextFile(path, textCtrl->GetValue(), false);
+    }
+    if (!written)
+        wxMessageBox(wxString::Format(_("Can't save the note to the file '%s'."), path),
+                     wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+}

@@ -1,7 +1,142 @@
-// The main window: printing.
+// The main window: printing the note on show. Its text becomes a small HTML
+// page that the toolkit's HTML printing paginates, previews and prints in
+// the editor's font.
 #include "MainFrame.h"
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnPrintClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnPrintPreviewClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnPageSetupClick(wxCommandEvent& /*event*/) {}
+#include "Core/MyTWTextCtrl.h"
+#include "Utility/ModalGuard.h"
+
+#include <wx/html/htmprint.h>
+#include <wx/print.h>
+
+namespace
+{
+// Tab stops every this many characters, as the editor shows them.
+const int kTabWidth = 8;
+
+void AppendEscaped(wxString& html, wxUniChar c)
+{
+    if (c == '&')
+        html << "&amp;";
+    else if (c == '<')
+        html << "&lt;";
+    else if (c == '>')
+        html << "&gt;";
+    else
+        html << c;
+}
+
+// A run of `count` blanks that HTML would fold into one: all but the last
+// become non-breaking, so the run keeps its width and a long line may still
+// break there. At the start of a line none may be a plain blank (it would be
+// dropped).
+void AppendBlanks(wxString& html, int count, bool lineStart)
+{
+    for (int i = 0; i < count - 1; ++i)
+        html << "&nbsp;";
+    if (count > 0)
+        html << (lineStart ? "&nbsp;" : " ");
+}
+} // namespace
+
+void MainFrame::HtmlPrinterDeleter::operator()(wxHtmlEasyPrinting* printer) const
+{
+    delete printer;
+}
+
+wxString MainFrame::TextToHtml(const wxString& text)
+{
+    wxString html = "<html><head><title></title></head><body>";
+    int column = 0; // characters since the line's start, tabs expanded
+    int blanks = 0; // blanks waiting to be written
+    bool lineStart = true;
+    for (const wxUniChar c : text) {
+        if (c == ' ' || c == '\t') {
+            const int width = c == ' ' ? 1 : kTabWidth - column % kTabWidth;
+            blanks += width;
+            column += width;
+            continue;
+        }
+        if (c == '\n') {
+            AppendBlanks(html, blanks, true);
+            html << "<br>";
+            blanks = column = 0;
+            lineStart = true;
+            continue;
+        }
+        AppendBlanks(html, blanks, lineStart);
+        blanks = 0;
+        lineStart = false;
+        AppendEscaped(html, c);
+        ++column;
+    }
+    AppendBlanks(html, blanks, true);
+    return html + "</body></html>";
+}
+
+wxHtmlEasyPrinting* MainFrame::GetHtmlPrinter()
+{
+    if (!htmlPrinter)
+        htmlPrinter.reset(new wxHtmlEasyPrinting(_("Tarnwick: Print Note"), this));
+    return htmlPrinter.get();
+}
+
+namespace
+{
+// The printing object set up with the editor's font.
+wxHtmlEasyPrinting& PrinterFor(MainFrame& frame)
+{
+    wxHtmlEasyPrinting* printer = frame.GetHtmlPrinter();
+    const wxFont font = frame.textCtrl ? frame.textCtrl->GetFont() : *wxNORMAL_FONT;
+    printer->SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
+    return *printer;
+}
+
+wxString NoteHtml(const MainFrame& frame)
+{
+    return MainFrame::TextToHtml(frame.textCtrl ? frame.textCtrl->GetValue() : wxString());
+}
+} // namespace
+
+void MainFrame::OnPrintClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    wxHtmlEasyPrinting& printer = PrinterFor(*this);
+    ModalGuard modal(isModalDialogShown); // the print dialog
+    printer.PrintText(NoteHtml(*this));
+}
+
+void MainFrame::OnPrintPreviewClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    wxHtmlEasyPrinting& printer = PrinterFor(*this);
+    // The preview window holds the others disabled until it closes; the
+    // window counts as showing a dialog until then.
+    isModalDialogShown = true;
+    wxPreviewFrame* preview = nullptr;
+    if (printer.PreviewText(NoteHtml(*this))) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* candidate = wxDynamicCast(window, wxPreviewFrame);
+            if (candidate && candidate->GetParent() == this && !candidate->IsBeingDeleted())
+                preview = candidate; // the newest is the last
+        }
+    }
+    if (!preview) {
+        isModalDialogShown = false;
+        return;
+    }
+    preview->Bind(wxEVT_DESTROY, [preview](wxWindowDestroyEvent& event) {
+        // The frame may be going too: it clears theMainFrame first.
+        if (event.GetEventObject() == preview && theMainFrame)
+            theMainFrame->isModalDialogShown = false;
+        event.Skip();
+    });
+}
+
+void MainFrame::OnPageSetupClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    wxHtmlEasyPrinting* printer = GetHtmlPrinter();
+    ModalGuard modal(isModalDialogShown);
+    printer->PageSetup();
+}

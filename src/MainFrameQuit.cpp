@@ -8,6 +8,7 @@
 #include "MyApp.h"
 #include "Platform/ModalDialogs.h"
 #include "Platform/ModalLoops.h"
+#include "Utility/ModalGuard.h"
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
@@ -68,11 +69,9 @@ void MainFrame::Quit(bool force)
             return;
         }
         if (confirmationExit) {
-            isModalDialogShown = true;
-            const int answer = wxMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
-                                            wxOK | wxCANCEL | wxICON_QUESTION, this);
-            isModalDialogShown = false;
-            if (answer != wxOK)
+            ModalGuard guard(isModalDialogShown);
+            if (wxMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
+                             wxOK | wxCANCEL | wxICON_QUESTION, this) != wxOK)
                 return;
         }
     } else {
@@ -125,10 +124,8 @@ void MainFrame::FinishQuit()
 
 void MainFrame::ShowLoggedErrors()
 {
-    const bool wasShown = isModalDialogShown;
-    isModalDialogShown = true;
+    ModalGuard guard(isModalDialogShown);
     wxLog::FlushActive();
-    isModalDialogShown = wasShown;
 }
 
 bool MainFrame::KeepUnsavedText()
@@ -169,12 +166,11 @@ void MainFrame::ReportKeptTexts()
         reported.Add(file);
     config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
     config->Flush();
-    isModalDialogShown = true;
+    ModalGuard guard(isModalDialogShown);
     wxMessageBox(_("When Tarnwick last ended, a note could not be saved in the database. Its "
                    "text is kept in:\n\n") +
                      wxJoin(fresh, '\n', '\0'),
                  wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
-    isModalDialogShown = false;
 }
 
 void MainFrame::OnQuitRequest(wxCommandEvent& /*event*/) { Quit(true); }

@@ -15,7 +15,7 @@ bool MainFrame::CanHideToTray() const
     if (trayIcon)
         return trayIcon->IsRegistered();
     // No tray icon wanted: the hot key is the way back.
-    return hotKeyRegistered;
+    return Platform::IsGlobalHotKeyRegistered(this, ID_HOTKEY_MAIN);
 }
 
 void MainFrame::ShowTrayIcon(bool show, bool checkConfig)
@@ -62,18 +62,15 @@ bool MainFrame::RegisterMainHotKey(long modifiers, long virtualKey)
 {
     Unbind(wxEVT_GLOBAL_HOTKEY, &MainFrame::OnHotKey, this, ID_HOTKEY_MAIN);
     Bind(wxEVT_GLOBAL_HOTKEY, &MainFrame::OnHotKey, this, ID_HOTKEY_MAIN);
-    const bool registered = hotKeyHandler.MyRegisterHotKey(
+    return hotKeyHandler.MyRegisterHotKey(
         this, ID_HOTKEY_MAIN, static_cast<std::uint16_t>(modifiers), static_cast<int>(virtualKey),
         _("Error while registering main hot key combination.\nPlease, select another "
           "combination in the Options."));
-    hotKeyRegistered = registered && virtualKey != 0;
-    return registered;
 }
 
 void MainFrame::UnregisterMainHotKey()
 {
     hotKeyHandler.MyUnregisterHotKey(this, ID_HOTKEY_MAIN);
-    hotKeyRegistered = false;
 }
 
 void MainFrame::OnHotKey(wxCommandEvent& /*event*/)

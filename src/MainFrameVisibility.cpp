@@ -6,6 +6,7 @@
 #include "Platform/Launcher.h"
 #include "Platform/ModalDialogs.h"
 #include "Platform/WindowActivation.h"
+#include "Utility/ModalGuard.h"
 
 #include <wx/config.h>
 #include <wx/dir.h>
@@ -99,13 +100,12 @@ void MainFrame::AskAboutBackupFolderSize()
     const wxULongLong size = wxDir::GetTotalSize(folder);
     const wxString sizeText = wxFileName::GetHumanReadableSize(size, _("Not available"), 1,
                                                                wxSIZE_CONV_TRADITIONAL);
-    isModalDialogShown = true;
-    const int answer = wxMessageBox(
-        wxString::Format(_("Size of your Tarnwick backup folder %s \n\nDo you want to open "
-                           "folder in order to manually delete old backup files?"),
-                         sizeText),
-        wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_INFORMATION, nullptr);
-    isModalDialogShown = false;
-    if (answer == wxYES)
+    const wxString question = wxString::Format(
+        _("Size of your Tarnwick backup folder %s \n\nDo you want to open folder in order to "
+          "manually delete old backup files?"),
+        sizeText);
+    ModalGuard guard(isModalDialogShown);
+    if (wxMessageBox(question, wxTheApp->GetAppDisplayName(), wxYES_NO | wxICON_INFORMATION,
+                     nullptr) == wxYES)
         Platform::OpenWithDefaultProgram(folder);
 }

@@ -27,8 +27,10 @@
 
 namespace
 {
-// Time the crashed process is given to take its context before it is ended.
-const unsigned kContextDeadlineSeconds = 20;
+// Time the crashed process is given to take its context before it is ended:
+// only a guard against a hang. Naming the stack's frames starts a helper
+// program, which on a machine under heavy load took more than 20 s.
+const unsigned kContextDeadlineSeconds = 45;
 
 /// The id of the crashed process that made `folder` (the toolkit names it
 /// <app>_dbgrpt-<pid>-<time>); 0 when the folder is no such folder of ours.

@@ -145,7 +145,7 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
     const pid_t crashed = run.Pid();
     run.Signal(SIGSEGV);
     // The crashed process waits for no answer: it is gone while the preview shows.
-    EXPECT_EQ(run.WaitForExit(30), -1000 - SIGABRT) << run.Output();
+    EXPECT_EQ(run.WaitForExit(60), -1000 - SIGABRT) << run.Output();
 
     unsigned long preview = 0;
     pid_t helper = 0;

@@ -105,6 +105,17 @@ protected:
     void TypePassword(const wxString& text) { Prompt()->PasswordField()->SetValue(text); }
     bool PromptOkEnabled() const { return Prompt()->FindWindow(wxID_OK)->IsEnabled(); }
     bool PromptShown() const { return Prompt() && Prompt()->IsShown(); }
+    /// Opens the frame over a new database at `path` encrypted with
+    /// `password`, unlocked through the password prompt.
+    void OpenEncrypted(const wxString& path, const wxString& password)
+    {
+        ASSERT_GT(MakeEncrypted(path, password), 0);
+        wxGetApp().dbPath = path;
+        CreateFrame();
+        TypePassword(password);
+        ASSERT_TRUE(Click(Prompt(), wxID_OK));
+        ASSERT_TRUE(frame->dataProvider->IsOpen());
+    }
 
     wxString Recent() { return Settings().Read("/Options/RecentDatabases", wxString()); }
 

@@ -29,15 +29,7 @@ protected:
             return static_cast<int>(wxID_OK);
         });
     }
-    void OpenEncrypted()
-    {
-        ASSERT_GT(MakeEncrypted(secret, "key"), 0);
-        wxGetApp().dbPath = secret;
-        CreateFrame();
-        TypePassword("key");
-        ASSERT_TRUE(Click(Prompt(), wxID_OK));
-        ASSERT_TRUE(frame->dataProvider->IsOpen());
-    }
+    void OpenEncrypted() { DatabaseFixture::OpenEncrypted(secret, "key"); }
 
     const wxString secret = dataDir / "secret.db";
     std::vector<bool> guards;

@@ -1,11 +1,11 @@
 // The hot-key field of the options and the conversion of stored hot keys.
-#include "Platform/WindowActivation.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 #include "support/EventWait.h"
+#include "support/KeyInjection.h"
+#include "support/WindowFocus.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include <memory>
 
@@ -88,34 +88,31 @@ TEST(HotKeyField, UntouchedFieldGivesBackTheStoredValue)
     EXPECT_EQ(Shown(*window.field), std::make_pair(0xFF, 4));
 }
 
-// Real key presses into the focused field.
-TEST(HotKeyFieldInput, TakesTheCombinationThatIsPressed)
+// Key presses into the focused field, as GTK hands them to it.
+TEST(HotKeyField, TakesTheCombinationThatIsPressed)
 {
     struct PressCase
     {
-        int key;
-        int modifiers;
+        const char* keys;
         std::pair<int, int> stored;
         const char* text;
     };
     const PressCase cases[] = {
-        {'S', wxMOD_ALT, {83, 4}, "Alt + S"},
-        {WXK_F5, wxMOD_CONTROL | wxMOD_SHIFT, {0x74, 3}, "Ctrl + Shift + F5"},
-        {WXK_INSERT, wxMOD_CONTROL, {0x2D, 0x0A}, "Ctrl + Insert"},
-        {'7', wxMOD_CONTROL | wxMOD_ALT, {0x37, 6}, "Ctrl + Alt + 7"},
-        {WXK_BACK, wxMOD_NONE, {0, 0}, "None"},
+        {"alt+s", {83, 4}, "Alt + S"},
+        {"ctrl+shift+F5", {0x74, 3}, "Ctrl + Shift + F5"},
+        {"ctrl+Insert", {0x2D, 0x0A}, "Ctrl + Insert"},
+        {"ctrl+alt+7", {0x37, 6}, "Ctrl + Alt + 7"},
+        {"ctrl+KP_Left", {0x25, 2}, "Ctrl + Left"},
+        {"BackSpace", {0, 0}, "None"},
     };
     FieldFrame window;
     window.frame->Show();
-    Platform::ActivateWindow(*window.frame);
     window.field->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return window.frame->IsActive() && wxWindow::FindFocus() == window.field; }));
-    wxUIActionSimulator sim;
+    ASSERT_TRUE(WaitFor([&] { return IsFocusOfItsWindow(*window.field); }));
     for (const PressCase& c : cases) {
         window.field->SetHotKey(0x41, 2); // Ctrl+A: every case changes it
-        sim.Char(c.key, c.modifiers);
-        EXPECT_TRUE(WaitFor([&] { return window.field->GetValue() == c.text; }, 3000))
-            << "shows " << window.field->GetValue() << " for " << c.text;
-        EXPECT_EQ(Shown(*window.field), c.stored) << c.text;
+        PressKeysIn(*window.frame, c.keys);
+        EXPECT_EQ(window.field->GetValue(), c.text) << c.keys;
+        EXPECT_EQ(Shown(*window.field), c.stored) << c.keys;
     }
 }

@@ -1,14 +1,16 @@
 // Every accelerator of the menus reaches its command from the tree and from
-// the editor, pressed as real keys, although both use some of them themselves.
+// the editor, as GTK hands typed keys to the focused control first, although
+// both use some of them themselves.
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
 #include "Platform/WindowActivation.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/KeyInjection.h"
+#include "support/WindowFocus.h"
 
 #include <wx/menu.h>
-#include <wx/uiaction.h>
 
 #include <map>
 
@@ -18,33 +20,32 @@ namespace
 // database only.
 struct KeyCase
 {
-    int key;
-    int modifiers;
+    const char* keys; // as xdotool names them
     int command;
     const char* name;
 };
 
 const KeyCase kKeys[] = {
-    {WXK_F4, wxMOD_NONE, wxID_PREFERENCES, "F4"},
-    {'X', wxMOD_ALT, wxID_EXIT, "Alt+X"},
-    {WXK_ESCAPE, wxMOD_NONE, ID_MINIMIZE_TO_TRAY, "Esc"},
-    {WXK_F4, wxMOD_CONTROL, ID_SYNC_PUSH, "Ctrl+F4"},
-    {WXK_F5, wxMOD_CONTROL, ID_SYNC_PULL, "Ctrl+F5"},
-    {'P', wxMOD_CONTROL, wxID_PRINT, "Ctrl+P"},
-    {'G', wxMOD_CONTROL, ID_GLOBAL_FIND, "Ctrl+G"},
-    {'F', wxMOD_CONTROL, wxID_FIND, "Ctrl+F"},
-    {WXK_F3, wxMOD_NONE, ID_FIND_NEXT, "F3"},
-    {'W', wxMOD_CONTROL, ID_WORD_WRAP, "Ctrl+W"},
-    {'N', wxMOD_CONTROL, ID_NEW_NOTE, "Ctrl+N"},
-    {'N', wxMOD_CONTROL | wxMOD_SHIFT, ID_NEW_CHILD_NOTE, "Ctrl+Shift+N"},
-    {WXK_F2, wxMOD_NONE, ID_RENAME_NOTE, "F2"},
-    {WXK_UP, wxMOD_CONTROL, ID_MOVE_UP, "Ctrl+Up"},
-    {WXK_DOWN, wxMOD_CONTROL, ID_MOVE_DOWN, "Ctrl+Down"},
-    {'O', wxMOD_CONTROL, wxID_OPEN, "Ctrl+O"},
-    {'S', wxMOD_CONTROL, wxID_SAVE, "Ctrl+S"},
-    {'G', wxMOD_ALT, ID_OPEN_IN_BROWSER, "Alt+G"},
-    {WXK_F8, wxMOD_CONTROL, ID_SELECTION_LENGTH, "Ctrl+F8"},
-    {WXK_F1, wxMOD_ALT, wxID_ABOUT, "Alt+F1"},
+    {"F4", wxID_PREFERENCES, "F4"},
+    {"alt+x", wxID_EXIT, "Alt+X"},
+    {"Escape", ID_MINIMIZE_TO_TRAY, "Esc"},
+    {"ctrl+F4", ID_SYNC_PUSH, "Ctrl+F4"},
+    {"ctrl+F5", ID_SYNC_PULL, "Ctrl+F5"},
+    {"ctrl+p", wxID_PRINT, "Ctrl+P"},
+    {"ctrl+g", ID_GLOBAL_FIND, "Ctrl+G"},
+    {"ctrl+f", wxID_FIND, "Ctrl+F"},
+    {"F3", ID_FIND_NEXT, "F3"},
+    {"ctrl+w", ID_WORD_WRAP, "Ctrl+W"},
+    {"ctrl+n", ID_NEW_NOTE, "Ctrl+N"},
+    {"ctrl+shift+n", ID_NEW_CHILD_NOTE, "Ctrl+Shift+N"},
+    {"F2", ID_RENAME_NOTE, "F2"},
+    {"ctrl+Up", ID_MOVE_UP, "Ctrl+Up"},
+    {"ctrl+Down", ID_MOVE_DOWN, "Ctrl+Down"},
+    {"ctrl+o", wxID_OPEN, "Ctrl+O"},
+    {"ctrl+s", wxID_SAVE, "Ctrl+S"},
+    {"alt+g", ID_OPEN_IN_BROWSER, "Alt+G"},
+    {"ctrl+F8", ID_SELECTION_LENGTH, "Ctrl+F8"},
+    {"alt+F1", wxID_ABOUT, "Alt+F1"},
 };
 
 class MenuKeys : public MainFrameFixture
@@ -58,35 +59,36 @@ protected:
         AddNote("third", "three");
         OpenFrame();
         SelectNote(2);
-        frame->textCtrl->SetSelection(0, 3);
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ++commands[event.GetId()]; });
     }
 
-    /// Puts the focus on `pane` in the active frame.
-    bool FocusOn(wxWindow* pane)
+    /// Makes `pane` the control the frame hands its keys to; with
+    /// `active`, also in the active window (the editor's clipboard commands
+    /// want the keyboard focus itself).
+    bool FocusOn(wxWindow* pane, bool active = false)
     {
-        if (!frame->IsActive())
+        if (active && !frame->IsActive())
             Platform::ActivateWindow(*frame);
         pane->SetFocus();
-        return WaitFor([&] { return frame->IsActive() && wxWindow::FindFocus() == pane; });
+        return WaitFor([&] {
+            return IsFocusOfItsWindow(*pane) &&
+                   (!active || (frame->IsActive() && wxWindow::FindFocus() == pane));
+        });
     }
 
-    /// Presses the key into `pane` until its command arrives (once more when
-    /// another window took the focus meanwhile); true when it did.
-    bool Reaches(wxWindow* pane, const KeyCase& c)
+    void Press(const char* keys) { PressKeysIn(*frame, keys); }
+
+    /// Presses the key into `pane`; true when its command arrives.
+    bool Reaches(wxWindow* pane, const KeyCase& c, bool active = false)
     {
         const int before = commands[c.command];
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!FocusOn(pane))
-                continue;
-            sim.Char(c.key, c.modifiers);
-            if (WaitFor([&] { return commands[c.command] > before; }, 2000))
-                return true;
-        }
-        return false;
+        frame->textCtrl->SetSelection(0, 3); // the text tools need a selection
+        if (!FocusOn(pane, active))
+            return false;
+        Press(c.keys);
+        return WaitFor([&] { return commands[c.command] > before; }, 3000);
     }
 
-    wxUIActionSimulator sim;
     std::map<int, int> commands;
 };
 } // namespace
@@ -94,10 +96,13 @@ protected:
 TEST_F(MenuKeys, EveryAcceleratorWorksInTheTreeAndInTheEditor)
 {
     Open();
-    for (wxWindow* pane : {static_cast<wxWindow*>(frame->treeCtrl),
-                           static_cast<wxWindow*>(frame->textCtrl)}) {
-        for (const KeyCase& c : kKeys)
+    for (const bool inEditor : {false, true}) {
+        for (const KeyCase& c : kKeys) {
+            // Looked up for each key: Ctrl+W makes a new editor.
+            wxWindow* pane = inEditor ? static_cast<wxWindow*>(frame->textCtrl)
+                                      : static_cast<wxWindow*>(frame->treeCtrl);
             EXPECT_TRUE(Reaches(pane, c)) << c.name << " in " << pane->GetName();
+        }
     }
     EXPECT_EQ(SelectedNote(), 2) << "the tree did not move its cursor itself";
 }
@@ -105,11 +110,11 @@ TEST_F(MenuKeys, EveryAcceleratorWorksInTheTreeAndInTheEditor)
 TEST_F(MenuKeys, ClipboardKeysReachTheEditorCommandsOnlyFromTheEditor)
 {
     Open();
-    const KeyCase copy = {'C', wxMOD_CONTROL, wxID_COPY, "Ctrl+C"};
-    EXPECT_TRUE(Reaches(frame->textCtrl, copy));
-    ASSERT_TRUE(FocusOn(frame->treeCtrl));
+    const KeyCase copy = {"ctrl+c", wxID_COPY, "Ctrl+C"};
+    EXPECT_TRUE(Reaches(frame->textCtrl, copy, true));
+    ASSERT_TRUE(FocusOn(frame->treeCtrl, true));
     const int before = commands[wxID_COPY];
-    sim.Char('C', wxMOD_CONTROL);
+    Press("ctrl+c");
     Settle(300);
     EXPECT_EQ(commands[wxID_COPY], before) << "Copy is for the editor only";
 }
@@ -118,11 +123,10 @@ TEST_F(MenuKeys, ADisabledCommandLeavesTheKeyToThePane)
 {
     Open();
     SelectNote(1); // the first note: no Move up
-    frame->textCtrl->SetFocus();
     ASSERT_TRUE(FocusOn(frame->textCtrl));
     frame->textCtrl->SetInsertionPointEnd();
     const long end = frame->textCtrl->GetInsertionPoint();
-    sim.Char(WXK_UP, wxMOD_CONTROL);
+    Press("ctrl+Up");
     EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetInsertionPoint() != end; }, 2000))
         << "the editor moves its caret";
     EXPECT_EQ(commands[ID_MOVE_UP], 0);

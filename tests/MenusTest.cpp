@@ -4,6 +4,7 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
 #include "Platform/ClipboardListener.h"
+#include "Platform/WindowActivation.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 
@@ -228,8 +229,11 @@ TEST_F(Menus, TextToolsAndClipboardCommandsFollowTheEditor)
     OpenFrame();
     const int textTools[] = {ID_OPEN_IN_BROWSER, ID_SELECTION_LENGTH, ID_MAKE_LOWER,
                              ID_MAKE_UPPER};
+    Platform::ActivateWindow(*frame);
     frame->textCtrl->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->textCtrl; }));
+    // Each selection is made just before it is looked at: a text selected in
+    // another test's window on the shared display ends ours.
     frame->textCtrl->SetSelection(0, 0);
     for (const int id : textTools)
         EXPECT_FALSE(Enabled(id)) << id;
@@ -247,8 +251,10 @@ TEST_F(Menus, TextToolsAndClipboardCommandsFollowTheEditor)
                                         : static_cast<wxWindow*>(frame->treeCtrl);
     other->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() != frame->textCtrl; }));
+    frame->textCtrl->SetSelection(0, 5);
     EXPECT_FALSE(Enabled(wxID_COPY));
     EXPECT_FALSE(Enabled(wxID_PASTE));
+    frame->textCtrl->SetSelection(0, 5);
     EXPECT_TRUE(Enabled(ID_MAKE_UPPER));
 }
 

@@ -6,6 +6,7 @@
 #include "support/ProgramRun.h"
 #include "support/ProgramSettings.h"
 #include "support/ProgramWindows.h"
+#include "support/StoredNotes.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -43,24 +44,8 @@ protected:
     {
         RunCommand("timeout 60 xdotool type --delay 10 '" + text + "'");
     }
-    wxString StoredText(int id = 1)
-    {
-        MyDataProvider store;
-        wxString text;
-        int pos = 0;
-        store.Open(dir / "notes2.db", wxString());
-        store.LoadNote(id, text, pos);
-        return text;
-    }
-    /// Every later save of the database fails, as on a full disk.
-    void RefuseSaves(bool refuse)
-    {
-        MyDataProvider store;
-        ASSERT_TRUE(store.Open(dir / "notes2.db", wxString()));
-        store.db->ExecuteUpdate(refuse ? "CREATE TRIGGER refuse BEFORE UPDATE ON notes3 BEGIN "
-                                         "SELECT RAISE(ABORT, 'database or disk is full'); END;"
-                                       : "DROP TRIGGER refuse;");
-    }
+    wxString StoredText() { return StoredNoteText(dir / "notes2.db", 1); }
+    void RefuseSaves(bool refuse) { ::RefuseSaves(dir / "notes2.db", refuse); }
     /// The files beside the database that keep texts a quit could not store.
     wxArrayString KeptTexts()
     {

@@ -1,11 +1,11 @@
 // The real program resident in the notification area of a display of its
 // own: the tray icon, its menu and clicks, and the system-wide hot key with
 // another program in front.
-#include "Core/MyDataProvider.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
 #include "support/ProgramSettings.h"
 #include "support/ProgramWindows.h"
+#include "support/StoredNotes.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -144,12 +144,7 @@ TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
 
     End(run);
     End(*other);
-    MyDataProvider store;
-    wxString text;
-    int pos = 0;
-    ASSERT_TRUE(store.Open(dir / "notes2.db", wxString()));
-    store.LoadNote(1, text, pos);
-    EXPECT_TRUE(text.StartsWith("typed ")) << text;
+    EXPECT_TRUE(StoredNoteText(dir / "notes2.db", 1).StartsWith("typed "));
 }
 
 TEST_F(Resident, AltSDoesNothingWhileAnExcludedProgramIsInFront)

@@ -1,6 +1,5 @@
 // Hiding, showing and quitting the real main window, the tray icon's menu,
 // and the platform services behind them, inside the test program.
-#include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrame.h"
 #include "Platform/ClipboardListener.h"
@@ -11,6 +10,7 @@
 #include "Utility/begutils.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/StoredNotes.h"
 #include "support/XWindows.h"
 
 #include <wx/clipbrd.h>
@@ -73,15 +73,7 @@ class Visibility : public MainFrameFixture
 {
 protected:
     bool Gone() { return WaitFor([] { return theMainFrame == nullptr; }); }
-    /// Every later save of the database fails, as on a full disk.
-    void RefuseSaves(bool refuse)
-    {
-        MyDataProvider store;
-        ASSERT_TRUE(store.Open(dbPath, wxString()));
-        store.db->ExecuteUpdate(refuse ? "CREATE TRIGGER refuse BEFORE UPDATE ON notes3 BEGIN "
-                                         "SELECT RAISE(ABORT, 'database or disk is full'); END;"
-                                       : "DROP TRIGGER refuse;");
-    }
+    void RefuseSaves(bool refuse) { ::RefuseSaves(dbPath, refuse); }
     wxArrayString KeptTexts()
     {
         wxArrayString files;
@@ -356,4 +348,20 @@ TEST(GlobalHotKey, ACombinationHeldByAnotherClientFailsTheRegistration)
     EXPECT_FALSE(Platform::RegisterGlobalHotKey(window, 2, all, 0xFF)) << "no such key";
     EXPECT_TRUE(Platform::UnregisterGlobalHotKey(window, 1));
     window->Destroy();
+}
+
+TEST_F(Visibility, ShowingAfterTheMaintenanceFoundABigBackupFolderAsksOnce)
+{
+    Settings().Write("/Options/Backup/Path", dataDir / "no such folder");
+    MainFrame& f = OpenFrame();
+    f.backupFolderTooBig = true;
+    BoxAnswers boxes({wxID_NO});
+    f.ShowMainWindow();
+    ASSERT_EQ(boxes.messages.size(), 1u);
+    EXPECT_TRUE(boxes.messages[0].StartsWith("Size of your Tarnwick backup folder Not available"))
+        << boxes.messages[0];
+    EXPECT_TRUE(boxes.guarded[0]);
+    EXPECT_FALSE(f.backupFolderTooBig);
+    f.ShowMainWindow();
+    EXPECT_EQ(boxes.messages.size(), 1u);
 }

@@ -135,4 +135,18 @@ public:
     /// Whether the stored text of note `id` contains `term` (the same rule),
     /// in `contains`; false after a failure, which has been reported.
     bool NoteTextContains(int id, const wxString& term, bool matchCase, bool& contains);
+
+    // Text export (MyDataProviderExport.cpp): the notes below `pid` (0: all)
+    // as UTF-8 text with CR LF line ends, from one pass over the table.
+    /// Writes one record per note ("* Note: " path, blank line, text,
+    /// separator line) into `path`, replacing it only when complete. Returns
+    /// the number of notes written; 0 after a failure (logged), which leaves
+    /// no file behind.
+    int ExportDBtoSingleTXTFile(const wxString& path, int pid = 0);
+    /// Writes a file per note into a new folder `folder` (a free name beside
+    /// it when that is taken, given back in `usedFolder`), the children of a
+    /// note into a sub-folder named after it. Never replaces a file. Returns
+    /// the number of files written; every file or folder it could not write
+    /// is reported.
+    int ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder = nullptr);
 };

@@ -4,16 +4,13 @@
 #include "Core/MyDataProvider.h"
 
 #include "Core/MyTWTreeCtrl.h"
+#include "Core/NoteTableWalk.h"
 #include "Core/NoteTextMatcher.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/intl.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,30 +27,12 @@ const char* const kSearchSql =
     "SELECT id, pid, folderpos, name, created, modified, note FROM notes3;";
 enum Column { ColId, ColPid, ColPos, ColName, ColCreated, ColModified, ColNote };
 
-// A stored position as "ORDER BY folderpos" compares it: NULL first, then
-// numbers by value, then text and blobs by their bytes.
-struct PosKey
-{
-    int kind = 1; // 0 NULL, 1 number, 2 text, 3 blob
-    long double number = 0;
-    std::string bytes;
-
-    bool operator<(const PosKey& other) const
-    {
-        if (kind != other.kind)
-            return kind < other.kind;
-        if (kind == 1)
-            return number < other.number;
-        return bytes < other.bytes;
-    }
-};
-
 struct NoteRow
 {
     int id = 0;
     sqlite3_int64 pid = 0;
     bool hasParent = false; // false: the pid can equal no note id
-    PosKey pos;
+    NoteTableWalk::PosKey pos;
     wxString name;
     wxDateTime created;
     wxDateTime modified;
@@ -143,43 +122,6 @@ wxDateTime StoredTimeReader::Local(int year, int month, int day, int hour, int m
     return wxDateTime(found->second.start + (minute * 60 + second) * 1000);
 }
 
-// The parent id as "WHERE pid=%i" would compare it: an integer, or a real
-// number of integral value; anything else names no note.
-bool ReadParent(wxSQLite3ResultSet& rows, sqlite3_int64& pid)
-{
-    switch (rows.GetColumnType(ColPid)) {
-    case SQLITE_INTEGER:
-        pid = rows.GetInt64(ColPid).GetValue();
-        return true;
-    case SQLITE_FLOAT: {
-        const double value = rows.GetDouble(ColPid);
-        if (value != std::floor(value) || std::fabs(value) > 9.0e15)
-            return false;
-        pid = static_cast<sqlite3_int64>(value);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-PosKey ReadPos(wxSQLite3ResultSet& rows)
-{
-    PosKey key;
-    switch (rows.GetColumnType(ColPos)) {
-    case SQLITE_INTEGER: key.number = rows.GetInt64(ColPos).GetValue(); break;
-    case SQLITE_FLOAT: key.number = rows.GetDouble(ColPos); break;
-    case SQLITE_NULL: key.kind = 0; break;
-    default: {
-        key.kind = rows.GetColumnType(ColPos) == SQLITE_TEXT ? 2 : 3;
-        int length = 0;
-        const unsigned char* bytes = rows.GetBlob(ColPos, length);
-        key.bytes.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    }
-    }
-    return key;
-}
-
 wxDateTime ReadTime(wxSQLite3ResultSet& rows, int column, StoredTimeReader& times)
 {
     int length = 0;
@@ -197,8 +139,8 @@ std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
     while (rows.NextRow()) {
         NoteRow row;
         row.id = rows.GetInt(ColId);
-        row.hasParent = ReadParent(rows, row.pid);
-        row.pos = ReadPos(rows);
+        row.hasParent = NoteTableWalk::ReadParent(rows, ColPid, row.pid);
+        row.pos = NoteTableWalk::ReadPos(rows, ColPos);
         row.name = rows.GetString(ColName);
         row.created = ReadTime(rows, ColCreated, times);
         row.modified = ReadTime(rows, ColModified, times);
@@ -216,57 +158,6 @@ std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
     return result;
 }
 
-// The notes reachable from `pid`, in pre-order, each with the place of its
-// parent in that order (-1: a child of `pid` itself).
-struct Branch
-{
-    std::vector<size_t> rows;
-    std::vector<long> parentAt;
-};
-
-Branch WalkFrom(const std::vector<NoteRow>& rows, sqlite3_int64 pid)
-{
-    // Children of each parent id, each level in folderpos order.
-    std::unordered_map<sqlite3_int64, std::vector<size_t>> levels;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const NoteRow& row = rows[i];
-        // Row 0 would be its own grandparent (0 is the hidden root) and a row
-        // that is its own parent would contain itself: skip both.
-        if (row.hasParent && row.id != 0 && row.pid != row.id)
-            levels[row.pid].push_back(i);
-    }
-    for (auto& level : levels) {
-        std::stable_sort(level.second.begin(), level.second.end(),
-                         [&rows](size_t a, size_t b) { return rows[a].pos < rows[b].pos; });
-    }
-    Branch branch;
-    struct Frame
-    {
-        const std::vector<size_t>* children;
-        size_t next;
-        long at; // place of this level's parent in branch.rows
-    };
-    std::vector<Frame> stack;
-    auto enter = [&](sqlite3_int64 parentId, long at) {
-        const auto level = levels.find(parentId);
-        if (level != levels.end())
-            stack.push_back({&level->second, 0, at});
-    };
-    enter(pid, -1);
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.next == top.children->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const size_t row = (*top.children)[top.next++];
-        branch.rows.push_back(row);
-        branch.parentAt.push_back(top.at);
-        enter(rows[row].id, static_cast<long>(branch.rows.size()) - 1);
-    }
-    return branch;
-}
-
 wxTreeItemId AddHiddenRoot(CMyTWTreeCtrl* tree)
 {
     return tree->AddRootItem(_("Notes"), 0);
@@ -274,7 +165,7 @@ wxTreeItemId AddHiddenRoot(CMyTWTreeCtrl* tree)
 
 // Adds the items of `branch` under `top`; `keep` (when given) names the
 // places to show.
-void AddItems(CMyTWTreeCtrl* tree, const std::vector<NoteRow>& rows, const Branch& branch,
+void AddItems(CMyTWTreeCtrl* tree, const std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
               const wxTreeItemId& top, const std::vector<char>* keep)
 {
     std::vector<wxTreeItemId> items(branch.rows.size());
@@ -305,7 +196,7 @@ bool MyDataProvider::FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentI
         const std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
         if (!parentItem.IsOk())
             parentItem = AddHiddenRoot(tree);
-        AddItems(tree, rows, WalkFrom(rows, pid), parentItem, nullptr);
+        AddItems(tree, rows, NoteTableWalk::WalkFrom(rows, pid), parentItem, nullptr);
         return true;
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(kFillFailure, e);
@@ -321,7 +212,7 @@ bool MyDataProvider::FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term
     try {
         NoteTextMatcher matcher(term, matchCase);
         const std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
-        const Branch branch = WalkFrom(rows, pid);
+        const NoteTableWalk::Branch branch = NoteTableWalk::WalkFrom(rows, pid);
         // A note stays when it is a hit or holds one below it; children come
         // after their parent in pre-order, so one backward pass settles it.
         std::vector<char> keep(branch.rows.size(), 0);

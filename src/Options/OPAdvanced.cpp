@@ -97,6 +97,7 @@ void COPAdvanced::CreateControls()
     wxPGProperty* root = page->GetRoot();
     wxPGProperty* name =
         page->AppendIn(root, new wxStringProperty(_("Default name for new note"), "NewNoteName"));
+    // xgettext:no-c-format
     page->SetPropertyHelpString(name, _("You can use macros %ExTime(#c)% in order to paste current "
                                         "date and time or %ExTime(#x)% for date."));
     propertyGrid->GetGrid()->SelectProperty(name, true);

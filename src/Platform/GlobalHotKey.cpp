@@ -166,7 +166,7 @@ bool Grab(GdkDisplay* gdkDisplay, const Registration& registration)
     return false;
 }
 
-std::vector<Registration>::iterator FindRegistration(wxWindow* window, int id)
+std::vector<Registration>::iterator FindRegistration(const wxWindow* window, int id)
 {
     auto& all = Registrations();
     return std::find_if(all.begin(), all.end(), [&](const Registration& registration) {
@@ -202,6 +202,11 @@ bool RegisterGlobalHotKey(wxWindow* window, int id, unsigned flags, int keyCode)
     }
     Registrations().push_back(registration);
     return true;
+}
+
+bool IsGlobalHotKeyRegistered(const wxWindow* window, int id)
+{
+    return FindRegistration(window, id) != Registrations().end();
 }
 
 bool UnregisterGlobalHotKey(wxWindow* window, int id)

@@ -30,4 +30,6 @@ enum HotKeyFlag : unsigned
 bool RegisterGlobalHotKey(wxWindow* window, int id, unsigned flags, int keyCode);
 /// Releases registration `id` of `window`; false when there was none.
 bool UnregisterGlobalHotKey(wxWindow* window, int id);
+/// True while `window` holds registration `id`.
+bool IsGlobalHotKeyRegistered(const wxWindow* window, int id);
 } // namespace Platform

@@ -4,9 +4,9 @@
 #include "MyApp.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/InstanceLock.h"
+#include "Platform/ModalDialogs.h"
 
 #include <boost/make_shared.hpp>
-#include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/socket.h>
@@ -16,14 +16,8 @@
 
 bool IsModalDialogShown()
 {
-    if (theMainFrame && theMainFrame->isModalDialogShown)
-        return true;
-    for (const wxWindow* window : wxTopLevelWindows) {
-        const wxDialog* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal())
-            return true;
-    }
-    return false;
+    // Message boxes too: the toolkit runs them as native dialogs it does not list.
+    return (theMainFrame && theMainFrame->isModalDialogShown) || Platform::IsModalDialogOpen();
 }
 
 bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat)

@@ -18,8 +18,6 @@ public:
 
     /// The icon is shown in a notification area.
     bool IsRegistered() const { return registered; }
-    /// No more tries are made: there was no notification area.
-    bool HasGivenUp() const { return !registered && !retryTimer->IsRunning(); }
 
     /// Tries made in one pass, and passes after the first.
     static constexpr int kTriesPerPass = 11;

@@ -270,13 +270,20 @@ wxString& MakeValidFileName(wxString& name, const wxString& replacement, bool tr
     return name;
 }
 
-wxString ToLowerCase(const wxString& text)
+namespace
 {
-    // One code point in, one out: positions found in the lower-cased copy are
-    // valid in the original text.
-    wxString lower(text);
-    for (wxString::iterator it = lower.begin(); it != lower.end(); ++it)
-        *it = wxUniChar(static_cast<wxUint32>(g_unichar_tolower(static_cast<gunichar>((*it).GetValue()))));
-    return lower;
+// One code point in, one out: positions found in the mapped copy are valid
+// in the original text.
+wxString MapCodePoints(const wxString& text, gunichar (*map)(gunichar))
+{
+    wxString mapped(text);
+    for (wxString::iterator it = mapped.begin(); it != mapped.end(); ++it)
+        *it = wxUniChar(static_cast<wxUint32>(map(static_cast<gunichar>((*it).GetValue()))));
+    return mapped;
 }
+} // namespace
+
+wxString ToLowerCase(const wxString& text) { return MapCodePoints(text, g_unichar_tolower); }
+
+wxString ToUpperCase(const wxString& text) { return MapCodePoints(text, g_unichar_toupper); }
 } // namespace BegUtils

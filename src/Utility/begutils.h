@@ -72,4 +72,6 @@ bool WriteTextFile(const wxString& path, const wxString& text, bool stripCR);
 wxString& MakeValidFileName(wxString& name, const wxString& replacement, bool trimTrailingDots);
 /// Lower-cases per code point, independent of the locale; the length is kept.
 wxString ToLowerCase(const wxString& text);
+/// Upper-cases per code point, independent of the locale; the length is kept.
+wxString ToUpperCase(const wxString& text);
 } // namespace BegUtils

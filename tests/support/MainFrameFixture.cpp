@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "support/EventWait.h"
+#include "support/StoredNotes.h"
 #include "support/XWindows.h"
 
 #include <wx/fileconf.h>
@@ -81,15 +82,7 @@ int MainFrameFixture::AddNote(const wxString& name, const wxString& text, int pi
     return store.AddNote(pid, position, name, text, 1);
 }
 
-wxString MainFrameFixture::StoredText(int id) const
-{
-    MyDataProvider store;
-    wxString text;
-    int pos = 0;
-    store.Open(dbPath, wxString());
-    store.LoadNote(id, text, pos);
-    return text;
-}
+wxString MainFrameFixture::StoredText(int id) const { return StoredNoteText(dbPath, id); }
 
 int MainFrameFixture::StoredPos(int id) const
 {

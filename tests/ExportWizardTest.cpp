@@ -1,0 +1,276 @@
+// The Export command end to end: the wizard's pages driven as a user would,
+// the export it runs, what it remembers and what it opens.
+#include "Core/ExTimeMacros.h"
+#include "Gui/ExportDatabaseWizard.h"
+#include "MainFrame.h"
+#include "support/EventWait.h"
+#include "support/LaunchRecorder.h"
+#include "support/MainFrameFixture.h"
+#include "support/ModalDriver.h"
+#include "support/SettingsFixture.h"
+
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+const char* const kDefaultFileName = "Tarnwick Export - %ExTime(###c)%.txt";
+const char* const kDefaultFolderName = "Tarnwick Export - %ExTime(###c)%";
+} // namespace
+
+class ExportWizard : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        // With the first note of a new database: four notes.
+        const int a = AddNote("A", "alpha");
+        AddNote("B", "line one\nline two", a);
+        AddNote("C", "");
+        wxFileName::Mkdir(out.Path() + "/sub", 0700);
+        OpenFrame();
+    }
+
+    ExportDatabaseWizard* Wizard() { return FindShownWindow<ExportDatabaseWizard>(); }
+    bool On(wxWizardPage* (*page)(ExportDatabaseWizard*))
+    {
+        ExportDatabaseWizard* wizard = Wizard();
+        return wizard && wizard->GetCurrentPage() == page(wizard);
+    }
+    static wxWizardPage* TypePage(ExportDatabaseWizard* w) { return w->typePage; }
+    static wxWizardPage* PathPage(ExportDatabaseWizard* w) { return w->pathPage; }
+    static wxWizardPage* FinishPage(ExportDatabaseWizard* w) { return w->finishPage; }
+
+    wxButton* Button(int id) { return FindButton(Wizard(), id); }
+    void Next() { ClickButton(Button(wxID_FORWARD)); }
+    void Back() { ClickButton(Button(wxID_BACKWARD)); }
+    /// The result page once its export has run.
+    bool Exported()
+    {
+        return On(FinishPage) && Button(wxID_FORWARD)->IsEnabled() &&
+               Wizard()->finishPage->openFolderButton->IsShown();
+    }
+    wxString Result() { return Wizard()->finishPage->resultText->GetLabel(); }
+
+    /// Runs the Export command with `script` driving the wizard.
+    void RunExport(UiScript& script)
+    {
+        script.Begin();
+        wxCommandEvent command(wxEVT_MENU, ID_EXPORT);
+        frame->ProcessWindowEvent(command);
+        script.Stop();
+        EXPECT_TRUE(script.Done()) << script.Stuck();
+        EXPECT_FALSE(frame->isModalDialogShown);
+    }
+
+    static wxString FileText(const wxString& path)
+    {
+        wxString text;
+        wxFFile file(path, "rb");
+        if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+            return "<missing>";
+        return text;
+    }
+
+    TempDir out{"export"};
+    DialogRecorder answers;
+    LaunchRecorder launches;
+};
+
+TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
+{
+    UiScript script;
+    script
+        .Then("the first page", [&] { return On(TypePage); },
+              [&] {
+                  EXPECT_TRUE(frame->isModalDialogShown);
+                  EXPECT_TRUE(Wizard()->typePage->singleFileRadio->GetValue());
+                  Next();
+              })
+        .Then("the destination page", [&] { return On(PathPage); },
+              [&] {
+                  WPPath* page = Wizard()->pathPage;
+                  EXPECT_EQ(page->GetFolder(), "");
+                  EXPECT_EQ(page->GetName(), kDefaultFileName);
+                  Next(); // no folder: refused with a message
+                  EXPECT_TRUE(On(PathPage));
+                  ASSERT_EQ(answers.shown.size(), 1u);
+                  EXPECT_EQ(answers.shown[0].message, "Folder and file name should be specified!");
+                  EXPECT_EQ(answers.shown[0].caption, "Message");
+                  EXPECT_TRUE(answers.shown[0].modalFlagSet);
+
+                  answers.paths.push_back(out.Path());
+                  ClickButton(FindButton(page, ID_EXPORT_BROWSE));
+                  ASSERT_EQ(answers.shown.size(), 2u);
+                  EXPECT_EQ(answers.shown[1].kind, "folder");
+                  EXPECT_EQ(answers.shown[1].message, "Choose a directory");
+                  EXPECT_TRUE(answers.shown[1].modalFlagSet);
+                  EXPECT_EQ(page->GetFolder(), out.Path());
+                  page->nameText->SetValue("  notes: all?  ");
+                  Next();
+                  // Before the export: the processing text, every button off.
+                  EXPECT_TRUE(On(FinishPage));
+                  EXPECT_EQ(Result(), "\tProcessing... Please wait...\n\n\n");
+                  EXPECT_FALSE(Button(wxID_FORWARD)->IsEnabled());
+                  EXPECT_FALSE(Button(wxID_BACKWARD)->IsEnabled());
+                  EXPECT_FALSE(Button(wxID_CANCEL)->IsEnabled());
+                  EXPECT_FALSE(Wizard()->finishPage->openFolderButton->IsShown());
+              })
+        .Then("the export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Result(), "4 notes were successfully exported to:\n\n" + out.Path() +
+                                          "/notes. all");
+                  EXPECT_TRUE(Wizard()->finishPage->openFileButton->IsShown());
+                  EXPECT_TRUE(Button(wxID_BACKWARD)->IsEnabled());
+                  EXPECT_TRUE(Button(wxID_CANCEL)->IsEnabled());
+                  ClickButton(Wizard()->finishPage->openFileButton);
+                  ClickButton(Wizard()->finishPage->openFolderButton);
+                  Next(); // Finish
+              });
+    RunExport(script);
+
+    EXPECT_NE(FileText(out / "notes. all").Find("* Note: /A/B\r\n\r\nline one\r\nline two\r\n"),
+              wxNOT_FOUND);
+    // Two launches, in either order.
+    ASSERT_TRUE(launches.WaitForLaunches(2));
+    wxArrayString launched = launches.Launched();
+    launched.Sort();
+    EXPECT_EQ(wxJoin(launched, '\n', '\0'), out.Path() + "\n" + out.Path() + "/notes. all");
+    EXPECT_EQ(Settings().ReadLong("/Options/Export/Type", 0), 1);
+    EXPECT_EQ(Settings().Read("/Options/Export/Folder"), out.Path());
+    EXPECT_EQ(Settings().Read("/Options/Export/FileName"), "notes: all?");
+    EXPECT_FALSE(Settings().HasEntry("/Options/Export/FolderName"));
+}
+
+TEST_F(ExportWizard, SetOfFilesGoesToAFreshFolderAndEveryWizardOpensWithTheStoredKind)
+{
+    Settings().Write("/Options/Export/Type", 2L);
+    Settings().Write("/Options/Export/Folder", out.Path());
+    Settings().Write("/Options/Export/FolderName", "sub");
+    wxString used;
+    UiScript script;
+    script
+        .Then("the first page", [&] { return On(TypePage); },
+              [&] {
+                  EXPECT_TRUE(Wizard()->typePage->setOfFilesRadio->GetValue());
+                  Next();
+              })
+        .Then("the destination page", [&] { return On(PathPage); },
+              [&] {
+                  EXPECT_EQ(Wizard()->pathPage->GetFolder(), out.Path());
+                  EXPECT_EQ(Wizard()->pathPage->GetName(), "sub");
+                  Next();
+              })
+        .Then("the export", [&] { return Exported(); },
+              [&] {
+                  // "sub" exists: the notes went into a fresh folder beside it.
+                  EXPECT_TRUE(Result().StartsWith("4 notes were successfully exported to:\n\n" +
+                                                  out.Path() + "/sub_"))
+                      << Result();
+                  used = Result().AfterLast('\n');
+                  EXPECT_FALSE(Wizard()->finishPage->openFileButton->IsShown());
+                  ClickButton(Wizard()->finishPage->openFolderButton);
+                  Next();
+              });
+    RunExport(script);
+    EXPECT_TRUE(wxFileExists(used + "/A/B.txt")) << used;
+    ASSERT_TRUE(launches.WaitForLaunches(1));
+    EXPECT_EQ(launches.Launched(), wxArrayString(1, used));
+
+    UiScript again;
+    again.Then("the first page of the second wizard", [&] { return On(TypePage); },
+               [&] {
+                   EXPECT_TRUE(Wizard()->typePage->setOfFilesRadio->GetValue());
+                   ClickButton(Button(wxID_CANCEL));
+               });
+    RunExport(again);
+}
+
+TEST_F(ExportWizard, ChangingTheKindChangesTheNameAndATypedNameStays)
+{
+    UiScript script;
+    script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+        .Then("the destination page", [&] { return On(PathPage); },
+              [&] {
+                  WPPath* page = Wizard()->pathPage;
+                  EXPECT_EQ(page->GetName(), kDefaultFileName);
+                  page->nameText->SetValue("typed");
+                  Back();
+                  Next();
+                  EXPECT_EQ(page->GetName(), "typed");
+                  Back();
+                  Wizard()->typePage->setOfFilesRadio->SetValue(true);
+                  Next();
+                  EXPECT_EQ(page->GetName(), kDefaultFolderName);
+                  Back();
+                  Wizard()->typePage->singleFileRadio->SetValue(true);
+                  Next();
+                  EXPECT_EQ(page->GetName(), kDefaultFileName);
+                  page->nameText->SetValue("   ");
+                  Back();
+                  Next();
+                  EXPECT_EQ(page->GetName(), kDefaultFileName); // blanks count as missing
+                  ClickButton(Button(wxID_CANCEL));
+              });
+    RunExport(script);
+    EXPECT_EQ(Settings().ReadLong("/Options/Export/Type", 0), 1);
+    EXPECT_FALSE(Settings().HasEntry("/Options/Export/FileName"));
+}
+
+TEST_F(ExportWizard, AFailedExportSaysSoAndBackAndNextExportsAgain)
+{
+    Settings().Write("/Options/Export/Folder", out.Path() + "/missing");
+    Settings().Write("/Options/Export/FileName", "notes.txt");
+    UiScript script;
+    script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+        .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
+        .Then("the failed export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Result(), "Notes were not exported due to some error :(");
+                  EXPECT_TRUE(Wizard()->finishPage->openFileButton->IsShown());
+                  Back();
+                  Wizard()->pathPage->folderText->SetValue(out.Path());
+                  Next();
+                  EXPECT_EQ(Result(), "\tProcessing... Please wait...\n\n\n");
+              })
+        .Then("the second export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Result(), "4 notes were successfully exported to:\n\n" + out.Path() +
+                                          "/notes.txt");
+                  ClickButton(Button(wxID_CANCEL));
+              });
+    RunExport(script);
+    EXPECT_TRUE(wxFileExists(out / "notes.txt"));
+}
+
+class ExportPath : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        SetExTimeClock([] { return wxDateTime(3, wxDateTime::Apr, 2016, 9, 5, 7); });
+    }
+    void TearDown() override
+    {
+        SetExTimeClock(nullptr);
+        SettingsFixture::TearDown();
+    }
+};
+
+TEST_F(ExportPath, NameIsExpandedAndCleanedInsideTheFolder)
+{
+    struct Case { const char* name; const char* path; };
+    for (const Case& c : {Case{"a:b?", "/f/a.b"}, Case{"Export %ExTime(#Y-#m-#d)%.txt",
+                                                        "/f/Export 2016-04-03.txt"},
+                          Case{"../x", "/f/...x"}, Case{"..", "/f/_"}, Case{"/", "/f/_"},
+                          Case{"a*b\"c<d>e|f\\g", "/f/a.b.c.d.e.f.g"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BuildExportPath("/f", c.name), c.path);
+    }
+}

@@ -1,0 +1,148 @@
+// Load from file and Save to file, driven through the real commands with the
+// file chooser and the question answered.
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "MainFrame.h"
+#include "support/EventWait.h"
+#include "support/MainFrameFixture.h"
+#include "support/ModalDriver.h"
+
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+
+namespace
+{
+std::string FileBytes(const wxString& path)
+{
+    wxFFile file(path, "rb");
+    std::string bytes;
+    char chunk[4096];
+    size_t got = 0;
+    while (file.IsOpened() && (got = file.Read(chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, got);
+    return bytes;
+}
+
+// Non-ASCII literals are UTF-8 whatever the test's locale.
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+void WriteBytes(const wxString& path, const std::string& bytes)
+{
+    wxFFile file(path, "wb");
+    file.Write(bytes.data(), bytes.size());
+}
+} // namespace
+
+class NoteFiles : public MainFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        plan = AddNote(U("Заметка: план?"), U("Привет\nвторая строка"));
+        OpenFrame();
+        SelectNote(plan);
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(command);
+        EXPECT_FALSE(frame->isModalDialogShown);
+    }
+
+    int plan = 0;
+    TempDir files{"notefiles"};
+    DialogRecorder answers;
+};
+
+TEST_F(NoteFiles, SavedNoteIsUtf8WithCrLfAndLoadsBackIntoTheNote)
+{
+    const wxString path = files / "saved.txt";
+    answers.paths.push_back(path);
+    Command(wxID_SAVE);
+    ASSERT_EQ(answers.shown.size(), 1u);
+    EXPECT_EQ(answers.shown[0].kind, "file");
+    EXPECT_EQ(answers.shown[0].message, "Save as...");
+    EXPECT_EQ(answers.shown[0].fileName, U("Заметка_ план_.txt"));
+    EXPECT_TRUE(answers.shown[0].style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_TRUE(answers.shown[0].modalFlagSet);
+    EXPECT_EQ(FileBytes(path), "Привет\r\nвторая строка");
+
+    frame->textCtrl->ChangeValue("something else");
+    answers.paths.push_back(path);
+    answers.messageAnswer = wxID_NO; // into the note on show
+    Command(wxID_OPEN);
+    ASSERT_EQ(answers.shown.size(), 3u);
+    EXPECT_EQ(answers.shown[1].message, "Open file");
+    EXPECT_EQ(answers.shown[2].kind, "message");
+    EXPECT_TRUE(answers.shown[2].message.StartsWith("Do you want to create a new note?"));
+    EXPECT_EQ(answers.shown[2].caption, "Tarnwick");
+    EXPECT_TRUE(answers.shown[2].modalFlagSet);
+    EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
+    EXPECT_TRUE(frame->textCtrl->IsModified());
+    EXPECT_EQ(SelectedNote(), plan);
+    EXPECT_TRUE(frame->SaveNote());
+    EXPECT_EQ(StoredText(plan), U("Привет\nвторая строка"));
+}
+
+TEST_F(NoteFiles, LoadDetectsTheEncodingAndYesMakesANoteNamedAfterTheFile)
+{
+    struct Case { const char* file; std::string bytes; const char* text; };
+    const Case cases[] = {
+        {"minutes.june.txt", "caf\xE9\r\nna\xEFve", "café\nnaïve"},     // Windows-1252
+        {"utf16.txt", std::string("\xFF\xFE" "A\0\x04\x04\r\0\n\0", 10), "AЄ\n"}, // UTF-16 LE, mark
+        {"plain.txt", "\xEF\xBB\xBFmark", "mark"},                           // UTF-8, mark
+    };
+    answers.messageAnswer = wxID_YES;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const wxString path = files / c.file;
+        WriteBytes(path, c.bytes);
+        answers.paths.push_back(path);
+        Command(wxID_OPEN);
+        EXPECT_NE(SelectedNote(), plan);
+        EXPECT_EQ(frame->treeCtrl->GetItemText(frame->treeCtrl->GetSelection()),
+                  wxFileName(path).GetName());
+        EXPECT_EQ(frame->textCtrl->GetValue(), U(c.text));
+        EXPECT_TRUE(frame->SaveNote());
+        EXPECT_EQ(StoredText(SelectedNote()), U(c.text));
+    }
+    EXPECT_EQ(frame->treeCtrl->GetItemText(frame->treeCtrl->GetSelection()), "plain");
+}
+
+TEST_F(NoteFiles, LoadWithoutANoteOnShowMakesANewNoteWithoutAsking)
+{
+    const wxString path = files / "kept.txt";
+    WriteBytes(path, "kept text");
+    frame->treeCtrl->Unselect();
+    Settle(30);
+    answers.paths.push_back(path);
+    answers.messageAnswer = wxID_NO; // would throw the text away
+    Command(wxID_OPEN);
+    ASSERT_EQ(answers.shown.size(), 1u); // the chooser only
+    const int added = SelectedNote();
+    EXPECT_GT(added, plan);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "kept text");
+    EXPECT_TRUE(frame->SaveNote());
+    EXPECT_EQ(StoredText(added), "kept text");
+    EXPECT_EQ(StoredText(plan), U("Привет\nвторая строка"));
+}
+
+TEST_F(NoteFiles, AFailedSaveIsReportedAndCancelDoesNothing)
+{
+    answers.paths.push_back(files / "missing/folder/note.txt");
+    Command(wxID_SAVE);
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_EQ(answers.shown[1].kind, "message");
+    EXPECT_EQ(answers.shown[1].message,
+              "Can't save the note to the file '" + files.Path() + "/missing/folder/note.txt'.");
+    EXPECT_TRUE(answers.shown[1].modalFlagSet);
+
+    answers.paths.push_back(wxString()); // Cancel
+    Command(wxID_OPEN);
+    EXPECT_EQ(answers.shown.size(), 3u);
+    EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
+    EXPECT_FALSE(frame->textCtrl->IsModified());
+}
