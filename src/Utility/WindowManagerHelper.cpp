@@ -65,6 +65,14 @@ void WindowManagerHelper::Load(wxPoint& position, wxSize& size)
 
 void WindowManagerHelper::Save()
 {
+    // A busy window manager tells the toolkit the window's frame only after
+    // the first sizes were reported, and no size event follows: the last one
+    // seen would give the size without the frame, and every restart would
+    // shrink the window by it. The window as it is now is what is kept.
+    if (shown && window->IsShown() && !window->IsMaximized() && !window->IsIconized()) {
+        pending = window->GetRect();
+        hasPending = true;
+    }
     CommitPending();
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
