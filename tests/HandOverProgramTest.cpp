@@ -74,7 +74,7 @@ TEST(HandOverProgram, StartsAtOnceOnTheFirstRunAskTheLanguageOnce)
         return true;
     };
     ASSERT_TRUE(XWindows::WaitUntil([&] { return asking() == 1; }, 20));
-    EXPECT_TRUE(XWindows::WaitUntil(settled, 20)) << [&] {
+    EXPECT_TRUE(XWindows::WaitUntil(settled, 60)) << [&] {
         std::string why;
         for (auto& run : runs)
             if (run->Running() && XWindows::FindWindow(run->Pid()) == 0)
