@@ -105,6 +105,17 @@ TEST_F(NoteStore, ABranchOfElevenRowsCompactsAtOnce)
 
 TEST_F(NoteStore, FailedCompactionDoesNotUndoTheDelete)
 {
+    // A file from before incremental compaction: its first compaction is a
+    // full VACUUM, which a statement in progress makes fail.
+    const wxString older = dir / "older.db";
+    {
+        wxSQLite3Database raw;
+        raw.Open(older);
+        raw.ExecuteUpdate("PRAGMA auto_vacuum = NONE;");
+        raw.ExecuteUpdate("CREATE TABLE other(x);");
+    }
+    ASSERT_TRUE(store.Open(older, wxString()));
+    ASSERT_EQ(store.db->ExecuteScalar("PRAGMA auto_vacuum;"), 0);
     std::vector<int> notes;
     for (int i = 0; i < 11; ++i)
         notes.push_back(Add(0, i + 2, "n", kBigText));

@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <climits>
@@ -95,6 +96,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
     try {
         db->Open(path, password,
                  create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
+        RequestIncrementalVacuum();
         if (db->TableExists("notes3"))
             return true;
         if (create && CreateTables())
@@ -119,6 +121,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
 
 void MyDataProvider::Close()
 {
+    StopCompaction();
     if (db && db->IsOpen())
         db->Close();
     delete db;
@@ -258,14 +261,8 @@ bool MyDataProvider::DeleteNote(int id)
     }
     // The delete is done whatever happens here; a failed compaction keeps
     // the counter, so the next delete tries again.
-    if (deletedCount > kDeletionsBeforeCompaction) {
-        try {
-            db->Vacuum();
-            deletedCount = 0;
-        } catch (const wxSQLite3Exception& e) {
-            LogFailure(wxTRANSLATE("Can't compact the database.\n Error (%d): %s"), e, true);
-        }
-    }
+    if (deletedCount > kDeletionsBeforeCompaction)
+        StartCompaction();
     return true;
 }
 

@@ -9,8 +9,10 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 
 class CMyTWTreeCtrl;
+class wxTimer;
 class wxTreeItemId;
 
 class MyDataProvider
@@ -111,4 +113,34 @@ public:
     /// caller passes `term` lower-cased by BegUtils::ToLowerCase.
     bool FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term, bool matchCase, int pid,
                            wxTreeItemId parentItem);
+
+    // Compaction (MyDataProviderCompaction.cpp). Files free their pages
+    // through SQLite's incremental auto-vacuum, a little at a time, so that
+    // no delete holds the window long; a file made before that is converted
+    // by its next full VACUUM.
+    /// Compacts the whole file now (a full VACUUM, which also converts an
+    /// older file) and resets deletedCount. Throws wxSQLite3Exception.
+    void Compact();
+    /// True while a compaction that deletions asked for is still under way.
+    bool IsCompactionPending() const;
+    /// A full VACUUM of an older file up to this size runs right after the
+    /// delete; a larger one waits until the user has left the program alone
+    /// for compactionIdleMs.
+    static long long compactionImmediateBytes;
+    static long compactionIdleMs;
+
+private:
+    class CompactionTimer;
+    enum class CompactionMode { None, Steps, FullWhenIdle };
+
+    void RequestIncrementalVacuum();
+    void StartCompaction();
+    void ContinueCompaction();
+    /// Frees pages for up to `budgetMs`; true when none are left.
+    bool CompactionSteps(long budgetMs);
+    void FullCompaction();
+    void StopCompaction();
+
+    CompactionMode compactionMode = CompactionMode::None;
+    std::unique_ptr<wxTimer> compactionTimer; // a CompactionTimer
 };
