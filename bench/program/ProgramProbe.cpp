@@ -38,8 +38,19 @@ void Copy(const wxString& from, const wxString& to)
 {
     if (!wxCopyFile(from, to))
         fprintf(stderr, "cannot copy %s\n", static_cast<const char*>(from.utf8_str()));
+    ProgramProbe::Flush(to);
 }
 } // namespace
+
+void ProgramProbe::Flush(const wxString& path)
+{
+    // Otherwise the program's first commit waits for the copy's write-back.
+    const int fd = open(path.fn_str(), O_RDONLY);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
 
 ProgramProbe::ProgramProbe(const wxString& exe, const wxString& folder, const wxString& database)
     : m_folder(folder), m_exe(folder + "/tarnwick")

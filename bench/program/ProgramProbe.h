@@ -43,6 +43,8 @@ public:
     Clock::time_point PressKeys(const std::vector<const char*>& keys) const;
 
     bool Running();
+    /// Writes a copied file through to the disk.
+    static void Flush(const wxString& path);
     wxString Folder() const { return m_folder; }
 
 private:

@@ -118,6 +118,7 @@ Series StoreDeletes(const wxString& database, const wxString& scratch, long coun
                     int deletes)
 {
     wxCopyFile(database, scratch);
+    ProgramProbe::Flush(scratch);
     Series series;
     MyDataProvider store;
     store.deletedCount = 0;

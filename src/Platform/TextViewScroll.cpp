@@ -185,8 +185,11 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
     }
     if (++pending->frames < kFramesBeforeFirstTry)
         return G_SOURCE_CONTINUE;
-    pending->holding = PutInPlace(view, *pending) ? pending->holding + 1 : 0;
-    if (pending->holding < kFramesToHold && pending->frames < kMostFrames)
+    const bool inPlace = PutInPlace(view, *pending);
+    pending->holding = inPlace ? pending->holding + 1 : 0;
+    // Once the whole text is laid out, nothing moves the view any more.
+    const bool settled = inPlace && IsLaidOutToTheEnd(view);
+    if (!settled && pending->holding < kFramesToHold && pending->frames < kMostFrames)
         return G_SOURCE_CONTINUE;
 
     pending->topLine = pending->position = -1;
@@ -199,6 +202,45 @@ gboolean OnUserInput(GtkWidget* widget, GdkEvent* /*event*/, gpointer /*data*/)
     if (PendingScroll* pending = PendingOf(GTK_TEXT_VIEW(widget)))
         pending->topLine = pending->position = -1;
     return FALSE; // the view handles the input as always
+}
+
+// Texts this short are measured at once to see whether they fit the view.
+const int kMostCharsToMeasure = 8000;
+
+// The whole text fits the visible area with room to spare, so it shows from
+// its first line whatever is asked for and there is nothing to wait for.
+// Measured with the view's own font, width and wrapping, as one layout:
+// about a millisecond for a few thousand characters.
+bool FitsTheView(GtkTextView* view)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    if (gtk_text_buffer_get_char_count(buffer) > kMostCharsToMeasure ||
+        !gtk_widget_get_realized(GTK_WIDGET(view)))
+        return false;
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    const int width =
+        visible.width - gtk_text_view_get_left_margin(view) - gtk_text_view_get_right_margin(view);
+    if (width < 50 || visible.height < 50)
+        return false; // not given its size yet
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(view), text);
+    g_free(text);
+    const bool wraps = gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE;
+    if (wraps) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    const int lines = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    // Room for one more line, for what the view adds that a plain layout
+    // does not (spacing, the caret's place after a last line feed).
+    const int lineHeight = lines > 0 ? textHeight / lines + 1 : textHeight;
+    return textHeight + 2 * lineHeight <= visible.height && (wraps || textWidth < width);
 }
 
 // Keeps `topLine` or `position` (the other one -1) pending for the view.
@@ -276,7 +318,13 @@ void ScrollToTop(wxTextCtrl& ctrl)
         if (adjustment)
             gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment));
     }
-    // The view may still hold the old text's layout.
+    // The view may still hold the old text's layout; a text that fits it
+    // needs no scrolling at all.
+    if (FitsTheView(view)) {
+        if (PendingScroll* pending = PendingOf(view))
+            pending->topLine = pending->position = -1;
+        return;
+    }
     Schedule(view, 0, -1);
 }
 
@@ -285,7 +333,7 @@ void ScrollLines(wxTextCtrl& ctrl, int lines, int chars)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return;
-    if (lines != 0) {
+    if (lines != 0 && !(FirstVisibleLine(ctrl) == 0 && FitsTheView(view))) {
         const int lineCount = gtk_text_buffer_get_line_count(gtk_text_view_get_buffer(view));
         Schedule(view, std::clamp(FirstVisibleLine(ctrl) + lines, 0, lineCount - 1), -1);
     }
@@ -304,6 +352,8 @@ void ShowPosition(wxTextCtrl& ctrl, long position)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return;
+    if (!IsScrollPending(ctrl) && FirstVisibleLine(ctrl) == 0 && FitsTheView(view))
+        return; // every position is in view already
     const int length = gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view));
     Schedule(view, -1, static_cast<int>(std::clamp(position, 0L, static_cast<long>(length))));
 }
