@@ -1,5 +1,7 @@
 #include "Platform/TextViewScroll.h"
 
+#include "Platform/SoftBreaks.h"
+
 #include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
@@ -299,8 +301,7 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     // view and given back while the view is still laying out an earlier text
     // leaves the view with lines it never lays out.
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    gtk_text_buffer_set_text(buffer, utf8.data(), static_cast<gint>(utf8.length()));
+    SetTextWithSoftBreaks(ctrl, text);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
