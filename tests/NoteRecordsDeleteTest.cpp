@@ -157,3 +157,15 @@ TEST_F(NoteStore, FailedDeleteChangesNothing)
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_TRUE(log.errors[0].StartsWith("Can't delete Note.\n")) << U8(log.errors[0]);
 }
+
+// Positions that are no integers (a damaged or foreign file) are shifted as
+// SQLite compares them, and ordinary ones by the same rule.
+TEST_F(NoteStore, DeleteShiftsOddPositionsAsSQLiteComparesThem)
+{
+    const int a = Add(0, 2), b = Add(0, 3), c = Add(0, 4), d = Add(0, 5);
+    store.db->ExecuteUpdate(wxString::Format("UPDATE notes3 SET folderpos=3.5 WHERE id=%d;", c));
+    ASSERT_TRUE(store.DeleteNote(b));
+    EXPECT_EQ(store.db->ExecuteQuery(wxString::Format(
+                  "SELECT folderpos FROM notes3 WHERE id=%d;", c)).GetDouble(0), 2.5);
+    EXPECT_EQ(Positions({a, d}), (std::vector<int>{2, 4}));
+}

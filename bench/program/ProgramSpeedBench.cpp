@@ -155,16 +155,12 @@ void MeasureDatabase(const Options& options, long count, Shape shape, double sta
         ProgramProbe program(options.exes[e], run, database);
         SelectAtStart(run, LeafToStartAt(count, shape));
         const double load = Load(program);
-        fprintf(stderr, "loaded %.3f\n", load);
         const double rss = program.ResidentMiB();
         if (const unsigned long window = program.Window())
             program.Activate(window);
         program.Settle(ProgramProbe::Clock::now(), 300, 30);
-        fprintf(stderr, "activated\n");
         const Series browse = Switches(program, options.switches, false);
-        fprintf(stderr, "switched\n");
         const Series edit = Switches(program, std::max(options.switches / 4, 10), true);
-        fprintf(stderr, "edited\n");
         const Series deletes = Deletes(program, options.deletes);
         printf("%-3zu %7ld %-6s | %7.3f %7.1f | %s | %s | %s\n", e, count,
                NoteDatabases::ShapeName(shape), load, rss, static_cast<const char*>(browse.Text().utf8_str()),
@@ -230,7 +226,8 @@ Options Parse(int argc, char** argv)
         else if (arg.StartsWith("--counts=", &value)) {
             options.counts.clear();
             for (const wxString& part : wxSplit(value, ','))
-                options.counts.push_back(wxAtol(part));
+                if (wxAtol(part) > 0)
+                    options.counts.push_back(wxAtol(part));
         } else if (arg.StartsWith("--shapes=", &value)) {
             options.shapes.clear();
             for (Shape shape : {Shape::Flat, Shape::Bushy, Shape::Chains})
