@@ -3,7 +3,7 @@ BUILD_PACKAGES="build-essential cmake pkg-config gettext zip
   libwxgtk3.2-dev libwxsqlite3-3.2-dev libsqlcipher-dev libssl-dev libboost-dev
   libgtk-3-dev libx11-dev libxfixes-dev wx3.2-i18n xdg-utils
   tango-icon-theme librsvg2-bin"
-TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils openbox trayer xdotool sqlite3 sqlcipher locales tzdata"
+TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils openbox trayer xdotool xclip sqlite3 sqlcipher locales tzdata"
 
 # Installs those of the given packages that are missing; sudo only when not root.
 install_missing() {

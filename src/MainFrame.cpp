@@ -4,10 +4,12 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
+#include "Utility/TrayIcon.h"
 #include "Utility/WindowManagerHelper.h"
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
+#include <wx/eventfilter.h>
 #include <wx/fdrepdlg.h>
 #include <wx/srchctrl.h>
 #include <wx/icon.h>
@@ -242,6 +244,8 @@ void MainFrame::InitDialog()
     SetIconFromResources();
     LoadOptions();
     OpenDatabase(wxEmptyString);
+    // Once the program runs: text that an earlier quit could not store.
+    CallAfter([this] { ReportKeptTexts(); });
 }
 
 void MainFrame::SetIconFromResources()
@@ -281,12 +285,3 @@ void MainFrame::SaveAll()
     SaveOptions();
 }
 
-void MainFrame::Quit(bool force)
-{
-    if (isModalDialogShown && !force)
-        return;
-    SaveNote();
-    Destroy();
-}
-
-void MainFrame::OnClose(wxCloseEvent& event) { Quit(!event.CanVeto()); }

@@ -6,6 +6,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrameIds.h"
+#include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
@@ -18,12 +19,16 @@
 
 #include <memory>
 
+class CCheckForUpdates;
 class CMyTWTreeCtrl;
+class CTrayIcon;
 class MyDataProvider;
 class PasswordDlg;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
+class wxDateTime;
+class wxEventFilter;
 class wxFindDialogEvent;
 class wxIconizeEvent;
 class wxMenu;
@@ -48,8 +53,15 @@ public:
     void CreateNoteEditor(bool wordWrap);
     /// Writes geometry, pane layout and options to the settings store.
     void SaveAll();
-    /// Ends the program; `force` skips every question.
+    /// Ends the program once the current note is stored. Without `force` it
+    /// asks first (when so configured) and does nothing while a modal dialog
+    /// is open or when the note cannot be stored. With `force` (the session
+    /// ends) it asks nothing, ends open dialogs first, and keeps text that
+    /// cannot be stored in a file beside the database.
     void Quit(bool force);
+    /// A quit is on its way: the window goes as soon as no dialog, menu or
+    /// drag of it runs any more. Commands ask nothing further then.
+    bool IsQuitting() const { return quitting; }
     /// Shows, restores and brings the window to the front (a second start).
     void ShowMainWindow();
 
@@ -81,11 +93,27 @@ public:
     wxString readOnlyNotice;
 
     // Notes tree and editor (MainFrameNotes.cpp).
-    /// Adds a note under `parent` (position -1: last, else the 0-based child
-    /// index), store first, and selects it; false when the store failed.
+    /// Adds a note under `parent` (position -1: last, stored after every
+    /// sibling; else the 0-based child index, stored with its level renumbered),
+    /// store first, and selects it; false when the note being left could not
+    /// be stored or the store failed.
     bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                  const wxString& text);
 
+private:
+    /// The selected item when it is a note (never the hidden root).
+    wxTreeItemId SelectedNoteItem() const;
+    /// Takes a note the store has deleted out of the tree and shows the next
+    /// one, or a fresh note when the store has none left.
+    void RemoveDeletedNote(int noteId);
+    /// Saves the note being edited and returns the selected note, when a
+    /// command may change it (`changesOrder`: and its level's order).
+    wxTreeItemId NoteToChange(bool changesOrder);
+    /// Moves the branch of `neighbour` to the place after `after` and keeps
+    /// the selected note in view.
+    void MoveNeighbour(const wxTreeItemId& neighbour, const wxTreeItemId& after);
+
+public:
     // The database (MainFrameDatabase.cpp).
     /// Opens the session's database with `password` (empty: none) and fills
     /// the tree; a database that does not open is handed to the password prompt.
@@ -110,13 +138,24 @@ public:
     void CreateMenuAndToolbar();
     /// The search panel and its pane (MainFrameSearch.cpp).
     void CreateSearchPanel();
-    // Tray and hot key (MainFrameTray.cpp).
-    /// Hides the window to the tray (Esc).
+    // Tray and hot key (MainFrameTray.cpp, MainFrameVisibility.cpp).
+    /// Hides the window to the tray (Esc); where nothing could bring a hidden
+    /// window back, it is minimized instead.
     void HideToTray();
-    /// True when a hidden window can be brought back (a tray icon exists).
+    /// True when a hidden window can be brought back: by the tray icon, or by
+    /// the hot key when the user wants no tray icon.
     bool CanHideToTray() const;
-    /// Registers the system-wide hot key from the settings.
-    void RegisterMainHotKey(long modifiers, long virtualKey);
+    /// Hides the window when it is in front, else shows it (hot key, tray click).
+    void ToggleMainWindow();
+    /// The tray icon is shown after all: a window minimized for want of it
+    /// goes to the tray.
+    void OnTrayIconRegistered();
+    /// True when the hot key is to be ignored while program `name` (file
+    /// name without ".exe") is in front.
+    bool IsAppFiltered(const wxString& name) const;
+    /// Registers the system-wide hot key from the settings; false when the
+    /// system refused it (the error is logged).
+    bool RegisterMainHotKey(long modifiers, long virtualKey);
     /// Releases the system-wide hot key.
     void UnregisterMainHotKey();
     /// Reads the applications in whose foreground the hot key does nothing.
@@ -136,8 +175,9 @@ public:
     bool CheckDatabasePassword();
     /// Fills `menu` with the snippets of insert.cfg (MainFrameInsert.cpp).
     void FillInsertMenu(wxMenu* menu);
-    /// Appends `text` to the selected note and stores it (MainFrameNotes.cpp).
-    void AppendNoteText(const wxString& text);
+    /// Appends `text` to the selected note as typed text and stores it;
+    /// false (nothing appended) when no editable note is shown (MainFrameNotes.cpp).
+    bool AppendNoteText(const wxString& text);
 
     // Command handlers, one block per concern; the event table in
     // MainFrame.cpp connects them.
@@ -156,11 +196,13 @@ public:
     void OnMoveDownUpdateUI(wxUpdateUIEvent& event);
     void OnTextSelectedUpdateUI(wxUpdateUIEvent& event);
 
-    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp).
+    // Visibility, hot key, quitting and the tray (MainFrameTray.cpp,
+    // MainFrameVisibility.cpp, MainFrameQuit.cpp).
     void OnQuitRequest(wxCommandEvent& event);
     void OnIconize(wxIconizeEvent& event);
     void OnMinimizeToTrayClick(wxCommandEvent& event);
     void OnExitClick(wxCommandEvent& event);
+    void OnHotKey(wxCommandEvent& event);
 
     // Opening, locking and switching databases (MainFrameDatabase.cpp).
     void OnLockDatabaseClick(wxCommandEvent& event);
@@ -200,6 +242,26 @@ public:
     void OnBackupNowClick(wxCommandEvent& event);
     void OnRestoreClick(wxCommandEvent& event);
     void OnOpenBackupFolderClick(wxCommandEvent& event);
+    /// Copies the database file into the backup folder under BackupFileName;
+    /// true when the copy was written. `showMessage`: tell the user on success.
+    bool BackupDatabaseFile(bool showMessage);
+    /// /Options/Backup/Path (default: "backup" beside the database) with a
+    /// trailing separator.
+    static wxString BackupFolder();
+    /// Creates the backup folder when missing and opens it in the file manager.
+    static void OpenBackupFolder();
+    /// The name of a backup of `dbPath` made at `time` in `folder`: base name,
+    /// " backup ", "%Y-%m-%d %H-%M", ".", extension; a name that is taken
+    /// gets " (2)", " (3)", ... before the dot, so no backup is overwritten.
+    static wxString BackupFileName(const wxString& folder, const wxString& dbPath,
+                                   const wxDateTime& time);
+    /// Replaces the database file with a checked copy of `source` and reopens
+    /// it. On failure the database is left as it was (and open), `failureText`
+    /// and the reason go to the error log, and the result is false.
+    bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText);
+    /// A message box run with isModalDialogShown set; wxMessageBox's result.
+    int ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                       wxWindow* parent);
 
     // Synchronization push and pull (MainFrameSync.cpp).
     void OnSyncPushClick(wxCommandEvent& event);
@@ -208,6 +270,12 @@ public:
     // The maintenance timer and the update check (MainFrameMaintenance.cpp).
     void OnTimer(wxTimerEvent& event);
     void OnCheckForUpdatesClick(wxCommandEvent& event);
+    /// Starts an update check in the background (none when one runs); the
+    /// outcome is shown when the answer is there, silently when automatic.
+    void StartUpdateCheck(bool automatic);
+    /// The update check under way, null when none runs. Shared ownership only
+    /// so that this header need not know the class.
+    std::shared_ptr<CCheckForUpdates> updateCheck;
 
     // Text export (MainFrameExport.cpp).
     void OnExportClick(wxCommandEvent& event);
@@ -300,6 +368,12 @@ public:
     bool isSearchActive = false;
     /// Hot-key exclusion list in its matching form ("*name*name*").
     wxString appFilter;
+    /// Registers the system-wide hot key (id ID_HOTKEY_MAIN) on this window.
+    MyHotKeyHandler hotKeyHandler;
+    /// The tray icon; null while it is switched off.
+    std::unique_ptr<CTrayIcon> trayIcon;
+    /// The active X window when the pointer last passed over the tray icon.
+    unsigned long foregroundAtTrayMove = 0;
     /// Times the window was shown (/Stat/Uses).
     long usesCount = 0;
     std::unique_ptr<wxMenu> treePopupMenu;
@@ -332,8 +406,48 @@ private:
     void OnTreeItemMenu(wxTreeEvent& event);
     void OnReloadNoteClick(wxCommandEvent& event);
 
+    // Jobs of the maintenance timer (MainFrameMaintenance.cpp); `now` is the tick's time.
+    void RunScheduledBackup(const wxDateTime& now);
+    void RunCompaction(const wxDateTime& now);
+    void RunBackupFolderSizeCheck(const wxDateTime& now);
+
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
+
+    // Quitting (MainFrameQuit.cpp).
+    /// Waits for the moment when no dialog, menu or drag of the frame runs any
+    /// more, then ends the frame.
+    void OnQuitTimer(wxTimerEvent& event);
+    void FinishQuit();
+    /// Shows what went to the error log now, as a modal box.
+    void ShowLoggedErrors();
+    /// Writes the editor's unsaved text to a new file beside the database and
+    /// notes its name for the next start; false when no file could be written.
+    bool KeepUnsavedText();
+    /// Tells the user where the texts kept at earlier quits are.
+    void ReportKeptTexts();
+    bool quitting = false;
+    bool forcedQuit = false;
+    std::unique_ptr<wxTimer> quitTimer;
+
+    // Visibility (MainFrameVisibility.cpp).
+    /// A modal dialog or message box is open: no hiding, no quitting
+    /// without force.
+    bool ModalDialogIsOpen() const;
+    /// Asks about a backup folder the maintenance found too big.
+    void AskAboutBackupFolderSize();
+    /// Minimized at start or by Esc because no tray icon could take it.
+    bool iconizedForLackOfTray = false;
+    /// The hot key is registered.
+    bool hotKeyRegistered = false;
+
+    // Menus (MainFrameMenus.cpp).
+    void CreateToolbar();
+    /// The note editor has the keyboard focus.
+    bool EditorHasFocus() const;
+    /// Runs the menu command of an accelerator pressed in any pane, before the
+    /// pane uses the key itself; keeps the panes from a layout at no size.
+    std::unique_ptr<wxEventFilter> eventFilter;
     /// Enables the editor for an item that may be edited; `loaded` is false
     /// when its text could not be read.
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);

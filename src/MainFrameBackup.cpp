@@ -1,7 +1,111 @@
 // The main window: backup and restore.
 #include "MainFrame.h"
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnBackupNowClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnRestoreClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnOpenBackupFolderClick(wxCommandEvent& /*event*/) {}
+#include "Core/DatabaseFile.h"
+#include "Core/StagedDatabaseCopy.h"
+#include "Gui/RestoreBackupWizard.h"
+#include "MyApp.h"
+#include "Platform/Launcher.h"
+#include "Utility/ModalGuard.h"
+
+#include <wx/config.h>
+#include <wx/datetime.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+int MainFrame::ShowMessageBox(const wxString& text, const wxString& caption, long style,
+                              wxWindow* parent)
+{
+    const ModalGuard modal(isModalDialogShown);
+    return wxMessageBox(text, caption, style, parent);
+}
+
+wxString MainFrame::BackupFolder()
+{
+    const wxString defaultFolder = wxFileName(wxGetApp().dbPath).GetPathWithSep() + "backup";
+    wxString folder = defaultFolder;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        folder = config->Read("/Options/Backup/Path", defaultFolder);
+    return folder + wxFileName::GetPathSeparator();
+}
+
+wxString MainFrame::BackupFileName(const wxString& folder, const wxString& dbPath,
+                                   const wxDateTime& time)
+{
+    const wxFileName db(dbPath);
+    const wxString stem = folder + db.GetName() + " backup " + time.Format("%Y-%m-%d %H-%M");
+    // The dot is always written, also for a database without an extension.
+    const wxString dotExtension = "." + db.GetExt();
+    wxString name = stem + dotExtension;
+    for (int copy = 2; wxFileName::Exists(name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW);
+         ++copy)
+        name = stem + wxString::Format(" (%d)", copy) + dotExtension;
+    return name;
+}
+
+bool MainFrame::BackupDatabaseFile(bool showMessage)
+{
+    const wxString& dbPath = wxGetApp().dbPath;
+    if (!wxFileName::FileExists(dbPath))
+        return false;
+    SaveNote();
+    const wxString folder = BackupFolder();
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    DatabaseFile::RemoveStaleTemporaries(folder);
+    const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
+    // Through a temporary file: a backup that is listed is a whole one.
+    wxString error;
+    if (!DatabaseFile::CopyAtomically(dbPath, target, error)) {
+        wxLogError("%s", error);
+        wxLogError("Can't backup database file.");
+        return false;
+    }
+    if (showMessage)
+        ShowMessageBox(_("Backup was complete"), _("Message"), wxOK | wxCENTRE, nullptr);
+    return true;
+}
+
+bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText)
+{
+    const wxString dbPath = wxGetApp().dbPath;
+    // The copy is made and checked while the database stays open, so a
+    // failure changes nothing at all.
+    DatabaseFile::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
+    StagedDatabaseCopy copy(dbPath);
+    if (!copy.Stage(source)) {
+        wxLogError("%s", copy.Error());
+        wxLogError("%s", failureText);
+        return false;
+    }
+    CloseDatabase();
+    const bool replaced = copy.Commit();
+    OpenDatabase(wxEmptyString);
+    if (!replaced) {
+        wxLogError("%s", copy.Error());
+        wxLogError("%s", failureText);
+    }
+    return replaced;
+}
+
+void MainFrame::OpenBackupFolder()
+{
+    const wxString folder = BackupFolder();
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    Platform::OpenWithDefaultProgram(folder);
+}
+
+void MainFrame::OnBackupNowClick(wxCommandEvent& /*event*/) { BackupDatabaseFile(true); }
+
+void MainFrame::OnRestoreClick(wxCommandEvent& /*event*/)
+{
+    SaveNote();
+    const ModalGuard modal(isModalDialogShown);
+    RestoreBackupWizard dialog(this, RestoreBackupWizard::kDialogId, _("Restore from backup "),
+                               wxDefaultPosition, wxSize(400, 300),
+                               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxTAB_TRAVERSAL);
+    dialog.ShowModal();
+}
+
+void MainFrame::OnOpenBackupFolderClick(wxCommandEvent& /*event*/) { OpenBackupFolder(); }

@@ -9,6 +9,7 @@
 #include "MyApp.h"
 #include "Options/OPDatabase.h"
 #include "Platform/WindowActivation.h"
+#include "Utility/ModalGuard.h"
 #include "Utility/RecentDatabaseList.h"
 
 #include <wx/config.h>
@@ -32,20 +33,6 @@ struct DestroyLater
         if (window)
             window->Destroy();
     }
-};
-
-/// Sets the modal-dialog guard for as long as it lives.
-class ModalGuard
-{
-public:
-    explicit ModalGuard(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~ModalGuard() { m_flag = m_previous; }
-    ModalGuard(const ModalGuard&) = delete;
-    ModalGuard& operator=(const ModalGuard&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_previous;
 };
 
 bool MinimizeOnRun()
@@ -268,7 +255,7 @@ bool MainFrame::CheckDatabasePassword()
             return true;
         AskUser(_("Incorrect password!"), wxOK | wxICON_ERROR);
         // A forced quit closed the box: no new question under a closing window.
-        if (wxTheApp->IsScheduledForDestruction(this))
+        if (IsQuitting())
             return false;
     }
 }

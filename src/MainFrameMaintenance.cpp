@@ -1,6 +1,124 @@
 // The main window: the maintenance timer and the update check.
 #include "MainFrame.h"
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnTimer(wxTimerEvent& /*event*/) {}
-void MainFrame::OnCheckForUpdatesClick(wxCommandEvent& /*event*/) {}
+#include "Core/MyDataProvider.h"
+#include "MyApp.h"
+#include "Utility/CheckForUpdates.h"
+
+#include <wx/config.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <cstdint>
+
+namespace
+{
+const int kTickInterval = 86460000;       // 24 hours and 60 seconds
+const int kRetryWithoutStore = 60000;     // a locked database: look again in a minute
+const long kCompactionHours = 360;        // 15 days
+const long kSizeCheckHours = 1440;        // 60 days
+const uint64_t kMiB = 1024 * 1024;
+
+wxDateTime ReadTime(wxConfigBase& config, const char* key)
+{
+    return wxDateTime(static_cast<time_t>(config.ReadLong(key, 0)));
+}
+
+void WriteTime(wxConfigBase& config, const char* key, const wxDateTime& time)
+{
+    config.Write(key, static_cast<long>(time.GetTicks()));
+}
+
+// Due when `hours` have passed since the stamp, or when the stamp lies in
+// the future (the clock was set back): a job must never wait for the clock.
+bool IsDue(const wxDateTime& stamp, const wxDateTime& now, long hours)
+{
+    if (stamp > now)
+        return true;
+    return (now - stamp).GetMilliseconds() >= wxLongLong(hours) * 3600 * 1000;
+}
+} // namespace
+
+void MainFrame::OnTimer(wxTimerEvent& /*event*/)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    // With no open store (the password prompt waits) nothing is done: the
+    // jobs come a minute after the database has been opened.
+    if (!config || !dataProvider || !dataProvider->IsOpen()) {
+        maintenanceTimer->StartOnce(kRetryWithoutStore);
+        return;
+    }
+    const wxDateTime now = wxDateTime::Now();
+    RunScheduledBackup(now);
+    RunCompaction(now);
+    if (CCheckForUpdates::IsTimeToCheck(true, 30))
+        StartUpdateCheck(true);
+    RunBackupFolderSizeCheck(now);
+    maintenanceTimer->StartOnce(kTickInterval);
+}
+
+void MainFrame::RunScheduledBackup(const wxDateTime& now)
+{
+    wxConfigBase& config = *wxConfigBase::Get();
+    if (!config.ReadBool("/Options/Backup/EnableBackup", true))
+        return;
+    const long days = config.ReadLong("/Options/Backup/Periodicity", 1);
+    if (!IsDue(ReadTime(config, "/Options/Backup/LastBackup"), now, days * 24))
+        return;
+    // A failed backup keeps the old stamp and is tried again at the next tick.
+    if (BackupDatabaseFile(false))
+        WriteTime(config, "/Options/Backup/LastBackup", now);
+}
+
+void MainFrame::RunCompaction(const wxDateTime& now)
+{
+    wxConfigBase& config = *wxConfigBase::Get();
+    if (!IsDue(ReadTime(config, "/Options/Vacuum"), now, kCompactionHours))
+        return;
+    SaveNote();
+    try {
+        // SQLite compacts through its journal: a crash leaves the old file.
+        dataProvider->db->Vacuum();
+    } catch (const wxSQLite3Exception& e) {
+        MyDataProvider::LogFailure(wxTRANSLATE("Can't compact the database.\n Error (%d): %s"), e,
+                                   true);
+        return;
+    }
+    dataProvider->deletedCount = 0;
+    WriteTime(config, "/Options/Vacuum", now);
+}
+
+void MainFrame::RunBackupFolderSizeCheck(const wxDateTime& now)
+{
+    wxConfigBase& config = *wxConfigBase::Get();
+    if (!IsDue(ReadTime(config, "/Options/Backup/LastCheckSize"), now, kSizeCheckHours))
+        return;
+    const wxString folder = BackupFolder();
+    const wxULongLong size = wxDir::Exists(folder) ? wxDir::GetTotalSize(folder) : wxInvalidSize;
+    if (size == wxInvalidSize) {
+        backupFolderTooBig = false;
+    } else {
+        const long limitMiB = config.ReadLong("/Options/Backup/LimitFolderSize", 100);
+        const uint64_t limit = static_cast<uint64_t>(limitMiB < 0 ? 0 : limitMiB) * kMiB;
+        backupFolderTooBig = size.GetValue() > limit;
+    }
+    WriteTime(config, "/Options/Backup/LastCheckSize", now);
+}
+
+void MainFrame::StartUpdateCheck(bool automatic)
+{
+    if (updateCheck)
+        return; // one check at a time
+    const wxString address = CCheckForUpdates::RequestAddress(wxGetApp().updateCheckUrl, automatic);
+    updateCheck = std::make_shared<CCheckForUpdates>();
+    updateCheck->Start(this, address, [this, automatic]() {
+        // The check object goes when its outcome has been shown; its
+        // destructor counts a failure.
+        std::shared_ptr<CCheckForUpdates> check = updateCheck;
+        check->Finish(kProgramVersion, wxGetApp().homePageUrl, automatic);
+        updateCheck.reset();
+    });
+}
+
+void MainFrame::OnCheckForUpdatesClick(wxCommandEvent& /*event*/) { StartUpdateCheck(false); }

@@ -1,6 +1,119 @@
 // The main window: synchronization push and pull.
 #include "MainFrame.h"
 
-// Not built yet: the issue of this concern fills these in.
-void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/) {}
-void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/) {}
+#include "Core/DatabaseFile.h"
+#include "MyApp.h"
+#include "Utility/SyncFolder.h"
+#include "Utility/begutils.h"
+
+#include <wx/config.h>
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+// The folder as stored; a relative one lies below the program's folder.
+wxString SyncFolderSetting()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    const wxString stored = config ? config->Read("/Options/Sync/Path", wxEmptyString) : wxString();
+    return SyncFolder::Resolve(stored, wxGetApp().appDir);
+}
+
+// The shared copy: the database's base name with ".db", whatever its extension.
+wxString SyncDatabaseFile(const wxString& folder)
+{
+    return folder + wxFileName::GetPathSeparator() + wxFileName(wxGetApp().dbPath).GetName() +
+           ".db";
+}
+
+wxString SyncInfoFile(const wxString& syncDatabaseFile) { return syncDatabaseFile + ".txt"; }
+
+wxString ReadSyncInfo(const wxString& path)
+{
+    wxString text;
+    if (!BegUtils::ReadTextFile(path, text, true))
+        text.clear();
+    return text;
+}
+
+wxString InstanceName()
+{
+    wxString name;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        name = config->Read("/Options/Sync/InstanceName", wxEmptyString);
+    if (name.empty())
+        name = wxGetHostName() + "/" + wxGetUserId();
+    return name;
+}
+} // namespace
+
+void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
+{
+    const wxString folder = SyncFolderSetting();
+    if (folder.empty()) {
+        wxLogError("Can't push database file. Please, specify correct folder in synchronize options");
+        return;
+    }
+    SaveNote();
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const wxString target = SyncDatabaseFile(folder);
+    const wxString infoFile = SyncInfoFile(target);
+    if (wxFileName::FileExists(target)) {
+        const wxString question = wxString::Format(
+            _("Are you sure you want to replace database in synchronization folder?\n\n"
+              "Information about current file:\n\n%s"),
+            ReadSyncInfo(infoFile));
+        if (ShowMessageBox(question, "Tarnwick", wxYES_NO | wxICON_QUESTION, this) != wxYES)
+            return;
+    }
+    // Another computer may pull at any moment: it must find the old copy or
+    // the whole new one, never a half-written file.
+    wxString error;
+    if (!DatabaseFile::CopyAtomically(wxGetApp().dbPath, target, error)) {
+        wxLogError("%s", error);
+        wxLogError("Can't push database file.");
+        return;
+    }
+    const wxString info = wxString::Format(_("Database was pushed %s from %s"),
+                                           wxDateTime::Now().Format("%c"), InstanceName());
+    if (!BegUtils::WriteTextFile(infoFile, info, false)) {
+        wxLogError("Can't write the synchronization information file %s.", infoFile);
+        return;
+    }
+    if (confirmationPushPop)
+        ShowMessageBox(_("Database was successfully pushed"), "Tarnwick", wxOK | wxCENTRE, nullptr);
+}
+
+void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
+{
+    const wxString folder = SyncFolderSetting();
+    if (folder.empty()) {
+        wxLogError("Can't pull database file. Please, specify correct folder in synchronize options");
+        return;
+    }
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const wxString source = SyncDatabaseFile(folder);
+    if (!wxFileName::FileExists(source)) {
+        wxLogError("Can't pull database file. There is no needed file in sync folder : %s", source);
+        return;
+    }
+    const wxString question = wxString::Format(
+        _("Are you sure you want to update current database from synchronization folder?\n\n"
+          "Information about update:\n\n%s"),
+        ReadSyncInfo(SyncInfoFile(source)));
+    if (ShowMessageBox(question, "Tarnwick", wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    wxConfigBase* config = wxConfigBase::Get(false);
+    const bool backupFirst = config ? config->ReadBool("/Options/Sync/BackupBeforePull", true) : true;
+    if (backupFirst && !BackupDatabaseFile(false))
+        return;
+    SaveNote();
+    if (!ReplaceDatabaseFile(source, "Can't pull database file."))
+        return;
+    if (confirmationPushPop)
+        ShowMessageBox(_("Database was successfully updated"), "Tarnwick", wxOK | wxCENTRE, nullptr);
+}

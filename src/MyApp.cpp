@@ -7,6 +7,7 @@
 #include "Platform/Paths.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
+#include "Utility/ServiceHosts.h"
 #include "Utility/SingleInstance.h"
 
 #include <boost/make_shared.hpp>
@@ -126,6 +127,8 @@ void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Tarnwick, for internal using",
          wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_OPTION, nullptr, "crash-report", "Finish the report of a crash",
+         wxCMD_LINE_VAL_STRING, wxCMD_LINE_HIDDEN},
         wxCMD_LINE_DESC_END};
     parser.SetDesc(switches);
     parser.SetSwitchChars("-");
@@ -145,6 +148,7 @@ bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
     }
     if (parser.Found("v"))
         wxLog::SetVerbose(true);
+    parser.Found("crash-report", &crashReportFolder);
     return true;
 }
 
@@ -162,6 +166,11 @@ bool MyApp::OnInit()
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
     InitPaths();
+    if (!crashReportFolder.empty()) {
+        // Started by a crashed instance: finish its report, nothing else.
+        CallAfter(&MyApp::FinishCrashReport);
+        return true;
+    }
     // Whatever a start writes (settings, the language, the snippet file) is
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.
@@ -253,16 +262,6 @@ void MyApp::CopyDefaultInsertCfg()
         wxCopyFile(source, target, true); // reports its own failure
 }
 
-namespace
-{
-/// "http://" + the host stored under `key` (default `fallback`) + `path`.
-wxString SiteAddress(const wxConfigBase& config, const wxString& key, const wxString& fallback,
-                     const wxString& path)
-{
-    return "http://" + config.Read(key, fallback) + path;
-}
-} // namespace
-
 wxString MyApp::UsageQuery(int days, int runs) const
 {
     wxString query = wxString::Format("utm_nooverride=1&ver=%s&days=%i&runs=%i&os=%s%i.%i",
@@ -292,18 +291,14 @@ void MyApp::InitStatisticsAndLinks()
     // The hosts are settings, so that another site (or a test server) can
     // stand in for the maker's.
     const wxString ru = useRussianSite ? "/rus" : "";
-    auto maker = [&](const wxString& path) {
-        return SiteAddress(*config, "/Service/Host", "www.hollisvantree.example", path);
-    };
-    homePageUrl = maker(ru + "/tarnwick/?s=tw&" + query);
-    feedbackUrl = maker(ru + "/feedback.php?s=tw&" + query);
-    newsletterUrl = maker("/tarnwick/subscribe.php?s=twmemu&" + query);
-    donationUrl = maker("/tarnwick/donation.php?s=twmemu&" + query);
-    updateCheckUrl = maker("/tarnwick/updates/tarnwick.php?" + query);
-    quillfastPageUrl =
-        SiteAddress(*config, "/Service/QuillfastHost", "www.quillfast.example", ru + "/?s=twa&");
-    ledgerlyPageUrl =
-        SiteAddress(*config, "/Service/LedgerlyHost", "www.ledgerly.example", ru + "/?s=twa&");
+    const wxString site = ServiceHosts::SiteHost();
+    homePageUrl = ServiceHosts::Address(site, ru + "/tarnwick/?s=tw&" + query);
+    feedbackUrl = ServiceHosts::Address(site, ru + "/feedback.php?s=tw&" + query);
+    newsletterUrl = ServiceHosts::Address(site, "/tarnwick/subscribe.php?s=twmemu&" + query);
+    donationUrl = ServiceHosts::Address(site, "/tarnwick/donation.php?s=twmemu&" + query);
+    updateCheckUrl = ServiceHosts::Address(site, "/tarnwick/updates/tarnwick.php?" + query);
+    quillfastPageUrl = ServiceHosts::Address(ServiceHosts::QuillfastHost(), ru + "/?s=twa&");
+    ledgerlyPageUrl = ServiceHosts::Address(ServiceHosts::LedgerlyHost(), ru + "/?s=twa&");
     config->Flush();
 }
 

@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
+#include <wx/debugrpt.h>
 #include <wx/snglinst.h>
 
 #include <boost/shared_ptr.hpp>
@@ -47,6 +48,19 @@ public:
     void InitStatisticsAndLinks();
     /// The query that tags the web addresses with version, days, runs and system.
     wxString UsageQuery(int days, int runs) const;
+
+    // Crash reports and the restart (MyAppCrashReport.cpp).
+    void OnFatalException() override;
+    /// In the crashed process: takes its context and hands the report over to
+    /// a fresh process of ours (FinishCrashReport).
+    void CreateCrashReport(wxDebugReport::Context context);
+    /// In that fresh process: the preview, the archive in CrashReport/, the
+    /// thanks and the restart question; then this process ends.
+    void FinishCrashReport();
+    /// Starts the program anew (--restart) once this process let go of the database.
+    void RestartProgram();
+    /// The context folder a crashed process handed over (--crash-report).
+    wxString crashReportFolder;
 
     wxString dataDir;
     wxString appDir;

@@ -481,8 +481,8 @@ TEST_F(TreeTextDrop, DroppedTextBecomesANoteAfterTheTarget)
     EXPECT_EQ(Shown(), (Lines{"1 A", "  1 A1", "  2 A2", "2 B", "3 Dropped note", "4 C",
                               "5 Dropped note"}));
     EXPECT_EQ(tree->GetItemText(tree->GetLastChild(tree->GetRootItem())), "Dropped note");
-    EXPECT_EQ(store->db->ExecuteScalar("SELECT max(folderpos) FROM notes3 WHERE pid=0;"), 7)
-        << "appended after every note below the root, so it sorts last";
+    EXPECT_EQ(store->db->ExecuteScalar("SELECT max(folderpos) FROM notes3 WHERE pid=0;"), 5)
+        << "appended after every stored sibling, so it sorts last";
 }
 
 TEST_F(TreeTextDrop, NoTextDropWhileSearchResultsAreShown)

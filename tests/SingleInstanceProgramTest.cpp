@@ -42,6 +42,11 @@ TEST(SingleInstanceProgram, EachStartReachesTheRunningInstanceOfItsOwnDatabase)
         wxFileConfig settings("", "", dir1 / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
         settings.Write("/Options/MinimizeOnRun", true); // into the tray, no window
     }
+    {
+        // One display has one Alt+S: the first instance holds it.
+        wxFileConfig settings("", "", dir2 / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+        settings.Write("/Options/HotKey", 0L);
+    }
     const Platform::InstanceNames names1 = Platform::InstanceNamesFor("Tarnwick", dir1 / "notes2.db");
 
     ProgramRun first1(exe1, {"--portable"});

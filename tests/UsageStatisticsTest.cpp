@@ -57,7 +57,7 @@ TEST_F(UsageStatistics, DaysAreWholeDaysSinceTheFirstStartPlusOne)
 
 TEST_F(UsageStatistics, AddressesTakeTheirHostFromTheSettingsAndTheRussianPaths)
 {
-    Settings().Write("/Service/Host", "127.0.0.1:8099");
+    Settings().Write("/Service/SiteHost", "127.0.0.1:8099");
     Settings().Write("/Stat/Runs", 11);
     app.useRussianSite = true;
     app.InitStatisticsAndLinks();

@@ -66,15 +66,11 @@ wxString CipherDatabase::CipherVersion()
 
 void CipherDatabase::ReKey(const wxString& newKey)
 {
-    if (m_encrypted && !newKey.empty()) {
-        sqlite3* db = Handle(GetDatabaseHandle());
-        const wxScopedCharBuffer utf8 = newKey.utf8_str();
-        ThrowIfFailed(db, sqlite3_rekey(db, utf8.data(), (int)utf8.length()), "sqlite3_rekey");
-        m_key = newKey;
-        return;
-    }
     if (!m_encrypted && newKey.empty())
         return;
+    // Always through a new file, also from one password to another: a
+    // process killed during an in-place rekey was seen to leave a journal
+    // behind, while a rename leaves either the old file or the new one.
     RewriteWithKey(newKey);
 }
 

@@ -1,8 +1,8 @@
 // A wxSQLite3 connection that can be opened with a password. The program links
 // SQLCipher under the wrapper, so the key is applied through sqlite3_key right
-// after opening; setting or removing a password rewrites the file through an
-// encrypted (or plain) export, because SQLCipher's rekey only re-keys a file
-// that is already encrypted.
+// after opening; setting, changing or removing a password rewrites the file
+// through an encrypted (or plain) export that replaces it by a rename, so a
+// crash leaves either the old file or the new one.
 #pragma once
 
 #include <wx/string.h>

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <climits>
 #include <unistd.h>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -145,24 +147,83 @@ bool MyDataProvider::CreateTables()
     }
 }
 
+namespace
+{
+// Inserts one note row; throws on failure.
+int InsertNoteRow(wxSQLite3Database& db, int pid, int folderpos, const wxString& name,
+                  const wxString& note, int type)
+{
+    wxSQLite3Statement st = db.PrepareStatement(
+        "INSERT INTO notes3 (name, note, pid, folderpos, created, modified, type) VALUES "
+        "(?, ?, ?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'), ?);");
+    st.Bind(1, name);
+    st.Bind(2, note);
+    st.Bind(3, pid);
+    st.Bind(4, folderpos);
+    st.Bind(5, type);
+    st.ExecuteUpdate();
+    return static_cast<int>(db.GetLastRowId().GetValue());
+}
+
+const char* const kInsertFailure = wxTRANSLATE("Can't insert new Note.\n Error (%d): %s");
+} // namespace
+
 int MyDataProvider::AddNote(int pid, int folderpos, const wxString& name, const wxString& note,
                             int type)
 {
     if (!IsOpen())
         return 0;
     try {
-        wxSQLite3Statement st = db->PrepareStatement(
-            "INSERT INTO notes3 (name, note, pid, folderpos, created, modified, type) VALUES "
-            "(?, ?, ?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'), ?);");
-        st.Bind(1, name);
-        st.Bind(2, note);
-        st.Bind(3, pid);
-        st.Bind(4, folderpos);
-        st.Bind(5, type);
-        st.ExecuteUpdate();
-        return static_cast<int>(db->GetLastRowId().GetValue());
+        return InsertNoteRow(*db, pid, folderpos, name, note, type);
     } catch (const wxSQLite3Exception& e) {
-        ReportFailure(wxTRANSLATE("Can't insert new Note.\n Error (%d): %s"), e);
+        ReportFailure(kInsertFailure, e);
+        return -1;
+    }
+}
+
+int MyDataProvider::AddNoteAt(int pid, size_t index, const std::vector<int>& siblings,
+                              const wxString& name, const wxString& note, int type)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // The row and the level's new numbers stand or fall together: a
+        // row left at a provisional position would sort wrongly next time.
+        wxSQLite3Transaction transaction(db);
+        index = std::min(index, siblings.size());
+        const int id = InsertNoteRow(*db, pid, static_cast<int>(index) + 1, name, note, type);
+        std::vector<int> level = siblings;
+        level.insert(level.begin() + static_cast<std::ptrdiff_t>(index), id);
+        for (size_t i = 0; i < level.size(); ++i)
+            SetFolderPos(level[i], static_cast<int>(i) + 1);
+        transaction.Commit();
+        return id;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(kInsertFailure, e);
+        return -1;
+    }
+}
+
+int MyDataProvider::NextFolderPos(int pid)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // Positions are compared as the tree's fill orders them; text that a
+        // damaged row may hold is no number to count on.
+        wxSQLite3Statement st = db->PrepareStatement(
+            "SELECT max(folderpos) FROM notes3 WHERE pid=? AND typeof(folderpos) IN "
+            "('integer', 'real');");
+        st.Bind(1, pid);
+        wxSQLite3ResultSet row = st.ExecuteQuery();
+        if (!row.NextRow() || row.IsNull(0))
+            return 1;
+        const double largest = row.GetDouble(0);
+        if (largest < 0)
+            return 1;
+        return largest >= INT_MAX - 1 ? INT_MAX : static_cast<int>(std::floor(largest)) + 1;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(kInsertFailure, e);
         return -1;
     }
 }
@@ -325,6 +386,35 @@ int MyDataProvider::DeleteBranch(int id)
     return DeleteRows(connection, BranchIds(ReadLinks(connection), id));
 }
 
+int MyDataProvider::CountDescendants(int id)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // The same walk as the delete's, so the number is the one it removes.
+        return static_cast<int>(BranchIds(ReadLinks(*db), id).size()) - 1;
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't delete Note.\n Error (%d): %s"), e);
+        return -1;
+    }
+}
+
+int MyDataProvider::CountChildren(int pid)
+{
+    if (!IsOpen())
+        return 0;
+    try {
+        // A row that is its own parent is no child the tree would show.
+        wxSQLite3Statement st =
+            db->PrepareStatement("SELECT count(*) FROM notes3 WHERE pid=? AND id<>pid;");
+        st.Bind(1, pid);
+        return st.ExecuteScalar();
+    } catch (const wxSQLite3Exception& e) {
+        ReportFailure(wxTRANSLATE("Can't read the notes.\n Error (%d): %s"), e);
+        return -1;
+    }
+}
+
 namespace
 {
 /// The text of a note's stored bytes; `exact` tells whether saving that text
@@ -434,18 +524,20 @@ void MyDataProvider::Rollback()
         db->Rollback();
 }
 
-void MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
+bool MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
                                                       const wxTreeItemId& parent, bool recursive)
 {
-    wxCHECK_RET(parent.IsOk(), "ResetFolderPosFromTreeToDataBase: parent is NULL");
+    wxCHECK_MSG(parent.IsOk(), false, "ResetFolderPosFromTreeToDataBase: parent is NULL");
     if (tree->GetChildrenCount(parent, false) == 0)
-        return;
+        return true;
     try {
         wxSQLite3Transaction transaction(&Connection(db));
         ResetFolderPosFromTreeToDataBaseSimple(tree, parent, recursive);
         transaction.Commit();
+        return true;
     } catch (const wxSQLite3Exception& e) {
         LogFailure("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s", e);
+        return false;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CMyTWTreeCtrl;
 class wxTimer;
@@ -35,6 +36,19 @@ public:
 
     /// Inserts a note; returns its id, 0 when not open, -1 on failure.
     int AddNote(int pid, int folderpos, const wxString& name, const wxString& note, int type);
+    /// Inserts a note at `index` among `siblings` (the ids of its level in
+    /// order) and stores that level as 1..n, in one transaction; returns
+    /// its id, 0 when not open, -1 on failure.
+    int AddNoteAt(int pid, size_t index, const std::vector<int>& siblings, const wxString& name,
+                  const wxString& note, int type);
+    /// The position after every stored child of `pid` (1 when it has none);
+    /// -1 on failure, 0 when not open.
+    int NextFolderPos(int pid);
+    /// The notes in the branch below `id` (not counting it), as a delete
+    /// would remove them; -1 on failure, 0 when not open.
+    int CountDescendants(int id);
+    /// The stored notes whose parent is `pid`; -1 on failure, 0 when not open.
+    int CountChildren(int pid);
     /// Copies one row (not its children) under `newPid` at `folderpos`, with
     /// both times `now`; returns the new id, 0 when not open, -1 on failure
     /// (a missing source included).
@@ -63,8 +77,8 @@ public:
     void Rollback();
     /// Writes the tree order of `parent`'s children (and, when recursive, of
     /// every level below) back as positions 1..n in one transaction; a
-    /// failure is logged and rolled back.
-    void ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
+    /// failure is logged and rolled back, and gives false.
+    bool ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,
                                           bool recursive);
     /// The same inside the caller's transaction; throws on failure.
     void ResetFolderPosFromTreeToDataBaseSimple(CMyTWTreeCtrl* tree, const wxTreeItemId& parent,

@@ -101,6 +101,8 @@ public:
                                  wxTreeItemId insertAfter, bool move);
     /// Copies one item with its look and record.
     wxTreeItemId CopyTreeItem(wxTreeItemId src, wxTreeItemId parent, wxTreeItemId insertAfter);
+    /// Refills the whole tree from the store, keeping the selected note.
+    void ReloadFromStore(MyDataProvider& store);
 
     // Sibling look-ups of the generic tree search the whole level; these
     // answer from an index of the level, so walks over long levels stay linear.
@@ -136,8 +138,6 @@ private:
     /// The last item in pre-order below `item` (`item` itself when childless).
     wxTreeItemId LastDescendant(wxTreeItemId item) const;
     void StructureChanged() { ++m_structureVersion; }
-    /// Refills the whole tree from the store, keeping the selected note.
-    void ReloadFromStore(MyDataProvider& store);
 
     // One level's children by index, valid while m_structureVersion holds.
     mutable wxTreeItemId m_levelParent;

@@ -9,8 +9,20 @@ bool OpenWithDefaultProgram(const wxString& target)
     // The target is one argument of its own: whatever it contains, it is
     // never read as a command. (xdg-open refuses arguments that begin with
     // "-" and knows no "--".)
-    const wxScopedCharBuffer utf8 = target.utf8_str();
-    const char* const argv[] = {"xdg-open", utf8.data(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC) > 0;
+    return StartProgram({"xdg-open", target});
+}
+
+bool StartProgram(const std::vector<wxString>& argv)
+{
+    if (argv.empty())
+        return false;
+    std::vector<wxScopedCharBuffer> utf8;
+    for (const wxString& arg : argv)
+        utf8.push_back(arg.utf8_str());
+    std::vector<const char*> args;
+    for (const wxScopedCharBuffer& arg : utf8)
+        args.push_back(arg.data());
+    args.push_back(nullptr);
+    return wxExecute(args.data(), wxEXEC_ASYNC) > 0;
 }
 } // namespace Platform

@@ -9,4 +9,6 @@ namespace Platform
 /// Closes all open modal dialogs; their ShowModal returns wxID_CANCEL (or the
 /// native dialog's "closed" answer). Returns how many were asked to close.
 int EndModalDialogs();
+/// True while a modal dialog or message box of the program is open.
+bool IsModalDialogOpen();
 } // namespace Platform

@@ -21,6 +21,9 @@ void MainFrameFixture::SetUp()
                                               wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
     // Started into the tray the window would not show.
     Settings().Write("/Options/MinimizeOnRun", false);
+    // The test display is shared: a hot key grabbed here would take the key
+    // from tests that press it. Hot-key tests set their own.
+    Settings().Write("/Options/HotKey", 0L);
     MyDataProvider store;
     ASSERT_TRUE(store.Open(dbPath, wxString())); // makes the first note, id 1
 }

@@ -8,6 +8,8 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -43,6 +45,18 @@ wxString ReadAll(const wxString& path)
     if (file.IsOpened())
         file.ReadAll(&text);
     return text;
+}
+
+// True when a notification area owns the tray selection of screen 0.
+bool HasTray(const wxString& display)
+{
+    Display* connection = XOpenDisplay(display.utf8_str());
+    if (!connection)
+        return false;
+    const Atom selection = XInternAtom(connection, "_NET_SYSTEM_TRAY_S0", False);
+    const bool owned = XGetSelectionOwner(connection, selection) != None;
+    XCloseDisplay(connection);
+    return owned;
 }
 
 void Stop(pid_t pid)
@@ -102,8 +116,19 @@ PrivateDisplay::PrivateDisplay()
     }
 }
 
+bool PrivateDisplay::StartTray()
+{
+    if (!m_ready)
+        return false;
+    if (m_tray <= 0)
+        m_tray = Start({"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                        "--width", "120", "--height", "24", nullptr});
+    return XWindows::WaitUntil([this] { return HasTray(m_name); }, 30);
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
+    Stop(m_tray);
     Stop(m_windowManager);
     Stop(m_server);
     if (!m_windowManagerErrors.empty())

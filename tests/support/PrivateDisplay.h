@@ -21,10 +21,14 @@ public:
     wxString Name() const { return m_name; }
     /// Why it is not ready.
     wxString Problem() const { return m_problem; }
+    /// Starts a notification area (trayer) and waits until it takes tray
+    /// icons; false when it did not.
+    bool StartTray();
 
 private:
     pid_t m_server = -1;
     pid_t m_windowManager = -1;
+    pid_t m_tray = -1;
     bool m_ready = false;
     wxString m_name;
     wxString m_savedDisplay;

@@ -21,6 +21,9 @@ int main(int argc, char** argv)
     for (const char* var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         setenv(var, (home.Path() + "/" + var).utf8_str(), 1);
     setenv("XDG_RUNTIME_DIR", (home.Path() + "/runtime").utf8_str(), 1);
+    // The toolkit's file choosers keep their settings in memory: no session
+    // bus is started for them.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
 
     wxSetAssertHandler(nullptr);
     wxApp::SetInstance(new MyApp);

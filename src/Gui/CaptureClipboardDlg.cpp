@@ -1,0 +1,135 @@
+#include "Gui/CaptureClipboardDlg.h"
+
+#include "MainFrame.h"
+#include "MyApp.h"
+#include "Platform/Launcher.h"
+
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/config.h>
+#include <wx/hyperlink.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uri.h>
+
+namespace
+{
+const char* const kSeparatorKey = "/Options/CaptureClipboardSeparatorStr";
+const char* const kDefaultSeparator = "\r\n-----\r\n";
+
+/// `text` with LF line ends only, as the editor and the store hold text.
+wxString WithLineFeeds(wxString text)
+{
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    return text;
+}
+
+/// The clipboard manager's site with the query that tells where its visitor came from.
+wxString LedgerlyAddress()
+{
+    const wxURI page(wxGetApp().ledgerlyPageUrl);
+    return page.GetScheme() + "://" + page.GetServer() +
+           "/?utm_source=tarnwick&utm_medium=cbcapture&utm_campaign=tarnwick";
+}
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CCaptureClipboardDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(CCaptureClipboardDlg, wxDialog)
+    EVT_COMMAND(wxID_ANY, wxEVT_CLIPBOARD_CONTENT_CHANGED, CCaptureClipboardDlg::OnClipboardUpdate)
+    EVT_HYPERLINK(CCaptureClipboardDlg::ID_LEDGERLY_LINK, CCaptureClipboardDlg::OnLedgerlyLink)
+wxEND_EVENT_TABLE()
+
+CCaptureClipboardDlg::CCaptureClipboardDlg(wxWindow* parent, wxWindowID id,
+                                           const wxString& caption, const wxPoint& pos,
+                                           const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+CCaptureClipboardDlg::~CCaptureClipboardDlg()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (config && separatorCtrl)
+        config->Write(kSeparatorKey, separatorCtrl->GetValue());
+    listener.Stop();
+}
+
+bool CCaptureClipboardDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                  const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    if (!listener.Start(this))
+        wxMessageBox("Can't connect to Clipbioard", wxTheApp->GetAppName(),
+                     wxOK | wxICON_ERROR);
+    return true;
+}
+
+void CCaptureClipboardDlg::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+    top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    top->Add(new wxStaticText(this, wxID_STATIC, _("Capture clipboard is active...")), 0,
+             wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    top->Add(new wxStaticText(this, wxID_STATIC, _("Separator:")), 0,
+             wxLEFT | wxRIGHT | wxTOP, 20);
+    separatorCtrl = new wxTextCtrl(this, ID_SEPARATOR, wxEmptyString, wxDefaultPosition,
+                                   wxSize(360, 60), wxTE_MULTILINE | wxTE_NOHIDESEL);
+    top->Add(separatorCtrl, 0, wxEXPAND | wxLEFT | wxRIGHT, 20);
+    top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    countLabel = new wxStaticText(this, wxID_STATIC, _("Captured: %i"));
+    top->Add(countLabel, 0, wxEXPAND | wxLEFT | wxRIGHT, 20);
+    top->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0,
+             wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, 20);
+    top->Add(new wxHyperlinkCtrl(this, ID_LEDGERLY_LINK, _("Try full featured Clipboard Manager..."),
+                                 LedgerlyAddress()),
+             0, wxALL, 10);
+
+    wxString separator = kDefaultSeparator;
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        separator = config->Read(kSeparatorKey, kDefaultSeparator);
+    separatorCtrl->SetValue(WithLineFeeds(separator));
+    separatorCtrl->SelectAll();
+    ShowCaptureCount();
+}
+
+void CCaptureClipboardDlg::ShowCaptureCount()
+{
+    countLabel->SetLabel(wxString::Format(_("Captured: %i"), captureCount));
+}
+
+void CCaptureClipboardDlg::OnClipboardUpdate(wxCommandEvent& /*event*/)
+{
+    if (!wxTheClipboard->Open())
+        return; // this change is not captured
+    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+        wxTextDataObject data;
+        wxTheClipboard->GetData(data); // on failure the text stays empty
+        // Read at every capture: an edit of the separator applies from the next one on.
+        const wxString separator = WithLineFeeds(separatorCtrl->GetValue());
+        const wxString piece = WithLineFeeds(data.GetText()) + separator;
+        // The first piece is preceded by a separator as well.
+        if (theMainFrame &&
+            theMainFrame->AppendNoteText(captureCount == 0 ? separator + piece : piece)) {
+            ++captureCount;
+            ShowCaptureCount();
+        }
+    }
+    wxTheClipboard->Close();
+}
+
+void CCaptureClipboardDlg::OnLedgerlyLink(wxHyperlinkEvent& event)
+{
+    // Through our launcher, like every address the program opens.
+    Platform::OpenWithDefaultProgram(event.GetURL());
+}

@@ -1,0 +1,167 @@
+#include "Gui/RestoreBackupWizard.h"
+
+#include "Gui/AutoSizeListColumn.h"
+#include "MainFrame.h"
+#include "MyApp.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(RestoreBackupWizard, wxDialog);
+
+wxBEGIN_EVENT_TABLE(RestoreBackupWizard, wxDialog)
+    EVT_RADIOBUTTON(ID_FROM_FOLDER, RestoreBackupWizard::OnFromFolderSelected)
+    EVT_RADIOBUTTON(ID_FROM_CUSTOM_FILE, RestoreBackupWizard::OnFromCustomFileSelected)
+    EVT_BUTTON(ID_BROWSE, RestoreBackupWizard::OnBrowseCustomFileClick)
+    EVT_BUTTON(ID_RESTORE, RestoreBackupWizard::OnRestoreClick)
+    EVT_UPDATE_UI(ID_RESTORE, RestoreBackupWizard::OnRestoreUpdateUI)
+wxEND_EVENT_TABLE()
+
+RestoreBackupWizard::RestoreBackupWizard(wxWindow* parent, wxWindowID id,
+                                         const wxString& caption, const wxPoint& pos,
+                                         const wxSize& size, long style)
+{
+    Create(parent, id, caption, pos, size, style);
+}
+
+bool RestoreBackupWizard::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                 const wxPoint& pos, const wxSize& size, long style)
+{
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style);
+    CreateControls();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre();
+    return true;
+}
+
+void RestoreBackupWizard::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    fromFolderRadio = new wxRadioButton(this, ID_FROM_FOLDER, _("From Tarnwick backup &folder"),
+                                        wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    fromFolderRadio->SetValue(true);
+    top->Add(fromFolderRadio, 0, wxLEFT | wxRIGHT | wxTOP, 15);
+
+    backupList = new wxListCtrl(this, ID_BACKUP_LIST, wxDefaultPosition, wxSize(300, 200),
+                                wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_SORT_HEADER |
+                                    wxSIMPLE_BORDER);
+    backupList->SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                               false, "Tahoma"));
+    top->Add(backupList, 1, wxALIGN_CENTER_HORIZONTAL | wxALL, 15);
+
+    fromCustomFileRadio = new wxRadioButton(this, ID_FROM_CUSTOM_FILE, _("From c&ustom file"));
+    fromCustomFileRadio->SetValue(false);
+    top->Add(fromCustomFileRadio, 0, wxLEFT | wxRIGHT | wxTOP, 15);
+
+    auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(pathRow, 0, wxGROW | wxALL, 10);
+    customPathText = new wxTextCtrl(this, ID_CUSTOM_PATH, wxEmptyString, wxDefaultPosition,
+                                    wxDefaultSize, wxTE_READONLY);
+    customPathText->Enable(false);
+    pathRow->Add(customPathText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    browseButton = new wxButton(this, ID_BROWSE, "...");
+    browseButton->Enable(false);
+    pathRow->Add(browseButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    backupFirstCheckBox =
+        new wxCheckBox(this, ID_BACKUP_FIRST, _("&Back up current database before restoring"));
+    backupFirstCheckBox->SetValue(false);
+    top->Add(backupFirstCheckBox, 0, wxGROW | wxLEFT | wxRIGHT | wxTOP, 15);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(buttonRow, 0, wxGROW | wxALL, 10);
+    buttonRow->Add(5, 5, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    restoreButton = new wxButton(this, ID_RESTORE, _("&Restore"));
+    buttonRow->Add(restoreButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttonRow->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0,
+                   wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    FillBackupList();
+}
+
+void RestoreBackupWizard::FillBackupList()
+{
+    backupList->InsertColumn(0, "Available backups", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
+    AttachAutoSizeListColumn(backupList);
+
+    const wxString folder = MainFrame::BackupFolder();
+    wxLogNull quiet; // a missing folder is an empty list, not an error
+    wxDir dir;
+    if (wxDir::Exists(folder) && dir.Open(folder)) {
+        wxString name;
+        for (bool more = dir.GetFirst(&name, "*.db"); more; more = dir.GetNext(&name))
+            backupList->InsertItem(backupList->GetItemCount(), name);
+    }
+    const long last = backupList->GetItemCount() - 1;
+    if (last >= 0)
+        backupList->SetItemState(last, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+void RestoreBackupWizard::OnFromFolderSelected(wxCommandEvent& /*event*/)
+{
+    customPathText->Enable(false);
+    browseButton->Enable(false);
+    backupList->Enable(true);
+}
+
+void RestoreBackupWizard::OnFromCustomFileSelected(wxCommandEvent& /*event*/)
+{
+    customPathText->Enable(true);
+    browseButton->Enable(true);
+    backupList->Enable(false);
+}
+
+void RestoreBackupWizard::OnBrowseCustomFileClick(wxCommandEvent& /*event*/)
+{
+    wxFileDialog chooser(this, _("Choose a custom backup file"), wxEmptyString, wxEmptyString,
+                         "Tarnwick Database (*.db)|*.db|All Files (*)|*",
+                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (chooser.ShowModal() == wxID_OK)
+        customPathText->SetValue(chooser.GetPath());
+}
+
+wxString RestoreBackupWizard::SourcePath() const
+{
+    if (fromCustomFileRadio->GetValue())
+        return customPathText->GetValue();
+    const long row = backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row < 0)
+        return wxString();
+    return MainFrame::BackupFolder() + backupList->GetItemText(row);
+}
+
+void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
+{
+    MainFrame& frame = *theMainFrame;
+    const wxString source = SourcePath();
+    if (source.empty() || !source.EndsWith(".db")) {
+        wxLogError("invalid file name");
+        return;
+    }
+    // The user asked for a copy of the current notes first: without it the
+    // restore would throw them away.
+    if (backupFirstCheckBox->GetValue() && wxFileName::FileExists(wxGetApp().dbPath) &&
+        !frame.BackupDatabaseFile(false))
+        return;
+    if (frame.ReplaceDatabaseFile(source, "Can't restore database file."))
+        EndModal(0);
+}
+
+void RestoreBackupWizard::OnRestoreUpdateUI(wxUpdateUIEvent& event)
+{
+    const bool fromFolder = fromFolderRadio->GetValue();
+    event.Enable(fromFolder ? backupList->GetSelectedItemCount() > 0
+                            : !customPathText->GetValue().empty());
+}

@@ -1,0 +1,197 @@
+// Every way of ending the program: Exit, the close button, the quit request
+// and the end of the session. The frame is destroyed only from the main loop,
+// once no dialog, menu or drag of it is running any more, and never before the
+// note in the editor is stored or, at the end of the session, kept in a file.
+#include "MainFrame.h"
+
+#include "Core/MyTWTreeCtrl.h"
+#include "MyApp.h"
+#include "Platform/ModalDialogs.h"
+#include "Platform/ModalLoops.h"
+#include "Utility/begutils.h"
+
+#include <wx/config.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/fdrepdlg.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace
+{
+// How often a quit looks whether the frame's nested loops have ended.
+const int kQuitPollMs = 20;
+const char* const kKeptTextMark = " - unsaved text - ";
+const char* const kReportedKey = "/Options/KeptTextsReported";
+
+// Where the text of a note that could not be stored is kept: beside the
+// database first, then the data folder, then the home folder.
+wxArrayString KeptTextFolders()
+{
+    wxArrayString folders;
+    for (const wxString& folder : {wxFileName(wxGetApp().dbPath).GetPath(),
+                                   wxFileName::DirName(wxGetApp().dataDir).GetPath(),
+                                   wxGetHomeDir()}) {
+        if (!folder.empty() && folders.Index(folder) == wxNOT_FOUND)
+            folders.Add(folder);
+    }
+    return folders;
+}
+
+wxString KeptTextPrefix() { return wxFileName(wxGetApp().dbPath).GetName() + kKeptTextMark; }
+
+// A new file only the user can read, with the text in it.
+bool WritePrivateTextFile(const wxString& path, const wxString& text)
+{
+    wxFile file;
+    if (!file.Create(path, false, wxS_IRUSR | wxS_IWUSR) || !file.Close())
+        return false;
+    if (BegUtils::WriteTextFile(path, text, false))
+        return true;
+    wxRemoveFile(path);
+    return false;
+}
+} // namespace
+
+void MainFrame::Quit(bool force)
+{
+    if (quitting && (forcedQuit || !force))
+        return; // already on its way
+    if (!force) {
+        if (ModalDialogIsOpen())
+            return;
+        if (!SaveNote()) {
+            ShowLoggedErrors(); // the text stays in the editor
+            return;
+        }
+        if (confirmationExit) {
+            isModalDialogShown = true;
+            const int answer = wxMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
+                                            wxOK | wxCANCEL | wxICON_QUESTION, this);
+            isModalDialogShown = false;
+            if (answer != wxOK)
+                return;
+        }
+    } else {
+        forcedQuit = true;
+        // Nobody is there to answer a box at the end of the session: what
+        // goes wrong from here on goes to the standard error output.
+        if (dynamic_cast<wxLogGui*>(wxLog::GetActiveTarget()))
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+        Platform::EndModalLoops();
+    }
+    quitting = true;
+    if (!quitTimer) {
+        quitTimer = std::make_unique<wxTimer>(this);
+        Bind(wxEVT_TIMER, &MainFrame::OnQuitTimer, this, quitTimer->GetId());
+    }
+    quitTimer->Start(kQuitPollMs);
+}
+
+void MainFrame::OnQuitTimer(wxTimerEvent& /*event*/)
+{
+    // Code of the frame may still run further up the stack of a nested loop:
+    // a dialog that has not returned yet, a drag, a menu.
+    if (Platform::IsInNestedLoop() || Platform::IsModalDialogOpen()) {
+        if (forcedQuit)
+            Platform::EndModalLoops(); // also those opened since
+        return;
+    }
+    quitTimer->Stop();
+    FinishQuit();
+}
+
+void MainFrame::FinishQuit()
+{
+    if (!SaveNote()) {
+        if (!forcedQuit) {
+            quitting = false;
+            ShowLoggedErrors();
+            return;
+        }
+        KeepUnsavedText();
+    }
+    maintenanceTimer->Stop();
+    for (wxWindow* child : GetChildren()) {
+        if (wxDynamicCast(child, wxFindReplaceDialog))
+            child->Destroy();
+    }
+    Show(false);
+    Destroy();
+}
+
+void MainFrame::ShowLoggedErrors()
+{
+    const bool wasShown = isModalDialogShown;
+    isModalDialogShown = true;
+    wxLog::FlushActive();
+    isModalDialogShown = wasShown;
+}
+
+bool MainFrame::KeepUnsavedText()
+{
+    wxString note = treeCtrl ? treeCtrl->GetItemText(treeCtrl->GetSelection()) : wxString();
+    BegUtils::MakeValidFileName(note, "_", true);
+    const wxString name = KeptTextPrefix() + note.Left(40) + " - " +
+                          wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S") + ".txt";
+    for (const wxString& folder : KeptTextFolders()) {
+        const wxString path = wxFileName(folder, name).GetFullPath();
+        if (WritePrivateTextFile(path, textCtrl->GetValue())) {
+            wxLogError(_("The note could not be saved. Its text is kept in \"%s\"."), path);
+            return true;
+        }
+    }
+    wxLogError(_("The note could not be saved, and its text could not be kept in a file."));
+    return false;
+}
+
+void MainFrame::ReportKeptTexts()
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (!config)
+        return;
+    wxArrayString reported = BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
+    wxArrayString fresh;
+    for (const wxString& folder : KeptTextFolders()) {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, KeptTextPrefix() + "*.txt", wxDIR_FILES);
+        for (const wxString& file : files) {
+            if (reported.Index(file) == wxNOT_FOUND)
+                fresh.Add(file);
+        }
+    }
+    if (fresh.empty())
+        return;
+    for (const wxString& file : fresh)
+        reported.Add(file);
+    config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
+    config->Flush();
+    isModalDialogShown = true;
+    wxMessageBox(_("When Tarnwick last ended, a note could not be saved in the database. Its "
+                   "text is kept in:\n\n") +
+                     wxJoin(fresh, '\n', '\0'),
+                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
+    isModalDialogShown = false;
+}
+
+void MainFrame::OnQuitRequest(wxCommandEvent& /*event*/) { Quit(true); }
+
+void MainFrame::OnExitClick(wxCommandEvent& /*event*/) { Quit(false); }
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    if (!event.CanVeto()) {
+        Quit(true);
+        return;
+    }
+    if (minimizeOnClose)
+        HideToTray();
+    else
+        Quit(false);
+    // The window stays unless a quit is on its way.
+    if (!quitting)
+        event.Veto();
+}

@@ -1,0 +1,180 @@
+// The clone of the open database file: a copy that takes its final name only
+// once it is complete on disk and equal to the original, so that a failed
+// clone never leaves a damaged file under the chosen name.
+#include "Options/OPDatabase.h"
+
+#include "Core/MyDataProvider.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const size_t kChunk = 1 << 16;
+
+wxString SystemError() { return wxString::FromUTF8(std::strerror(errno)); }
+
+// A file descriptor closed when it goes.
+class Fd
+{
+public:
+    explicit Fd(int fd) : fd(fd) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd; }
+    /// Closes now; false when the close reported a failure (data not written).
+    bool Close()
+    {
+        const int result = ::close(fd);
+        fd = -1;
+        return result == 0;
+    }
+
+private:
+    int fd;
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+ssize_t ReadSome(int fd, char* data, size_t size)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, data, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+// Reads exactly `size` bytes unless the file ends first; the count read.
+ssize_t ReadFull(int fd, char* data, size_t size)
+{
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ReadSome(fd, data + total, size - total);
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+    }
+    return static_cast<ssize_t>(total);
+}
+
+bool CopyBytes(int in, int out, wxString& error)
+{
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        const ssize_t got = ReadSome(in, buffer.data(), buffer.size());
+        if (got == 0)
+            return true;
+        if (got < 0 || !WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+            error = SystemError();
+            return false;
+        }
+    }
+}
+
+bool SameBytes(const wxString& a, const wxString& b)
+{
+    Fd first(::open(a.fn_str(), O_RDONLY | O_CLOEXEC));
+    Fd second(::open(b.fn_str(), O_RDONLY | O_CLOEXEC));
+    if (first.get() < 0 || second.get() < 0)
+        return false;
+    std::vector<char> one(kChunk), two(kChunk);
+    for (;;) {
+        const ssize_t got = ReadFull(first.get(), one.data(), one.size());
+        if (got < 0 || ReadFull(second.get(), two.data(), two.size()) != got)
+            return false;
+        if (got == 0)
+            return true;
+        if (std::memcmp(one.data(), two.data(), static_cast<size_t>(got)) != 0)
+            return false;
+    }
+}
+
+// Makes a rename in `folder` last through a crash.
+void SyncFolder(const wxString& folder)
+{
+    Fd dir(::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+} // namespace
+
+bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& target,
+                                    wxString& error)
+{
+    const wxString folder = wxFileName(target).GetPath();
+    // Hidden and not ending in ".db": no listing of databases or backups
+    // ever offers a half-made clone.
+    wxCharBuffer name = (folder + "/.tarnwick-clone-XXXXXX").fn_str();
+    Fd out(::mkstemp(name.data()));
+    if (out.get() < 0) {
+        error = SystemError();
+        return false;
+    }
+    const wxString temporary(name.data(), wxConvFile);
+    bool done = false;
+    struct RemoveUnlessDone
+    {
+        const wxString& path;
+        const bool& done;
+        ~RemoveUnlessDone()
+        {
+            if (!done)
+                ::unlink(path.fn_str());
+        }
+    } cleanup{temporary, done};
+
+    Fd in(::open(source.fn_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0) {
+        error = SystemError();
+        return false;
+    }
+    // The clone is as private as the original.
+    ::fchmod(out.get(), info.st_mode & 07777);
+    if (!CopyBytes(in.get(), out.get(), error))
+        return false;
+    if (::fsync(out.get()) != 0 || !out.Close()) {
+        error = SystemError();
+        return false;
+    }
+    // The copy must be the original, byte for byte, and read as one.
+    if (!SameBytes(source, temporary) ||
+        MyDataProvider::Inspect(temporary, wxString()) != MyDataProvider::Inspect(source, wxString())) {
+        error = _("The copy differs from the database.");
+        return false;
+    }
+    if (::rename(temporary.fn_str(), target.fn_str()) != 0) {
+        error = SystemError();
+        return false;
+    }
+    done = true;
+    SyncFolder(folder);
+    return true;
+}

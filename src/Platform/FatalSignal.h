@@ -1,0 +1,23 @@
+// What a process can still do once a fatal signal hit it, when the state it
+// was in is unknown (a lock may be held, the heap may be damaged): end itself
+// after a deadline, and start a fresh program of ours that does the rest.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+namespace Platform
+{
+/// Ends the process after `seconds`, whatever it is doing then (SIGALRM with
+/// its default action), so that a handler that blocks cannot hang it.
+void EndProcessAfter(unsigned seconds);
+/// Starts `argv` (argv[0]: the program's path) with an argument vector and
+/// does not wait for it. The new process has every signal unblocked and
+/// inherits no descriptor but standard input, output and error (no lock or
+/// socket of this one stays open in it). False when it could not be started.
+bool StartFromFatalSignal(const std::vector<wxString>& argv);
+/// Waits until the process `parent`, which started this one, has ended (this
+/// one is then adopted by another), at most `seconds`; true when it ended.
+bool WaitForParentEnd(long parent, double seconds);
+} // namespace Platform

@@ -1,0 +1,321 @@
+#include "Utility/CheckForUpdates.h"
+
+#include "MainFrame.h"
+#include "MyApp.h"
+#include "Platform/Launcher.h"
+
+#include <wx/config.h>
+#include <wx/datetime.h>
+#include <wx/msgdlg.h>
+#include <wx/protocol/http.h>
+#include <wx/uri.h>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const char* const kEnabledKey = "/updates/CCheckForUpdates";
+const char* const kPeriodicityKey = "/updates/UpdatePeriodicity";
+const char* const kLastUpdateKey = "/updates/LastUpdate";
+const char* const kUpdateNumberKey = "/updates/UpdateNumber";
+const char* const kErrorCountKey = "/updates/ErrorCount";
+
+const int kTimeoutSeconds = 15;
+const int kMaxRedirects = 5;
+// An answer record is one short line; anything longer is not one.
+const size_t kMaxAnswerBytes = 64 * 1024;
+
+long ReadLong(const char* key, long defaultValue)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? config->ReadLong(key, defaultValue) : defaultValue;
+}
+
+void WriteAndFlush(const char* key, long value)
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        config->Write(key, value);
+        config->Flush();
+    }
+}
+
+bool IsRedirect(int status) { return status == 301 || status == 302 || status == 307; }
+
+// The body of the answer, at most kMaxAnswerBytes, decoded as UTF-8.
+wxString ReadBody(wxInputStream& in)
+{
+    std::vector<char> bytes;
+    char buffer[4096];
+    while (bytes.size() <= kMaxAnswerBytes) {
+        in.Read(buffer, sizeof buffer);
+        const size_t n = in.LastRead();
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    if (bytes.size() > kMaxAnswerBytes)
+        return wxString();
+    return wxString::FromUTF8(bytes.data(), bytes.size());
+}
+
+int ShowBox(const wxString& text, const wxString& caption, long style)
+{
+    if (theMainFrame)
+        return theMainFrame->ShowMessageBox(text, caption, style, nullptr);
+    return wxMessageBox(text, caption, style);
+}
+
+// Numbers of the protocol never depend on the locale: "4.7", never "4,7".
+bool ParseNumber(const wxString& text, double& value)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    const char* end = utf8.data() + utf8.length();
+    const std::from_chars_result parsed = std::from_chars(utf8.data(), end, value);
+    return utf8.length() > 0 && parsed.ec == std::errc() && parsed.ptr == end && std::isfinite(value);
+}
+
+wxString PrintNumber(double value, int decimals)
+{
+    char buffer[64];
+    const std::to_chars_result printed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                       std::chars_format::fixed, decimals);
+    return wxString::FromAscii(buffer, static_cast<size_t>(printed.ptr - buffer));
+}
+
+wxString DisplayName() { return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Tarnwick"); }
+} // namespace
+
+CCheckForUpdates::~CCheckForUpdates()
+{
+    Join();
+    if (!failed)
+        return;
+    const long count = GetErrorCount() + 1;
+    SetErrorCount(count);
+    // After the third failure in a row the automatic check waits a period.
+    if (count > 2)
+        SetLastUpdate();
+}
+
+void CCheckForUpdates::Join()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CCheckForUpdates::CheckForUpdate(const wxString& address, const wxString& currentText,
+                                      const wxString& site, bool silent)
+{
+    ShowOutcome(Check(address, ProgramVersion()), currentText, site, silent);
+}
+
+void CCheckForUpdates::Start(wxEvtHandler* owner, const wxString& address,
+                             std::function<void()> done)
+{
+    Join();
+    // Sockets used by another thread must be set up by the GUI thread first.
+    if (!wxSocketBase::IsInitialized())
+        wxSocketBase::Initialize();
+    m_userAgent = DisplayName() + " Check New Version";
+    m_worker = std::thread([this, owner, address, done]() {
+        m_received = HttpGet(address);
+        owner->CallAfter(done);
+    });
+}
+
+void CCheckForUpdates::Finish(const wxString& currentText, const wxString& site, bool silent)
+{
+    Join();
+    ShowOutcome(Evaluate(m_received, ProgramVersion()), currentText, site, silent);
+}
+
+int CCheckForUpdates::Check(const wxString& address, double current)
+{
+    if (m_userAgent.empty())
+        m_userAgent = DisplayName() + " Check New Version";
+    return Evaluate(HttpGet(address), current);
+}
+
+bool CCheckForUpdates::HttpGet(const wxString& address)
+{
+    const wxURI uri(address);
+    wxHTTP http;
+    http.SetTimeout(kTimeoutSeconds);
+    // Never dispatch events while waiting: the request may run on a worker.
+    http.SetFlags(wxSOCKET_BLOCK);
+    if (!uri.HasServer() || !http.Connect(uri.GetServer())) {
+        failed = true;
+        return false;
+    }
+    http.SetHeader("Accept", "text/*");
+    http.SetHeader("Content-type", "text/html; charset=utf-8");
+    http.SetHeader("User-Agent", m_userAgent);
+    wxString path = uri.GetPath();
+    if (path.empty())
+        path = "/";
+    if (uri.HasQuery())
+        path += "?" + uri.GetQuery();
+    if (uri.HasFragment())
+        path += "#" + uri.GetFragment();
+
+    std::unique_ptr<wxInputStream> in(http.GetInputStream(path));
+    if (!in) {
+        failed = true;
+        return false;
+    }
+    const int status = http.GetResponse();
+    if (IsRedirect(status)) {
+        wxURI next(http.GetHeader("location"));
+        if (!next.HasServer())
+            next.Resolve(uri);
+        in.reset();
+        http.Close();
+        if (++redirects > kMaxRedirects) {
+            failed = true;
+            return false;
+        }
+        const bool received = HttpGet(next.BuildURI());
+        failed = !received;
+        return received;
+    }
+    // Only a real answer is one: an error page or an empty reply says
+    // nothing about versions.
+    if (status != 200) {
+        failed = true;
+        return false;
+    }
+    answer = ReadBody(*in);
+    return true;
+}
+
+int CCheckForUpdates::Evaluate(bool received, double current)
+{
+    if (!received)
+        return -1;
+    wxString record = answer;
+    record.Trim(true).Trim(false);
+    // The separator and at least one character of a version.
+    if (record.length() < 2) {
+        failed = true;
+        return -1;
+    }
+    separator = record[0];
+    wxString fields[4];
+    wxString rest = record.Mid(1);
+    for (wxString& field : fields) {
+        field = rest.BeforeFirst(separator);
+        rest = rest.AfterFirst(separator);
+    }
+    double version = 0;
+    if (!ParseNumber(fields[0], version)) {
+        failed = true;
+        return -1;
+    }
+    newVersion = version;
+    SetLastUpdate();
+    if (newVersion <= current)
+        return 0;
+    result = 1;
+    newVersionText = fields[1];
+    releaseDate = fields[2];
+    description = fields[3];
+    return 1;
+}
+
+void CCheckForUpdates::ShowOutcome(int outcome, const wxString& currentText,
+                                   const wxString& site, bool silent)
+{
+    const wxString name = DisplayName();
+    if (outcome < 0) {
+        ShowBox(GetResultText(currentText), name + ": " + _("Error"), wxOK | wxICON_ERROR);
+    } else if (outcome == 0) {
+        if (!silent)
+            ShowBox(GetResultText(currentText), name + " Check for new version",
+                    wxOK | wxICON_INFORMATION);
+    } else if (ShowBox(GetResultText(currentText) +
+                           _("\n\nDo you want to open website for an update?"),
+                       name, wxYES_NO | wxICON_INFORMATION) == wxYES) {
+        Platform::OpenWithDefaultProgram(site);
+    }
+}
+
+wxString CCheckForUpdates::GetResultText(const wxString& currentText) const
+{
+    const wxString name = DisplayName();
+    if (failed)
+        return wxString::Format(_("Error while getting information about new version of %s"),
+                                name);
+    if (result == 1)
+        return wxString::Format(_("New version of %s is available.\n\n   Current version:  "
+                                  "%s\n   New version:  %s\n   Release date:  %s\n\n%s"),
+                                name, currentText, newVersionText, releaseDate, description);
+    return wxString::Format(_("You are using the latest version of %s"), name);
+}
+
+bool CCheckForUpdates::IsEnabled(bool defaultValue)
+{
+    wxConfigBase* config = wxConfigBase::Get(false);
+    return config ? config->ReadBool(kEnabledKey, defaultValue) : defaultValue;
+}
+
+void CCheckForUpdates::SetEnabled(bool enabled)
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false)) {
+        config->Write(kEnabledKey, enabled);
+        config->Flush();
+    }
+}
+
+bool CCheckForUpdates::IsTimeToCheck(bool enabledDefault, long periodDefault)
+{
+    if (!IsEnabled(enabledDefault))
+        return false;
+    const long last = ReadLong(kLastUpdateKey, 0);
+    if (last == 0) {
+        // The first automatic check comes one period after the first start.
+        SetLastUpdate();
+        return false;
+    }
+    const wxLongLong now = wxDateTime::Now().GetTicks();
+    // A stamp in the future (the clock was set back) must not stop the check.
+    if (last > now)
+        return true;
+    return now - last >= wxLongLong(GetUpdatePeriodicity(periodDefault)) * 24 * 3600;
+}
+
+long CCheckForUpdates::GetUpdatePeriodicity(long defaultValue)
+{
+    return ReadLong(kPeriodicityKey, defaultValue);
+}
+
+void CCheckForUpdates::SetLastUpdate()
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        config->Write(kLastUpdateKey, static_cast<long>(wxDateTime::Now().GetTicks()));
+    SetUpdateNumber(GetUpdateNumber() + 1);
+    SetErrorCount(0);
+}
+
+long CCheckForUpdates::GetErrorCount() { return ReadLong(kErrorCountKey, 0); }
+
+void CCheckForUpdates::SetErrorCount(long count) { WriteAndFlush(kErrorCountKey, count); }
+
+long CCheckForUpdates::GetUpdateNumber() { return ReadLong(kUpdateNumberKey, 0); }
+
+void CCheckForUpdates::SetUpdateNumber(long number) { WriteAndFlush(kUpdateNumberKey, number); }
+
+double CCheckForUpdates::ProgramVersion()
+{
+    double version = 0;
+    ParseNumber(kProgramVersion, version);
+    return version;
+}
+
+wxString CCheckForUpdates::RequestAddress(const wxString& base, bool automatic)
+{
+    return base + "?cv=" + PrintNumber(ProgramVersion(), 6) +
+           (automatic ? "&s=autoupdate" : "");
+}

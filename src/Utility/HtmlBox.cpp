@@ -1,0 +1,101 @@
+#include "Utility/HtmlBox.h"
+
+#include "Platform/Launcher.h"
+
+#include <wx/html/htmlwin.h>
+#include <wx/sizer.h>
+
+wxIMPLEMENT_CLASS(ShowHtmlBox, wxDialog);
+
+wxBEGIN_EVENT_TABLE(ShowHtmlBox, wxDialog)
+    EVT_HTML_LINK_CLICKED(ShowHtmlBox::ID_HTML_WINDOW, ShowHtmlBox::OnLinkClicked)
+    EVT_TIMER(ShowHtmlBox::ID_FIT_TIMER, ShowHtmlBox::OnFitTimer)
+wxEND_EVENT_TABLE()
+
+ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& html, const wxSize& size,
+                         int borderWidth, const wxColour& borderColour, const wxString& title,
+                         wxWindowID id, const wxPoint& pos, long style)
+    : autoFit(size == wxDefaultSize)
+{
+    // A box that fits itself waits off the screen until it knows its size.
+    const wxPoint where = autoFit ? wxPoint(-1000, -1000) : pos;
+    isCreated = wxDialog::Create(parent, id, title, where, size, style, "dialog");
+    if (!isCreated)
+        return;
+    this->borderWidth = borderWidth;
+    CreateControls(html, borderColour);
+    if (!autoFit)
+        Centre(wxBOTH);
+}
+
+void ShowHtmlBox::CreateControls(const wxString& html, const wxColour& borderColour)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    htmlWindow = new wxHtmlWindow(this, ID_HTML_WINDOW, wxDefaultPosition, wxDefaultSize,
+                                  wxHW_NO_SELECTION | wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE,
+                                  "htmlWindow");
+    sizer->Add(htmlWindow, 1, wxEXPAND | wxALL, borderWidth);
+    if (borderWidth > 0)
+        SetBackgroundColour(borderColour);
+    htmlWindow->SetPage(html);
+    htmlWindow->Bind(wxEVT_CHAR, &ShowHtmlBox::OnHtmlChar, this);
+    htmlWindow->SetBorders(0);
+}
+
+int ShowHtmlBox::ShowModal()
+{
+    if (autoFit) {
+        fitTimer.SetOwner(this, ID_FIT_TIMER);
+        fitTimer.StartOnce(20);
+    }
+    return wxDialog::ShowModal();
+}
+
+void ShowHtmlBox::OnFitTimer(wxTimerEvent& /*event*/)
+{
+    const wxSize page = htmlWindow->GetVirtualSize();
+    SetClientSize(page.x + 2 * borderWidth, page.y + 2 * borderWidth);
+    Centre(wxBOTH);
+}
+
+void ShowHtmlBox::OnHtmlChar(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_ESCAPE:
+        Close();
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void ShowHtmlBox::OnLinkClicked(wxHtmlLinkEvent& event)
+{
+    clickedHref = event.GetLinkInfo().GetHref();
+    if (clickedHref == "close")
+        EndModal(wxID_CANCEL);
+    else if (clickedHref.StartsWith("_"))
+        EndModal(wxID_OK);
+    else
+        Platform::OpenWithDefaultProgram(clickedHref);
+}
+
+wxString EscapeHtml(const wxString& text)
+{
+    wxString escaped;
+    escaped.reserve(text.length());
+    for (const wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}

@@ -1,0 +1,143 @@
+// The frameless HTML box: it fits itself to its page, closes on Enter and
+// Esc, and treats links as commands or web addresses. The keys and clicks
+// are real input on the test's X server.
+#include "Utility/HtmlBox.h"
+#include "support/EventWait.h"
+#include "support/HtmlBoxRun.h"
+#include "support/RecordingOpener.h"
+
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/html/htmlwin.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+const char* const kPage =
+    "<html><body><table width=\"560\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
+    "<td valign=\"top\">A page<br><br>"
+    "<a href=\"close\">Close window</a><br><br><a href=\"_ok\">Agreed</a><br><br>"
+    "<a href=\"http://example.com/?a=1&amp;b=it's\">Web site</a>"
+    "</td></tr></table></body></html>";
+
+ShowHtmlBox* NewBox(const wxString& page = kPage)
+{
+    return new ShowHtmlBox(nullptr, page, wxDefaultSize, 1, wxColour(128, 128, 128));
+}
+
+/// The box stands centred on the screen, sized to its page.
+bool Fitted(const ShowHtmlBox& box)
+{
+    const wxRect placed = box.GetScreenRect();
+    const wxRect screen = wxDisplay(&box).GetClientArea();
+    return box.IsShownOnScreen() && box.htmlWindow->GetSize().x >= 560 &&
+           std::abs(placed.x + placed.width / 2 - (screen.x + screen.width / 2)) <= 2 &&
+           std::abs(placed.y + placed.height / 2 - (screen.y + screen.height / 2)) <= 2 &&
+           box.GetClientSize() == box.htmlWindow->GetVirtualSize() + wxSize(2, 2);
+}
+
+void Click(const wxPoint& at)
+{
+    wxUIActionSimulator input;
+    input.MouseMove(at);
+    WaitFor([&] { return wxGetMousePosition() == at; }, 2000);
+    input.MouseClick();
+}
+} // namespace
+
+TEST(HtmlBox, FitsItsPageCentredInAGreyFrame)
+{
+    ShowHtmlBox* box = NewBox();
+    ASSERT_TRUE(box->isCreated);
+    EXPECT_EQ(box->GetPosition(), wxPoint(-1000, -1000)) << "waits off the screen";
+    const wxSize before = box->GetSize();
+    bool fitted = false;
+    wxSize page, client;
+    wxRect htmlRect;
+    HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
+        fitted = WaitFor([&] { return Fitted(shown); });
+        page = shown.htmlWindow->GetVirtualSize();
+        client = shown.GetClientSize();
+        htmlRect = shown.htmlWindow->GetRect();
+        shown.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(fitted) << "centred on the screen at the page's size plus the frame";
+    EXPECT_NE(box->GetSize(), before);
+    EXPECT_GE(page.x, 560);
+    EXPECT_EQ(client, page + wxSize(2, 2));
+    EXPECT_EQ(htmlRect, wxRect(wxPoint(1, 1), page)) << "a frame of one pixel on each side";
+    EXPECT_EQ(box->GetBackgroundColour(), wxColour(128, 128, 128));
+    box->Destroy();
+}
+
+TEST(HtmlBoxInput, EnterAndEscCloseOtherKeysDoNot)
+{
+    for (const int key : {WXK_ESCAPE, WXK_RETURN, WXK_NUMPAD_ENTER}) {
+        SCOPED_TRACE(key);
+        ShowHtmlBox* box = NewBox();
+        bool stayedOpen = false;
+        const int result = HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
+            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && shown.htmlWindow->HasFocus(); }));
+            // A letter is passed on: its key-up arrives with the box still open.
+            bool letterDone = false;
+            shown.htmlWindow->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& event) {
+                letterDone = letterDone || event.GetKeyCode() == 'A';
+                event.Skip();
+            });
+            wxUIActionSimulator input;
+            input.Char('a');
+            WaitFor([&] { return letterDone; }, 3000);
+            stayedOpen = letterDone && shown.IsModal();
+            input.Char(key);
+        });
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(result, wxID_CANCEL);
+        box->Destroy();
+    }
+}
+
+TEST(HtmlBoxInput, LinksCloseEndOrOpenTheBrowser)
+{
+    RecordingOpener opener;
+    struct Case
+    {
+        const char* href;
+        int result; // wxID_NONE: the box stays open
+        const char* launched;
+    };
+    for (const Case& c : {Case{"close", wxID_CANCEL, ""}, Case{"_ok", wxID_OK, ""},
+                          Case{"http://example.com/?a=1&b=it's", wxID_NONE,
+                               "1\nhttp://example.com/?a=1&b=it's\n"}}) {
+        SCOPED_TRACE(c.href);
+        const wxString before = opener.Launches();
+        ShowHtmlBox* box = NewBox();
+        bool openAfterClick = false;
+        const int result = HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
+            ASSERT_TRUE(WaitFor([&] { return Fitted(shown); }));
+            Settle(100); // the pointer may only land once the box stands still
+            const wxPoint link = HtmlBoxRun::LinkOnScreen(*shown.htmlWindow, c.href);
+            ASSERT_NE(link, wxPoint(-1, -1));
+            Click(link);
+            WaitFor([&] { return !shown.clickedHref.empty(); }, 3000);
+            if (c.result == wxID_NONE) {
+                WaitFor([&] { return opener.Launches() != before; }, 5000);
+                openAfterClick = shown.IsModal();
+                shown.EndModal(wxID_NONE);
+            }
+        });
+        EXPECT_EQ(box->clickedHref, c.href);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(opener.Launches().Mid(before.length()), c.launched);
+        if (c.result == wxID_NONE) {
+            EXPECT_TRUE(openAfterClick) << "a web address leaves the box open";
+        }
+        box->Destroy();
+    }
+}
+
+TEST(HtmlBox, EscapesWhatWouldBeMarkup)
+{
+    EXPECT_EQ(EscapeHtml("a < b & \"c\" > 'd'"), "a &lt; b &amp; &quot;c&quot; &gt; &#39;d&#39;");
+    const wxString russian = wxString::FromUTF8("Версия 4.7");
+    EXPECT_EQ(EscapeHtml(russian), russian);
+}

@@ -1,0 +1,195 @@
+// The maintenance timer's tick: scheduled backup, compaction, the first
+// automatic update check, the backup folder's size, and the re-arming.
+#include "Core/MyDataProvider.h"
+#include "MainFrame.h"
+#include "support/MainFrameFixture.h"
+#include "support/AnsweredDialogs.h"
+
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <unistd.h>
+
+namespace
+{
+const long kHour = 3600;
+
+long Now() { return static_cast<long>(wxDateTime::Now().GetTicks()); }
+
+void MakeSparseFile(const wxString& path, off_t size)
+{
+    FILE* f = fopen(path.fn_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    ASSERT_EQ(truncate(path.fn_str(), size), 0);
+}
+} // namespace
+
+class MaintenanceTimer : public MainFrameFixture
+{
+protected:
+    void Tick()
+    {
+        wxTimerEvent event(*frame->maintenanceTimer);
+        tickStart = Now();
+        frame->ProcessWindowEvent(event);
+        tickEnd = Now();
+    }
+    bool StampOfTick(const char* key)
+    {
+        const long stamp = Settings().ReadLong(key, 0);
+        return stamp >= tickStart && stamp <= tickEnd;
+    }
+    size_t Backups() const
+    {
+        wxArrayString files;
+        if (wxDir::Exists(dataDir / "backup"))
+            wxDir::GetAllFiles(dataDir / "backup", &files, "*.db");
+        return files.size();
+    }
+
+    long tickStart = 0;
+    long tickEnd = 0;
+};
+
+TEST_F(MaintenanceTimer, TheFirstTickOfAFreshStartRunsEveryJobSilently)
+{
+    {
+        // Free pages for the compaction to give back.
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dbPath, wxString()));
+        const int big = store.AddNote(0, 2, "big", wxString('x', 400000), 1);
+        store.db->ExecuteUpdate(wxString::Format("DELETE FROM notes3 WHERE id=%d;", big));
+    }
+    const wxULongLong sizeBefore = wxFileName::GetSize(dbPath);
+    OpenFrame();
+    EXPECT_TRUE(frame->maintenanceTimer->IsRunning());
+    EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 60000) << "the first tick a minute after start";
+
+    AnsweredDialogs answers;
+    Tick();
+    EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
+    EXPECT_EQ(Backups(), 1u);
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastBackup"));
+    EXPECT_TRUE(StampOfTick("/Options/Vacuum"));
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastCheckSize"));
+    EXPECT_LT(wxFileName::GetSize(dbPath), sizeBefore) << "compacted";
+    // The first automatic check only starts the clock.
+    EXPECT_TRUE(StampOfTick("/updates/LastUpdate"));
+    EXPECT_EQ(Settings().ReadLong("/updates/UpdateNumber", 0), 1);
+    EXPECT_FALSE(frame->updateCheck) << "no request";
+    EXPECT_FALSE(frame->backupFolderTooBig);
+    EXPECT_TRUE(frame->maintenanceTimer->IsRunning());
+    EXPECT_TRUE(frame->maintenanceTimer->IsOneShot());
+    EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 86460000);
+}
+
+TEST_F(MaintenanceTimer, TheScheduledBackupRunsWhenItsPeriodHasPassed)
+{
+    struct Case {
+        const char* what;
+        bool enabled;
+        long periodicity;
+        long lastBackupAgo; // seconds before now; negative: in the future
+        bool expected;
+    };
+    const Case cases[] = {
+        {"never backed up", true, 1, -1, true},
+        {"a stamp an hour in the future", true, 1, -kHour, true},
+        {"exactly three days with periodicity 3", true, 3, 72 * kHour, true},
+        {"a minute short of three days", true, 3, 72 * kHour - 60, false},
+        {"a day ago, periodicity 1", true, 1, 24 * kHour, true},
+        {"switched off", false, 1, -1, false},
+    };
+    OpenFrame();
+    for (const Case& c : cases) {
+        Settings().Write("/Options/Backup/EnableBackup", c.enabled);
+        Settings().Write("/Options/Backup/Periodicity", c.periodicity);
+        const long stamp = c.lastBackupAgo == -1 ? 0 : Now() - c.lastBackupAgo;
+        Settings().Write("/Options/Backup/LastBackup", stamp);
+        const size_t before = Backups();
+        Tick();
+        EXPECT_EQ(Backups() - before, c.expected ? 1u : 0u) << c.what;
+        if (c.expected)
+            EXPECT_TRUE(StampOfTick("/Options/Backup/LastBackup")) << c.what;
+        else
+            EXPECT_EQ(Settings().ReadLong("/Options/Backup/LastBackup", -5), stamp) << c.what;
+    }
+}
+
+TEST_F(MaintenanceTimer, StampsInTheFutureMakeEveryJobDue)
+{
+    const long future = Now() + 24 * kHour;
+    Settings().Write("/Options/Backup/LastBackup", future);
+    Settings().Write("/Options/Vacuum", future);
+    Settings().Write("/Options/Backup/LastCheckSize", future);
+    OpenFrame();
+    Tick();
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastBackup"));
+    EXPECT_TRUE(StampOfTick("/Options/Vacuum"));
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastCheckSize"));
+
+    // And stamps of this tick make nothing due at the next one.
+    const long vacuum = Settings().ReadLong("/Options/Vacuum", 0);
+    Tick();
+    EXPECT_EQ(Settings().ReadLong("/Options/Vacuum", 0), vacuum);
+}
+
+TEST_F(MaintenanceTimer, TheBackupFolderIsTooBigOnlyPastItsLimit)
+{
+    TempDir folder("backups");
+    Settings().Write("/Options/Backup/EnableBackup", false);
+    Settings().Write("/Options/Backup/Path", folder.Path());
+    OpenFrame();
+    struct Case {
+        const char* what;
+        long limitMiB;
+        off_t bytes;
+        bool expected;
+    };
+    const off_t MiB = 1024 * 1024;
+    const Case cases[] = {
+        {"exactly the limit", 1, MiB, false},
+        {"one byte more", 1, MiB + 1, true},
+        // 4096 MiB does not fit 32 bits: computed there, the limit would be 0.
+        {"4 GiB limit, exactly 4 GiB", 4096, 4096 * MiB, false},
+        {"4 GiB limit, one byte more", 4096, 4096 * MiB + 1, true},
+    };
+    for (const Case& c : cases) {
+        MakeSparseFile(folder / "notes2 backup.db", c.bytes);
+        Settings().Write("/Options/Backup/LimitFolderSize", c.limitMiB);
+        Settings().Write("/Options/Backup/LastCheckSize", 0L);
+        frame->backupFolderTooBig = !c.expected;
+        Tick();
+        EXPECT_EQ(frame->backupFolderTooBig, c.expected) << c.what;
+    }
+
+    // Measured again only after 60 days.
+    MakeSparseFile(folder / "notes2 backup.db", 0);
+    Tick();
+    EXPECT_TRUE(frame->backupFolderTooBig);
+
+    Settings().Write("/Options/Backup/Path", folder / "missing");
+    Settings().Write("/Options/Backup/LastCheckSize", 0L);
+    Tick();
+    EXPECT_FALSE(frame->backupFolderTooBig);
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastCheckSize")) << "a missing folder is measured too";
+    EXPECT_FALSE(wxDirExists(folder / "missing")) << "and not created";
+}
+
+TEST_F(MaintenanceTimer, ATickWithoutAnOpenDatabaseDoesNothing)
+{
+    OpenFrame();
+    frame->CloseDatabase();
+    frame->dataProvider.reset();
+    Tick();
+    EXPECT_EQ(Backups(), 0u);
+    EXPECT_EQ(Settings().ReadLong("/Options/Vacuum", 0), 0);
+    EXPECT_EQ(Settings().ReadLong("/Options/Backup/LastCheckSize", 0), 0);
+    EXPECT_EQ(Settings().ReadLong("/updates/LastUpdate", 0), 0);
+    EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 60000) << "looked at again a minute later";
+    frame->OpenDatabase(wxString());
+    Tick();
+    EXPECT_EQ(Backups(), 1u);
+}

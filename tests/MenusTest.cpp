@@ -1,0 +1,309 @@
+// The menu bar, the tree's context menu, the toolbar, their enabling rules and
+// the simple commands, on a real main window.
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+#include "MainFrame.h"
+#include "Platform/ClipboardListener.h"
+#include "support/EventWait.h"
+#include "support/MainFrameFixture.h"
+
+#include <wx/menu.h>
+#include <wx/srchctrl.h>
+#include <wx/toolbar.h>
+
+#include <vector>
+
+namespace
+{
+struct ItemCase
+{
+    int id;
+    const char* label; // as the item holds it, accelerator included
+    bool icon;
+};
+
+// The labels of a menu's items in order; separators as "-", submenus as
+// their label followed by ">".
+std::vector<wxString> Labels(const wxMenu& menu)
+{
+    std::vector<wxString> labels;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator())
+            labels.push_back("-");
+        else
+            labels.push_back(item->GetItemLabel() + (item->IsSubMenu() ? ">" : ""));
+    }
+    return labels;
+}
+
+class Menus : public MainFrameFixture
+{
+protected:
+    wxMenuBar& Bar() { return *frame->GetMenuBar(); }
+    wxMenuItem& Item(int id)
+    {
+        wxMenuItem* item = Bar().FindItem(id);
+        EXPECT_NE(item, nullptr) << id;
+        return *item;
+    }
+    /// The enabled state of `id` as its update handler gives it now.
+    bool Enabled(int id)
+    {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        Bar().UpdateMenus();
+        return Item(id).IsEnabled();
+    }
+};
+} // namespace
+
+TEST_F(Menus, TheBarHoldsSixMenusWithEveryItemLabelKeyAndPicture)
+{
+    OpenFrame();
+    ASSERT_EQ(Bar().GetMenuCount(), 6u);
+    const char* titles[] = {"&File", "&Edit", "&Notes", "&Insert", "&Tools", "&Help"};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Bar().GetMenuLabel(i), titles[i]);
+
+    const ItemCase items[] = {
+        {wxID_PREFERENCES, "&Options...\tF4", true},
+        {ID_ALWAYS_ON_TOP, "&Always on top", false},
+        {ID_MINIMIZE_TO_TRAY, "&Minimize to tray\tEsc", true},
+        {wxID_EXIT, "E&xit\tAlt-x", true},
+        {ID_EXPORT, "&Export...", true},
+        {ID_SET_PASSWORD, "&Set Password", true},
+        {ID_LOCK_DATABASE, "&Lock Database\tCtrl+L", true},
+        {ID_BACKUP_NOW, "&Back up now", false},
+        {ID_RESTORE, "&Restore", false},
+        {ID_BACKUP_OPTIONS, "B&ackup options", true},
+        {ID_OPEN_BACKUP_FOLDER, "&Open backup folder", true},
+        {ID_SYNC_PUSH, "&Push\tCtrl+F4", true},
+        {ID_SYNC_PULL, "P&ull\tCtrl+F5", true},
+        {ID_SYNC_OPTIONS, "&Options", true},
+        {wxID_PRINT, "&Print\tCtrl+P", true},
+        {wxID_PAGE_SETUP, "Page &setup", false},
+        {ID_GLOBAL_FIND, "&Global Find\tCtrl+G", false},
+        {ID_FIND_NEXT, "Find next\tF3", true},
+        {ID_WORD_WRAP, "&Word wrap\tCtrl+W", false},
+        {ID_NEW_NOTE, "&New...\tCtrl+N", true},
+        {ID_NEW_CHILD_NOTE, "New &child note...\tCtrl+Shift+N", true},
+        {ID_RENAME_NOTE, "&Rename...\tF2", true},
+        {ID_DELETE_NOTE, "&Delete", true},
+        {ID_MOVE_UP, "Move &up\tCtrl+Up", true},
+        {ID_MOVE_DOWN, "Move &down\tCtrl+Down", true},
+        {ID_SORT_NOTES, "&Sort notes...", true},
+        {ID_RELOAD_NOTE, "&Reload current page", false},
+        {wxID_OPEN, "&Load from file...\tCtrl+O", true},
+        {wxID_SAVE, "&Save to file...\tCtrl+S", true},
+        {ID_OPEN_IN_BROWSER, "Open in browser\tAlt+G", true},
+        {ID_SELECTION_LENGTH, "Length of &selected text\tCtrl+F8", false},
+        {ID_MAKE_LOWER, "Make &Lower", false},
+        {ID_MAKE_UPPER, "Make &Upper", false},
+        {wxID_ABOUT, "&About Tarnwick\tAlt+F1", true},
+        {ID_CHECK_FOR_UPDATES, "Check for &updates", true},
+        {wxID_HOME, "&Visit homepage", true},
+        {ID_SUBSCRIBE, "Subscribe to &newsletter", true},
+        {ID_SEND_FEEDBACK, "&Send feedback", true},
+        {ID_FACEBOOK, "&Facebook", true},
+        {ID_DONATION, "Support us by &donation", true},
+    };
+    for (const ItemCase& c : items) {
+        EXPECT_EQ(Item(c.id).GetItemLabel(), c.label) << c.id;
+        EXPECT_EQ(Item(c.id).GetBitmap().IsOk(), c.icon) << c.label;
+    }
+    // Stock items: the toolkit's label and key, our picture.
+    for (const int id : {wxID_CUT, wxID_COPY, wxID_PASTE, wxID_FIND, wxID_PREVIEW}) {
+        EXPECT_FALSE(Item(id).GetItemLabelText().empty()) << id;
+        EXPECT_TRUE(Item(id).GetBitmap().IsOk()) << id;
+    }
+    EXPECT_TRUE(Item(ID_WORD_WRAP).IsCheckable());
+    EXPECT_TRUE(Item(ID_ALWAYS_ON_TOP).IsCheckable());
+
+    EXPECT_EQ(Labels(*Bar().GetMenu(0)),
+              (std::vector<wxString>{"&Database>", "&Print>", "-", "&Options...\tF4",
+                                     "&Always on top", "-", "&Minimize to tray\tEsc",
+                                     "E&xit\tAlt-x"}));
+    const wxMenu* database = Bar().GetMenu(0)->FindItemByPosition(0)->GetSubMenu();
+    EXPECT_EQ(Labels(*database),
+              (std::vector<wxString>{"S&witch Database>", "&Export...", "&Back up>",
+                                     "&Synchronize>", "&Set Password",
+                                     "&Lock Database\tCtrl+L"}));
+    EXPECT_EQ(database->FindItemByPosition(0)->GetSubMenu(), frame->switchDatabaseMenu);
+    const std::vector<wxString> notes = Labels(*Bar().GetMenu(2));
+    EXPECT_EQ(notes.size(), 12u);
+    EXPECT_EQ(notes[4], "-");
+    EXPECT_EQ(notes[8], "-");
+    EXPECT_EQ(Bar().GetMenu(3), frame->insertMenu);
+}
+
+TEST_F(Menus, CaptureClipboardIsOfferedWhereClipboardChangesAreReported)
+{
+    OpenFrame();
+    const std::vector<wxString> tools = Labels(*Bar().GetMenu(4));
+    // The test display has the XFixes extension.
+    ASSERT_TRUE(Platform::ClipboardListener::IsAvailable());
+    EXPECT_EQ(tools, (std::vector<wxString>{"Open in browser\tAlt+G", "Capture clipboard", "-",
+                                            "Length of &selected text\tCtrl+F8", "Make &Lower",
+                                            "Make &Upper"}));
+    EXPECT_TRUE(Item(ID_CAPTURE_CLIPBOARD).GetBitmap().IsOk());
+}
+
+TEST_F(Menus, TheTreeContextMenuHoldsTheNoteCommands)
+{
+    OpenFrame();
+    ASSERT_TRUE(frame->treePopupMenu);
+    EXPECT_EQ(Labels(*frame->treePopupMenu),
+              (std::vector<wxString>{"&New...\tCtrl+N", "&New child note...\tCtrl+Shift+N",
+                                     "&Rename...\tF2", "&Delete", "-", "Move &up\tCtrl+Up",
+                                     "Move &down\tCtrl+Down", "&Sort notes..."}));
+    for (const wxMenuItem* item : frame->treePopupMenu->GetMenuItems())
+        EXPECT_TRUE(item->IsSeparator() || item->GetBitmap().IsOk()) << item->GetItemLabel();
+}
+
+TEST_F(Menus, ToolbarModeChoosesIconSizeAndPaneHeight)
+{
+    struct ModeCase
+    {
+        long mode;
+        int iconSize;
+        int paneHeight;
+        bool shown;
+    };
+    const ModeCase cases[] = {{1, 16, 23, true}, {2, 32, 39, true}, {0, 32, 39, false},
+                              {7, 32, 39, true}};
+    const int ids[] = {ID_NEW_NOTE,  ID_NEW_CHILD_NOTE, ID_RENAME_NOTE,    ID_DELETE_NOTE,
+                       ID_MOVE_DOWN, ID_MOVE_UP,        ID_OPEN_IN_BROWSER};
+    for (const ModeCase& c : cases) {
+        Settings().Write("/Options/ToolbarSettings", c.mode);
+        OpenFrame();
+        ASSERT_NE(frame->toolBar, nullptr);
+        EXPECT_EQ(frame->toolbarSettings, c.mode);
+        ASSERT_EQ(frame->toolBar->GetToolsCount(), 7u);
+        for (size_t i = 0; i < 7; ++i) {
+            const wxToolBarToolBase* tool = frame->toolBar->GetToolByPos(static_cast<int>(i));
+            EXPECT_EQ(tool->GetId(), ids[i]);
+            EXPECT_EQ(tool->GetNormalBitmap().GetWidth(), c.iconSize) << "mode " << c.mode;
+        }
+        EXPECT_EQ(frame->toolBar->FindById(ID_DELETE_NOTE)->GetShortHelp(),
+                  "Delete note (Ctrl+Del)");
+        const wxAuiPaneInfo& pane = frame->auiManager.GetPane("TpplBarPane");
+        ASSERT_TRUE(pane.IsOk());
+        EXPECT_EQ(pane.best_size, wxSize(10000, c.paneHeight));
+        EXPECT_EQ(pane.IsShown(), c.shown) << "mode " << c.mode;
+        EXPECT_TRUE(pane.IsToolbar());
+        CloseFrame();
+    }
+}
+
+TEST_F(Menus, NoteCommandsFollowTheTreeAndSearchResults)
+{
+    const int second = AddNote("second", "two");
+    AddNote("third", "three");
+    OpenFrame();
+    SelectNote(1);
+    EXPECT_FALSE(Enabled(ID_MOVE_UP)) << "the first note";
+    EXPECT_TRUE(Enabled(ID_MOVE_DOWN));
+    SelectNote(second);
+    EXPECT_TRUE(Enabled(ID_MOVE_UP));
+    EXPECT_TRUE(Enabled(ID_MOVE_DOWN));
+    for (const int id : {ID_NEW_NOTE, ID_NEW_CHILD_NOTE, ID_SORT_NOTES, ID_RENAME_NOTE,
+                         ID_DELETE_NOTE, ID_RELOAD_NOTE, ID_CAPTURE_CLIPBOARD})
+        EXPECT_TRUE(Enabled(id)) << id;
+
+    frame->isSearchResultsMode = true;
+    for (const int id : {ID_NEW_NOTE, ID_NEW_CHILD_NOTE, ID_SORT_NOTES, ID_MOVE_UP, ID_MOVE_DOWN})
+        EXPECT_FALSE(Enabled(id)) << id;
+    for (const int id : {ID_RENAME_NOTE, ID_DELETE_NOTE, ID_RELOAD_NOTE, ID_CAPTURE_CLIPBOARD})
+        EXPECT_TRUE(Enabled(id)) << id;
+    frame->isSearchResultsMode = false;
+
+    frame->CloseDatabase(); // an empty tree
+    for (const int id : {ID_RENAME_NOTE, ID_DELETE_NOTE, ID_RELOAD_NOTE, ID_CAPTURE_CLIPBOARD,
+                         ID_MOVE_UP, ID_MOVE_DOWN})
+        EXPECT_FALSE(Enabled(id)) << id << " without a selected note";
+    EXPECT_TRUE(Enabled(ID_NEW_NOTE));
+}
+
+TEST_F(Menus, TextToolsAndClipboardCommandsFollowTheEditor)
+{
+    OpenFrame();
+    const int textTools[] = {ID_OPEN_IN_BROWSER, ID_SELECTION_LENGTH, ID_MAKE_LOWER,
+                             ID_MAKE_UPPER};
+    frame->textCtrl->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->textCtrl; }));
+    frame->textCtrl->SetSelection(0, 0);
+    for (const int id : textTools)
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(wxID_COPY));
+    EXPECT_FALSE(Enabled(wxID_CUT));
+    frame->textCtrl->SetSelection(0, 5);
+    for (const int id : textTools)
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(wxID_COPY));
+    EXPECT_TRUE(Enabled(wxID_CUT));
+
+    // The selection stays, the focus goes elsewhere (the search box, or the
+    // tree): no Copy.
+    wxWindow* other = frame->searchCtrl ? static_cast<wxWindow*>(frame->searchCtrl)
+                                        : static_cast<wxWindow*>(frame->treeCtrl);
+    other->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() != frame->textCtrl; }));
+    EXPECT_FALSE(Enabled(wxID_COPY));
+    EXPECT_FALSE(Enabled(wxID_PASTE));
+    EXPECT_TRUE(Enabled(ID_MAKE_UPPER));
+}
+
+TEST_F(Menus, WordWrapMakesANewEditorWithTheSameTextAndIsStored)
+{
+    OpenFrame();
+    Type("typed ");
+    const CMyTWTextCtrl* before = frame->textCtrl;
+    ASSERT_TRUE(Item(ID_WORD_WRAP).IsChecked());
+    frame->ProcessCommand(ID_WORD_WRAP);
+    EXPECT_FALSE(Item(ID_WORD_WRAP).IsChecked());
+    EXPECT_NE(frame->textCtrl, before);
+    EXPECT_TRUE(frame->textCtrl->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith("typed "));
+    EXPECT_TRUE(frame->textCtrl->IsModified()) << "still to be stored";
+    Restart();
+    EXPECT_FALSE(Item(ID_WORD_WRAP).IsChecked());
+    EXPECT_TRUE(frame->textCtrl->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(StoredText(1).StartsWith("typed "));
+}
+
+TEST_F(Menus, AlwaysOnTopTogglesTheWindowStyleAndIsStored)
+{
+    OpenFrame();
+    EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
+    frame->ProcessCommand(ID_ALWAYS_ON_TOP);
+    EXPECT_TRUE(frame->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_TRUE(Item(ID_ALWAYS_ON_TOP).IsChecked());
+    Restart();
+    EXPECT_TRUE(frame->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_TRUE(Item(ID_ALWAYS_ON_TOP).IsChecked());
+    frame->ProcessCommand(ID_ALWAYS_ON_TOP);
+    EXPECT_FALSE(frame->HasFlag(wxSTAY_ON_TOP));
+}
+
+TEST_F(Menus, CutCopyAndPasteWorkOnTheEditor)
+{
+    OpenFrame();
+    frame->textCtrl->ChangeValue("alpha beta");
+    frame->textCtrl->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == frame->textCtrl; }));
+    frame->textCtrl->SetSelection(0, 6); // "alpha "
+    ASSERT_TRUE(Enabled(wxID_CUT));
+    frame->ProcessCommand(wxID_CUT);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "beta");
+    frame->textCtrl->SetInsertionPointEnd();
+    ASSERT_TRUE(Enabled(wxID_PASTE));
+    frame->ProcessCommand(wxID_PASTE);
+    EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetValue() == "betaalpha "; }))
+        << frame->textCtrl->GetValue();
+    frame->textCtrl->SetSelection(0, 4);
+    ASSERT_TRUE(Enabled(wxID_COPY));
+    frame->ProcessCommand(wxID_COPY);
+    frame->textCtrl->SetInsertionPoint(0);
+    frame->ProcessCommand(wxID_PASTE);
+    EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetValue() == "betabetaalpha "; }))
+        << frame->textCtrl->GetValue();
+}

@@ -1,0 +1,199 @@
+// Ending the real program: the close button, Exit, and the end of the session
+// (SIGTERM) during a box or a drag; nothing typed is ever lost. (Damaged
+// starts and fast typing: QuitSignalProgramTest.)
+#include "Core/MyDataProvider.h"
+#include "support/PrivateDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/ProgramSettings.h"
+#include "support/ProgramWindows.h"
+#include "support/TempDir.h"
+#include "support/XWindows.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/utils.h>
+
+#include <csignal>
+
+using namespace ProgramWindows;
+
+namespace
+{
+class Ending : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.Ready()) << display.Problem();
+        exe = ProgramRun::MakePortableCopy(dir); // the window shows at start
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dir / "notes2.db", wxString())); // note 1
+    }
+    void Set(const wxString& key, long value) { WriteProgramSetting(dir.Path(), key, value); }
+
+    unsigned long Start(ProgramRun& run)
+    {
+        unsigned long window = 0;
+        EXPECT_TRUE(XWindows::WaitUntil([&] { return IsInFront(window = MainWindow(run.Pid())); }))
+            << run.Output();
+        return window;
+    }
+    void Type(const wxString& text)
+    {
+        RunCommand("timeout 60 xdotool type --delay 10 '" + text + "'");
+    }
+    wxString StoredText(int id = 1)
+    {
+        MyDataProvider store;
+        wxString text;
+        int pos = 0;
+        store.Open(dir / "notes2.db", wxString());
+        store.LoadNote(id, text, pos);
+        return text;
+    }
+    /// Every later save of the database fails, as on a full disk.
+    void RefuseSaves(bool refuse)
+    {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dir / "notes2.db", wxString()));
+        store.db->ExecuteUpdate(refuse ? "CREATE TRIGGER refuse BEFORE UPDATE ON notes3 BEGIN "
+                                         "SELECT RAISE(ABORT, 'database or disk is full'); END;"
+                                       : "DROP TRIGGER refuse;");
+    }
+    /// The files beside the database that keep texts a quit could not store.
+    wxArrayString KeptTexts()
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(dir.Path(), &files, "notes2 - unsaved text - *.txt", wxDIR_FILES);
+        return files;
+    }
+    void EndsCleanly(ProgramRun& run)
+    {
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+    }
+
+    PrivateDisplay display;
+    TempDir dir{"ending"};
+    wxString exe;
+};
+} // namespace
+
+TEST_F(Ending, TheCloseButtonHidesOrQuitsAsConfigured)
+{
+    struct CloseCase
+    {
+        long minimizeOnClose;
+        long confirmation;
+        bool keepsRunning;
+        bool asks;
+    };
+    const CloseCase cases[] = {{1, 1, true, false}, {0, 0, false, false}, {0, 1, true, true}};
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(wxString::Format("MinimizeOnClose %ld, ConfirmationExit %ld",
+                                      c.minimizeOnClose, c.confirmation).ToStdString());
+        Set("/Options/MinimizeOnClose", c.minimizeOnClose);
+        Set("/Options/ConfirmationExit", c.confirmation);
+        ProgramRun run(exe, {"--portable"});
+        const unsigned long window = Start(run);
+        XWindows::Close(window);
+        if (c.asks) {
+            unsigned long box = 0;
+            EXPECT_TRUE(XWindows::WaitUntil([&] { return (box = Box(run.Pid(), "^Tarnwick$")); }, 10));
+            Keys("Escape"); // Cancel
+            EXPECT_TRUE(XWindows::WaitUntil([&] { return !Box(run.Pid(), "^Tarnwick$"); }, 10));
+        }
+        if (c.keepsRunning) {
+            wxMilliSleep(500);
+            EXPECT_TRUE(run.Running());
+            EndsCleanly(run);
+        } else {
+            EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+        }
+    }
+}
+
+TEST_F(Ending, SessionEndWhileABoxIsOpenEndsTheBoxAndStoresTheNote)
+{
+    ProgramRun run(exe, {"--portable"});
+    Start(run);
+    Type("kept ");
+    Keys("alt+x"); // "Quit program?"
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "^Tarnwick$") != 0; }, 10));
+    EndsCleanly(run);
+    EXPECT_TRUE(StoredText().StartsWith("kept ")) << StoredText();
+}
+
+TEST_F(Ending, SessionEndDuringADragInTheTreeEndsTheDragAndStoresTheNote)
+{
+    MyDataProvider store;
+    ASSERT_TRUE(store.Open(dir / "notes2.db", wxString()));
+    store.AddNote(0, 2, "second", "two", 1);
+    store.AddNote(0, 3, "third", "three", 1);
+    Set("/Options/ToolbarSettings", 0);
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long window = Start(run);
+    Type("dragged ");
+    // Press on the first note (below the menu bar and the tree's caption)
+    // and move: the tree starts a drag, which shows a drag icon window.
+    RunCommand(wxString::Format("timeout 10 xdotool mousemove --window %lu 30 58 mousedown 1", window));
+    for (int step = 1; step <= 6; ++step) {
+        RunCommand(wxString::Format("timeout 10 xdotool mousemove --window %lu 30 %d", window, 58 + 8 * step));
+        wxMilliSleep(50);
+    }
+    const bool dragging = XWindows::WaitUntil(
+        [&] {
+            return RunCommand(wxString::Format("timeout 10 sh -c 'for w in $(xdotool search --onlyvisible --pid %d); do xprop -id $w _NET_WM_WINDOW_TYPE; done'",
+                                               static_cast<int>(run.Pid())))
+                .Contains("_NET_WM_WINDOW_TYPE_DND");
+        },
+        10);
+    EXPECT_TRUE(dragging) << "a drag is under way";
+    EndsCleanly(run);
+    RunCommand("timeout 10 xdotool mouseup 1");
+    EXPECT_TRUE(StoredText().StartsWith("dragged ")) << StoredText();
+}
+
+TEST_F(Ending, TextThatCannotBeStoredAtTheSessionEndIsKeptAndNamedAtTheNextStart)
+{
+    ProgramRun run(exe, {"--portable"});
+    Start(run);
+    RefuseSaves(true);
+    Type("precious words ");
+    EndsCleanly(run);
+    const wxArrayString kept = KeptTexts();
+    ASSERT_EQ(kept.size(), 1u);
+    wxString content;
+    wxFFile(kept[0]).ReadAll(&content);
+    EXPECT_TRUE(content.StartsWith("precious words ")) << content;
+    EXPECT_EQ(RunCommand("stat -c %a '" + kept[0] + "'").Trim(), "600");
+
+    RefuseSaves(false);
+    ProgramRun next(exe, {"--portable"});
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return Box(next.Pid(), "^Tarnwick$") != 0; }, 20))
+        << "the next start says where the text is";
+    Keys("Return");
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return Box(next.Pid(), "^Tarnwick$") == 0; }, 10));
+    EndsCleanly(next);
+}
+
+TEST_F(Ending, ExitWithATextThatCannotBeStoredKeepsTheProgramAndTheText)
+{
+    Set("/Options/ConfirmationExit", 0);
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long window = Start(run);
+    RefuseSaves(true);
+    Type("still here ");
+    Keys("alt+x");
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "Error") != 0; }, 10))
+        << "the failed save is what the user sees";
+    Keys("Return");
+    EXPECT_TRUE(run.Running());
+    RefuseSaves(false);
+    XWindows::WaitUntil([&] { return IsInFront(window); }, 10);
+    Keys("alt+x");
+    EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+    EXPECT_TRUE(StoredText().StartsWith("still here ")) << StoredText();
+    EXPECT_TRUE(KeptTexts().empty());
+}

@@ -1,0 +1,213 @@
+// The running programs from /proc, their icons from the desktop entries, and
+// the button that offers them for the hot-key exclusion list.
+#include "Platform/Paths.h"
+#include "Platform/ProgramIcons.h"
+#include "Platform/RunningPrograms.h"
+#include "Utility/AddApplicationButton.h"
+#include "support/DialogAnswers.h"
+#include "support/EventWait.h"
+#include "support/PopupMenus.h"
+#include "support/ProgramRun.h"
+#include "support/Sleepers.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+void WritePng(const wxString& path, const wxColour& colour)
+{
+    wxImage image(16, 16);
+    image.SetRGB(wxRect(0, 0, 16, 16), colour.Red(), colour.Green(), colour.Blue());
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+wxColour CentrePixel(const wxBitmap& bitmap)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    return wxColour(image.GetRed(8, 8), image.GetGreen(8, 8), image.GetBlue(8, 8));
+}
+} // namespace
+
+TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
+{
+    Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
+    const auto programs = Platform::GetAllRunningApplication();
+    ASSERT_EQ(programs.count("aa-sleeper"), 1u);
+    EXPECT_EQ(programs.at("aa-sleeper"), sleepers.Path("aa-sleeper"));
+    EXPECT_EQ(programs.at("Zz-sleeper"), sleepers.Path("Zz-sleeper"));
+    auto zz = programs.find("Zz-sleeper");
+    auto aa = programs.find("aa-sleeper");
+    EXPECT_LT(std::distance(programs.begin(), zz), std::distance(programs.begin(), aa));
+}
+
+TEST(RunningPrograms, ExecutablePathOfAProcessOrNothing)
+{
+    EXPECT_EQ(Platform::GetProcessExePath(getpid()), Platform::ExecutablePath());
+    EXPECT_EQ(Platform::GetProcessExePath(999999999), "");
+}
+
+class ProgramIconsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxGetEnv("XDG_DATA_HOME", &savedDataHome);
+        wxSetEnv("XDG_DATA_HOME", dataHome.Path());
+        wxFileName::Mkdir(dataHome / "applications", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    void TearDown() override { wxSetEnv("XDG_DATA_HOME", savedDataHome); }
+    void WriteEntry(const wxString& file, const wxString& exec, const wxString& icon)
+    {
+        wxFFile(dataHome / "applications/" + file, "w")
+            .Write("[Desktop Entry]\nType=Application\nName=X\nExec=" + exec + "\nIcon=" + icon +
+                   "\n");
+    }
+
+    TempDir dataHome{"datahome"};
+    TempDir programs{"programs"};
+    wxString savedDataHome;
+};
+
+TEST_F(ProgramIconsTest, IconOfTheEntryThatRunsTheProgramElseTheGenericOne)
+{
+    const wxString red = programs / "red.png";
+    WritePng(red, *wxRED);
+    const wxString exe = programs / "My Tool";
+    wxCopyFile("/bin/true", exe);
+    WriteEntry("tool.desktop", "env LANG=C \"" + exe + "\" %F", red);
+
+    const Platform::ProgramIcons icons;
+    EXPECT_EQ(icons.EntryIconName(exe), red);
+    const wxBitmap icon = icons.Icon(exe, 16);
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetWidth(), 16);
+    EXPECT_EQ(CentrePixel(icon), *wxRED);
+
+    const wxString other = programs / "other";
+    wxCopyFile("/bin/true", other);
+    EXPECT_EQ(icons.EntryIconName(other), "");
+    const wxBitmap generic = icons.Icon(other, 16);
+    ASSERT_TRUE(generic.IsOk()) << "the theme's executable icon";
+    EXPECT_NE(CentrePixel(generic), *wxRED);
+}
+
+TEST_F(ProgramIconsTest, EntryFoundThroughPathAndSymbolicLinks)
+{
+    const wxString blue = programs / "blue.png";
+    WritePng(blue, *wxBLUE);
+    wxFileName::Mkdir(programs / "bin", wxS_DIR_DEFAULT, 0);
+    const wxString real = programs / "real-tool";
+    wxCopyFile("/bin/true", real);
+    wxFileName(real).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE);
+    ASSERT_EQ(symlink(real.fn_str(), (programs / "bin/tool").fn_str()), 0);
+    WriteEntry("tool.desktop", "tool --new-window", blue);
+    wxString savedPath;
+    wxGetEnv("PATH", &savedPath);
+    wxSetEnv("PATH", programs / "bin:" + savedPath);
+    const Platform::ProgramIcons icons;
+    wxSetEnv("PATH", savedPath);
+    EXPECT_EQ(icons.EntryIconName(real), blue) << "the running program is the link's target";
+}
+
+class AddApplication : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "picker", wxDefaultPosition, wxSize(300, 200));
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        button = new CAddApplicationButton(frame, 10005, "Add new");
+        sizer->Add(button, 0, wxALL, 10);
+        frame->SetSizer(sizer);
+        frame->Bind(wxEVT_ADD_APPLICATION, [this](wxCommandEvent& event) {
+            EXPECT_EQ(event.GetId(), 10005);
+            EXPECT_EQ(event.GetEventObject(), button);
+            wxMenu* menu = button->GetPopupMenu();
+            EXPECT_TRUE(menu && !gtk_widget_get_visible(menu->m_menu))
+                << "heard only once the menu has closed";
+            added.push_back(event.GetString());
+        });
+        frame->Show();
+        WaitFor([this] { return button->IsShownOnScreen(); });
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        Settle(50);
+    }
+
+    // Clicks the button, runs `inMenu` on the open menu, lets the menu close.
+    void ClickAndChoose(const std::function<void(wxMenu&)>& inMenu)
+    {
+        EXPECT_TRUE(::ClickAndChoose(*button, inMenu)) << "the menu did not open";
+    }
+
+    wxFrame* frame = nullptr;
+    CAddApplicationButton* button = nullptr;
+    std::vector<wxString> added;
+};
+
+TEST_F(AddApplication, MenuOffersTheRunningProgramsAndSendsTheChosenPath)
+{
+    Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
+    ClickAndChoose([&](wxMenu& menu) {
+        const wxMenuItemList& items = menu.GetMenuItems();
+        ASSERT_GE(items.size(), 4u);
+        EXPECT_EQ(items[0]->GetItemLabel(), "&Specify path to file");
+        EXPECT_TRUE(items[1]->IsSeparator());
+        int aa = -1, zz = -1, index = 0;
+        for (wxMenuItem* item : items) {
+            if (item->GetHelp() == sleepers.Path("aa-sleeper")) {
+                EXPECT_EQ(aa, -1) << "two instances, one item";
+                aa = index;
+                EXPECT_EQ(item->GetItemLabelText(), "aa-sleeper - " + sleepers.Path("aa-sleeper"));
+                EXPECT_TRUE(item->GetBitmap().IsOk()) << "with an icon";
+            }
+            if (item->GetHelp() == sleepers.Path("Zz-sleeper"))
+                zz = index;
+            ++index;
+        }
+        EXPECT_GT(aa, 1);
+        EXPECT_GT(zz, 1);
+        EXPECT_LT(zz, aa) << "capitals first";
+        Activate(ItemWithHelp(menu, sleepers.Path("Zz-sleeper")));
+        EXPECT_TRUE(added.empty()) << "not while the menu is open";
+    });
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], sleepers.Path("Zz-sleeper"));
+}
+
+TEST_F(AddApplication, SpecifyPathToFileSendsTheChosenFileAndCancelNothing)
+{
+    TempDir place("picked");
+    const wxString program = place / "Game Launcher";
+    wxCopyFile("/bin/true", program);
+    DialogAnswers dialogs;
+    dialogs.ExpectFile(program);
+    ClickAndChoose([](wxMenu& menu) { Activate(menu.FindItem(CAddApplicationButton::kSpecifyPathId)); });
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0], program);
+
+    // The chooser cancelled, and the menu closed without a choice.
+    dialogs.Expect([](wxDialog& chooser) {
+        EXPECT_TRUE(dynamic_cast<wxFileDialog*>(&chooser));
+        return wxID_CANCEL;
+    });
+    ClickAndChoose([](wxMenu& menu) { Activate(menu.FindItem(CAddApplicationButton::kSpecifyPathId)); });
+    ClickAndChoose([](wxMenu&) {});
+    EXPECT_EQ(added.size(), 1u);
+}

@@ -1,0 +1,214 @@
+// The real program resident in the notification area of a display of its
+// own: the tray icon, its menu and clicks, and the system-wide hot key with
+// another program in front.
+#include "Core/MyDataProvider.h"
+#include "support/PrivateDisplay.h"
+#include "support/ProgramRun.h"
+#include "support/ProgramSettings.h"
+#include "support/ProgramWindows.h"
+#include "support/TempDir.h"
+#include "support/XWindows.h"
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include <csignal>
+
+using namespace ProgramWindows;
+
+namespace
+{
+class Resident : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.Ready()) << display.Problem();
+        exe = ProgramRun::MakePortableCopy(dir);
+        Set("/Options/MinimizeOnRun", 1); // into the tray
+        Set("/Options/ConfirmationExit", 0);
+    }
+    void Set(const wxString& key, long value) { WriteProgramSetting(dir.Path(), key, value); }
+
+    /// The main window now: a window started into the tray has none on the
+    /// screen until it is first shown.
+    bool Shown(ProgramRun& run) { return IsShown(MainWindow(run.Pid())); }
+    bool InFront(ProgramRun& run) { return IsInFront(MainWindow(run.Pid())); }
+    unsigned long WaitForTrayIcon(ProgramRun& run)
+    {
+        unsigned long icon = 0;
+        EXPECT_TRUE(XWindows::WaitUntil([&] { return (icon = TrayIcon(run.Pid())) != 0; }))
+            << run.Output();
+        return icon;
+    }
+    /// Starts another program with a window of its own in front: a copy of
+    /// ours under another name, over another database, without a hot key.
+    unsigned long StartOtherProgram(std::unique_ptr<ProgramRun>& run, bool withHotKey = false)
+    {
+        otherExe = ProgramRun::MakePortableCopy(otherDir, "othertool");
+        if (!withHotKey)
+            WriteProgramSetting(otherDir.Path(), "/Options/HotKey", 0L);
+        run = std::make_unique<ProgramRun>(otherExe, std::vector<wxString>{"--portable"});
+        unsigned long window = 0;
+        EXPECT_TRUE(XWindows::WaitUntil([&] { return IsInFront(window = MainWindow(run->Pid())); }))
+            << run->Output();
+        return window;
+    }
+    void End(ProgramRun& run)
+    {
+        run.Signal(SIGTERM);
+        EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+    }
+
+    PrivateDisplay display;
+    TempDir dir{"resident"};
+    TempDir otherDir{"other-program"};
+    wxString exe, otherExe;
+};
+} // namespace
+
+TEST_F(Resident, StartsInTheTrayAndALeftClickOnTheIconTogglesTheWindow)
+{
+    ASSERT_TRUE(display.StartTray());
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
+    EXPECT_FALSE(Shown(run));
+    EXPECT_FALSE(IsMinimized(MainWindow(run.Pid()))) << "hidden in the tray, not minimized";
+
+    Click(icon, 1);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    Click(icon, 1);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !Shown(run); }, 10));
+    Click(icon, 1);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    End(run);
+}
+
+TEST_F(Resident, TheTrayMenuOpensTheWindowAndExits)
+{
+    ASSERT_TRUE(display.StartTray());
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
+
+    Click(icon, 3);
+    wxMilliSleep(300); // the menu opens
+    Keys("o");         // "&Open Main Window"
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+
+    Click(icon, 3);
+    wxMilliSleep(300);
+    Keys("x"); // "E&xit"
+    EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+}
+
+TEST_F(Resident, WithoutANotificationAreaTheWindowWaitsMinimizedUntilOneStarts)
+{
+    ProgramRun run(exe, {"--portable"});
+    unsigned long window = 0;
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return IsMinimized(window = MainWindow(run.Pid())); }, 10))
+        << "never out of reach";
+    ASSERT_TRUE(display.StartTray());
+    const unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !IsMinimized(window) && !Shown(run); }, 10))
+        << "into the tray once there is one";
+    Click(icon, 1);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    End(run);
+}
+
+TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
+{
+    ASSERT_TRUE(display.StartTray());
+    ProgramRun run(exe, {"--portable"});
+    WaitForTrayIcon(run);
+    std::unique_ptr<ProgramRun> other;
+    const unsigned long otherWindow = StartOtherProgram(other);
+
+    Keys("alt+s");
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    RunCommand("timeout 20 xdotool type --delay 20 'typed '");
+    Keys("alt+s");
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !Shown(run); }, 10));
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return IsInFront(otherWindow); }, 10));
+
+    // Held down, the key repeats: still one press, one toggle.
+    RunCommand("timeout 10 xdotool keydown alt+s sleep 1.5 keyup alt+s");
+    wxMilliSleep(500);
+    EXPECT_TRUE(InFront(run));
+    RunCommand("timeout 10 xdotool keydown alt+s sleep 1.5 keyup alt+s");
+    wxMilliSleep(500);
+    EXPECT_FALSE(Shown(run));
+
+    End(run);
+    End(*other);
+    MyDataProvider store;
+    wxString text;
+    int pos = 0;
+    ASSERT_TRUE(store.Open(dir / "notes2.db", wxString()));
+    store.LoadNote(1, text, pos);
+    EXPECT_TRUE(text.StartsWith("typed ")) << text;
+}
+
+TEST_F(Resident, AltSDoesNothingWhileAnExcludedProgramIsInFront)
+{
+    ASSERT_TRUE(display.StartTray());
+    WriteProgramSetting(dir.Path(), "/Options/HotKeyAppsFilter",
+                        wxString("/usr/bin/gedit*") + otherDir.Path() + "/othertool*");
+    ProgramRun run(exe, {"--portable"});
+    WaitForTrayIcon(run);
+    std::unique_ptr<ProgramRun> other;
+    const unsigned long otherWindow = StartOtherProgram(other);
+
+    Keys("alt+s");
+    wxMilliSleep(1000);
+    EXPECT_FALSE(Shown(run));
+    EXPECT_TRUE(IsInFront(otherWindow));
+    End(run);
+    End(*other);
+}
+
+TEST_F(Resident, AHotKeyHeldByAnotherProgramIsReportedAndTheProgramGoesOn)
+{
+    ASSERT_TRUE(display.StartTray());
+    std::unique_ptr<ProgramRun> other;
+    StartOtherProgram(other, true); // holds Alt+S
+    ProgramRun run(exe, {"--portable"});
+    unsigned long box = 0;
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return (box = Box(run.Pid(), "Error")) != 0; }, 15))
+        << "the failed registration is reported";
+    Keys("Return");
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "Error") == 0; }, 10));
+    const unsigned long icon = WaitForTrayIcon(run);
+    Click(icon, 1);
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    End(run);
+    End(*other);
+}
+
+TEST_F(Resident, TheWindowComesUpWithoutToolkitWarnings)
+{
+    for (const long minimized : {0L, 1L}) {
+        Set("/Options/MinimizeOnRun", minimized); // no tray: minimized instead
+        ProgramRun run(exe, {"--portable"});
+        unsigned long window = 0;
+        ASSERT_TRUE(XWindows::WaitUntil(
+            [&] {
+                window = MainWindow(run.Pid());
+                return minimized ? IsMinimized(window) : IsInFront(window);
+            },
+            20))
+            << run.Output();
+        if (!minimized) {
+            Keys("alt+s"); // no tray: minimized, not hidden
+            EXPECT_TRUE(XWindows::WaitUntil([&] { return IsMinimized(window); }, 10));
+        }
+        Keys("alt+s");
+        EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+        End(run);
+        EXPECT_FALSE(run.Output().Contains("Gtk-")) << run.Output();
+        EXPECT_FALSE(run.Output().Contains("CRITICAL")) << run.Output();
+    }
+}

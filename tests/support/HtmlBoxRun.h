@@ -1,0 +1,98 @@
+// Runs ShowHtmlBox for real in tests: its modal loop runs, a script works it
+// once the loop runs, and a box that is still open after a while fails the
+// test and is ended, so that nothing waits for a click.
+#pragma once
+
+#include "Utility/HtmlBox.h"
+
+#include <gtest/gtest.h>
+#include <wx/html/htmlcell.h>
+#include <wx/html/htmlwin.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+
+namespace HtmlBoxRun
+{
+using Script = std::function<void(ShowHtmlBox&)>;
+
+/// Ends `box` with a failure if it is still open after `seconds`.
+class Deadline : public wxTimer
+{
+public:
+    Deadline(ShowHtmlBox& box, int seconds) : m_box(box) { StartOnce(seconds * 1000); }
+    void Notify() override
+    {
+        ADD_FAILURE() << "the box was still open";
+        m_box.EndModal(wxID_ABORT);
+    }
+
+private:
+    ShowHtmlBox& m_box;
+};
+
+/// Shows `box` modally; `script` runs once its loop runs. ShowModal's result.
+inline int Show(ShowHtmlBox& box, const Script& script)
+{
+    box.CallAfter([&box, script] { script(box); });
+    Deadline deadline(box, 20);
+    return box.ShowModal();
+}
+
+/// Catches the boxes that commands show and runs each for real with `script`.
+class Catcher : public wxModalDialogHook
+{
+public:
+    explicit Catcher(Script script) : m_script(std::move(script)) { Register(); }
+    ~Catcher() override { Unregister(); }
+
+    int shown = 0;
+    /// MainFrame::isModalDialogShown as each box found it (set by the test).
+    std::function<bool()> guard;
+    bool guardSeen = true;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<ShowHtmlBox*>(dialog);
+        if (!box) {
+            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
+            return wxID_CANCEL;
+        }
+        ++shown;
+        if (guard && !guard())
+            guardSeen = false;
+        box->CallAfter([box, this] { m_script(*box); });
+        m_deadline = std::make_unique<Deadline>(*box, 20);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { m_deadline.reset(); }
+
+private:
+    Script m_script;
+    std::unique_ptr<Deadline> m_deadline;
+};
+
+/// The middle of the link to `href` on the screen; (-1, -1) when the page
+/// has no such link.
+inline wxPoint LinkOnScreen(wxHtmlWindow& html, const wxString& href)
+{
+    std::function<const wxHtmlCell*(const wxHtmlCell*)> find = [&](const wxHtmlCell* cell) {
+        for (; cell; cell = cell->GetNext()) {
+            if (const wxHtmlCell* inner = find(cell->GetFirstChild()))
+                return inner;
+            if (cell->GetLink() && cell->GetLink()->GetHref() == href && cell->GetWidth() > 0)
+                return cell;
+        }
+        return static_cast<const wxHtmlCell*>(nullptr);
+    };
+    const wxHtmlCell* link = find(html.GetInternalRepresentation());
+    if (!link)
+        return wxPoint(-1, -1);
+    const wxPoint middle =
+        link->GetAbsPos() + wxPoint(link->GetWidth() / 2, link->GetHeight() / 2);
+    return html.ClientToScreen(html.CalcScrolledPosition(middle));
+}
+} // namespace HtmlBoxRun

@@ -1,0 +1,94 @@
+#include "support/ProgramWindows.h"
+
+#include "support/ProgramRun.h"
+#include "support/XWindows.h"
+
+#include <wx/regex.h>
+#include <wx/tokenzr.h>
+
+namespace ProgramWindows
+{
+namespace
+{
+const char* const kMainTitle = "^Tarnwick: place";
+
+wxArrayString WindowsOf(pid_t pid, bool onlyVisible)
+{
+    return wxSplit(RunCommand(wxString::Format("timeout 10 xdotool search %s--pid %d 2>/dev/null",
+                                               onlyVisible ? "--onlyvisible " : "",
+                                               static_cast<int>(pid)))
+                       .Trim(),
+                   '\n', '\0');
+}
+
+wxString Info(unsigned long window)
+{
+    return RunCommand(wxString::Format("timeout 10 xwininfo -id %lu 2>/dev/null", window));
+}
+
+long Field(const wxString& info, const wxString& name)
+{
+    long value = -1;
+    const int at = info.Find(name + ":");
+    if (at != wxNOT_FOUND)
+        info.Mid(at + name.length() + 1).BeforeFirst('\n').Trim(false).ToLong(&value);
+    return value;
+}
+} // namespace
+
+unsigned long MainWindow(pid_t pid) { return XWindows::FindWindow(pid, kMainTitle, false); }
+
+bool IsShown(unsigned long window) { return window && !XWindows::IsHidden(window); }
+
+bool IsInFront(unsigned long window)
+{
+    return IsShown(window) && XWindows::ActiveWindow() == window;
+}
+
+bool IsMinimized(unsigned long window)
+{
+    return RunCommand(wxString::Format("timeout 10 xprop -id %lu WM_STATE 2>/dev/null", window))
+        .Contains("Iconic");
+}
+
+unsigned long TrayIcon(pid_t pid)
+{
+    // The icon is the program's only small window inside the notification area.
+    for (const wxString& line : WindowsOf(pid, true)) {
+        unsigned long id = 0;
+        if (!line.ToULong(&id))
+            continue;
+        const wxString info = Info(id);
+        const long width = Field(info, "Width"), height = Field(info, "Height");
+        if (width > 0 && width <= 32 && height > 0 && height <= 32)
+            return id;
+    }
+    return 0;
+}
+
+unsigned long Box(pid_t pid, const wxString& title)
+{
+    const wxRegEx pattern(title, wxRE_ADVANCED);
+    for (const wxString& line : WindowsOf(pid, true)) {
+        unsigned long id = 0;
+        if (!line.ToULong(&id))
+            continue;
+        const wxString name = XWindows::Title(id);
+        if (pattern.Matches(name) && !wxRegEx(kMainTitle, wxRE_ADVANCED).Matches(name))
+            return id;
+    }
+    return 0;
+}
+
+void Click(unsigned long window, int button)
+{
+    const wxString info = Info(window);
+    RunCommand(wxString::Format("timeout 10 xdotool mousemove --window %lu %ld %ld click %d", window,
+                                Field(info, "Width") / 2, Field(info, "Height") / 2, button));
+}
+
+void Keys(const wxString& keys)
+{
+    RunCommand("timeout 10 xdotool key " + keys + " 2>/dev/null");
+}
+} // namespace ProgramWindows

@@ -1,0 +1,27 @@
+// The windows of a program started by a test, as a user sees them: the main
+// window shown, hidden or minimized, the tray icon, message boxes.
+#pragma once
+
+#include <wx/string.h>
+
+#include <sys/types.h>
+
+namespace ProgramWindows
+{
+/// The main window of `pid`, shown or not; 0 when it has none.
+unsigned long MainWindow(pid_t pid);
+/// Shown on screen (mapped, not minimized).
+bool IsShown(unsigned long window);
+/// Shown and the active window.
+bool IsInFront(unsigned long window);
+/// Minimized (iconic) rather than hidden or shown.
+bool IsMinimized(unsigned long window);
+/// The tray icon of `pid` in the notification area; 0 when there is none.
+unsigned long TrayIcon(pid_t pid);
+/// A visible window of `pid` whose title matches `title` and that is no main window.
+unsigned long Box(pid_t pid, const wxString& title);
+/// Clicks `button` in the middle of `window`.
+void Click(unsigned long window, int button);
+/// Presses `keys` (xdotool names) into whatever has the focus.
+void Keys(const wxString& keys);
+} // namespace ProgramWindows

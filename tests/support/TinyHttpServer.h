@@ -1,0 +1,144 @@
+// A minimal HTTP server for tests on a loopback address of its own
+// (127.0.0.x, port 80, as the program asks the site's host on the default
+// port). Each request is answered by the test's handler and the connection
+// closed. It serves only while it lives and stops by itself. Port 80 needs
+// root; Ok() is false without it.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TinyHttpServer
+{
+public:
+    struct Response
+    {
+        int status = 200;
+        std::string body;
+        std::string extraHeaders; ///< each ending in "\r\n"
+        int delayMs = 0;
+    };
+    using Handler = std::function<Response(const std::string& path)>;
+
+    explicit TinyHttpServer(Handler handler) : m_handler(std::move(handler))
+    {
+        for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
+            m_host = "127.0.0." + std::to_string(2 + (getpid() * 7 + attempt * 13) % 250);
+            m_fd = Listen(m_host);
+        }
+        if (m_fd >= 0)
+            m_thread = std::thread([this] { Serve(); });
+    }
+    ~TinyHttpServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    bool Ok() const { return m_fd >= 0; }
+    /// The bare host name for the settings (no scheme, no port).
+    const std::string& Host() const { return m_host; }
+    /// Request lines and headers received so far, one request per entry.
+    std::vector<std::string> Requests()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests;
+    }
+
+    /// A loopback address where nothing listens (a server that is down):
+    /// servers of these tests take 127.0.0.x only.
+    static std::string DownHost() { return "127.0.1." + std::to_string(2 + getpid() % 250); }
+
+private:
+    static int Listen(const std::string& host)
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        const int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(80);
+        inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    void Serve()
+    {
+        // Bounded: a test that forgets the server does not keep it forever.
+        for (int rounds = 0; !m_stop && rounds < 6000; ++rounds) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 10) <= 0)
+                continue;
+            const int client = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) {
+                Answer(client);
+                close(client);
+            }
+        }
+    }
+
+    void Answer(int client)
+    {
+        std::string request;
+        char buffer[2048];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+            pollfd p{client, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0)
+                return;
+            const ssize_t n = read(client, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back(request);
+        }
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        const Response response = m_handler(path);
+        if (response.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(response.delayMs));
+        const std::string text = "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" +
+                                 "Content-Length: " + std::to_string(response.body.size()) +
+                                 "\r\nContent-Type: text/plain\r\n" + response.extraHeaders +
+                                 "\r\n" + response.body;
+        size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t n = write(client, text.data() + sent, text.size() - sent);
+            if (n <= 0)
+                break;
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    Handler m_handler;
+    std::string m_host;
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_requests;
+};
