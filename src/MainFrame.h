@@ -10,6 +10,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
+#include <wx/fdrepdlg.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/longlong.h>
@@ -29,7 +30,6 @@ class wxAuiManagerEvent;
 class wxCheckBox;
 class wxDateTime;
 class wxEventFilter;
-class wxFindDialogEvent;
 class wxIconizeEvent;
 class wxMenu;
 class wxSearchCtrl;
@@ -228,6 +228,21 @@ public:
     void OnFindDialogClose(wxFindDialogEvent& event);
     void OnFindDialogReplace(wxFindDialogEvent& event);
     void OnFindDialogReplaceAll(wxFindDialogEvent& event);
+    /// Searches the editor's text after `downStart` (down) or before `upEnd`
+    /// (up), ignoring case unless `matchCase`, and selects the match.
+    bool FindInText(const wxString& term, long upEnd, long downStart, bool down, bool matchCase);
+    /// One search with the dialog's settings; wraps once unless `wrapped`.
+    bool FindNext(bool wrapped);
+    /// Replaces the selection when it is the find text, then searches on.
+    bool ReplaceOne();
+
+    /// Find text, replace text and flags, kept for the program's run.
+    wxFindReplaceData findReplaceData{wxFR_DOWN};
+    /// The one find dialog (null when none); the frame is its parent.
+    wxFindReplaceDialog* findDialog = nullptr;
+    bool isReplaceDialog = false;
+    /// During a Replace All 1 plus the matches found so far; 0 otherwise.
+    int replaceAllCount = 0;
 
     // Global search and the tree filter (MainFrameSearch.cpp).
     void OnGlobalFindClick(wxCommandEvent& event);
@@ -237,6 +252,15 @@ public:
     void OnGlobalSearchChanged(wxCommandEvent& event);
     void OnFilterTreeClick(wxCommandEvent& event);
     void OnPaneClose(wxAuiManagerEvent& event);
+    /// Fills the tree with the notes that contain `term` (and their
+    /// ancestors), or brings the whole tree back when `term` is empty.
+    void FilterTree(const wxString& term, bool forward);
+
+    /// Note ids (0: none) of the note in whose text the last global hit was
+    /// selected and of the note whose title was the last hit; ids, since the
+    /// tree may be rebuilt between two steps.
+    int lastTitleHitItem = 0;
+    int lastTextHitItem = 0;
 
     // Backup and restore (MainFrameBackup.cpp).
     void OnBackupNowClick(wxCommandEvent& event);
@@ -458,6 +482,17 @@ private:
     bool OpenStore(const wxString& password);
     /// Runs a message box under the modal-dialog guard; its answer.
     int AskUser(const wxString& message, long style);
+
+    // Find, replace and the global search (MainFrameFind.cpp, MainFrameSearch.cpp).
+    /// A message box of the find and search commands, under the modal guard.
+    void ShowSearchMessage(const wxString& text, const wxString& caption, long style,
+                           wxWindow* parent);
+    /// Next (forward) or Previous of the global search.
+    void GlobalSearchStep(bool forward);
+    /// FilterTree's two ends: the whole tree back with note `id` selected,
+    /// or the hits of `term` with `id` selected when it is among them.
+    void RestoreFullTree(int id);
+    void ShowSearchResults(const wxString& term, int id, bool forward);
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

@@ -1,6 +1,6 @@
 // Switching between two notes in the real main window: the typed note is
 // stored, the other one loaded and put back at its scroll position. Measured
-// for two notes of 5 MB and two of 1 KB.
+// for two notes of 5 MB in lines, two of 5 MB on one line each and two of 1 KB.
 //
 // "switch": the selection change itself (store, load, caret, scroll request).
 // "shown": the same until the view has carried out the scroll on its layout
@@ -13,6 +13,7 @@
 #include "MyApp.h"
 #include "../support/BenchSupport.h"
 
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
@@ -30,6 +31,23 @@ wxString TextOf(size_t bytes, char tag)
         text << tag << " " << line << " the quick brown fox jumps over the lazy dog, "
              << "and then it jumps back again.\n";
     return text.Left(bytes);
+}
+
+// One line of words up to `bytes`.
+wxString LineOf(size_t bytes, char tag)
+{
+    wxString text = TextOf(bytes, tag);
+    text.Replace("\n", " ");
+    return text;
+}
+
+long ResidentMiB()
+{
+    wxFFile status("/proc/self/status");
+    wxString all;
+    status.ReadAll(&all);
+    const int at = all.Find("VmRSS:");
+    return at == wxNOT_FOUND ? 0 : wxAtol(all.Mid(at + 6).Trim(false)) / 1024;
 }
 
 void ProcessEventsUntil(const std::function<bool()>& done)
@@ -108,7 +126,7 @@ int main(int argc, char** argv)
     app.dbPath = folder + "/notes2.db";
     wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
 
-    int big1 = 0, big2 = 0, small1 = 0, small2 = 0;
+    int big1 = 0, big2 = 0, small1 = 0, small2 = 0, line1 = 0, line2 = 0;
     {
         MyDataProvider store;
         store.Open(app.dbPath, wxString());
@@ -116,6 +134,8 @@ int main(int argc, char** argv)
         big2 = store.AddNote(0, 3, "big two", TextOf(5 << 20, 'b'), 1);
         small1 = store.AddNote(0, 4, "small one", TextOf(1 << 10, 'c'), 1);
         small2 = store.AddNote(0, 5, "small two", TextOf(1 << 10, 'd'), 1);
+        line1 = store.AddNote(0, 6, "line one", LineOf(5000000, 'e'), 1);
+        line2 = store.AddNote(0, 7, "line two", LineOf(5000000, 'f'), 1);
     }
 
     auto* frame = new MainFrame;
@@ -126,6 +146,8 @@ int main(int argc, char** argv)
 
     Report("two notes of 5 MB", Measure(*frame, big1, big2, 10, 30000), 150);
     Report("two notes of 1 KB", Measure(*frame, small1, small2, 200, 0), 5); // they fit the view
+    Report("two 5 MB one-line notes", Measure(*frame, line1, line2, 6, 0), 2000);
+    printf("resident memory after all: %ld MiB\n", ResidentMiB());
 
     frame->Quit(true);
     ProcessEventsUntil([] { return theMainFrame == nullptr; });

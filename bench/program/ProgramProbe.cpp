@@ -1,5 +1,7 @@
 #include "ProgramProbe.h"
 
+#include "support/ProgramRun.h"
+
 #include <wx/fileconf.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -21,19 +23,6 @@
 
 namespace
 {
-wxString Run(const wxString& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.utf8_str(), "r")) {
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return wxString::FromUTF8(out.c_str());
-}
-
 void Copy(const wxString& from, const wxString& to)
 {
     if (!wxCopyFile(from, to))
@@ -179,7 +168,7 @@ double ProgramProbe::PeakResidentMiB() const { return StatusKiB("VmHWM") / 1024.
 unsigned long ProgramProbe::Window(const wxString& title) const
 {
     wxStringTokenizer lines(
-        Run(wxString::Format("xdotool search --all --onlyvisible --pid %d %s 2>/dev/null",
+        RunCommand(wxString::Format("xdotool search --all --onlyvisible --pid %d %s 2>/dev/null",
                              static_cast<int>(m_pid),
                              title.empty() ? wxString() : "--name '" + title + "'")),
         "\n");
@@ -192,7 +181,7 @@ unsigned long ProgramProbe::Window(const wxString& title) const
 
 void ProgramProbe::Activate(unsigned long window) const
 {
-    Run(wxString::Format("xdotool windowactivate --sync %lu 2>/dev/null", window));
+    RunCommand(wxString::Format("xdotool windowactivate --sync %lu 2>/dev/null", window));
 }
 
 ProgramProbe::Clock::time_point ProgramProbe::PressKeys(const std::vector<const char*>& keys) const

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <random>
 
 namespace BenchSupport
 {
@@ -38,6 +39,22 @@ inline void Stop()
 {
     delete wxConfigBase::Set(nullptr);
     wxEntryCleanup();
+}
+
+/// About 2,000 characters of words in several scripts, some lines long.
+/// The words are UTF-8: a plain C string would go through the C library's
+/// locale and lose every letter outside ASCII.
+inline wxString SampleNoteText(std::mt19937& random)
+{
+    static const char* const words[] = {"note", "Tarnwick", "meeting", "list", "Äpfel",
+                                        "встреча", "idea", "Garden", "draft", "télé",
+                                        "budget", "tree", "Wochenende", "plan", "call"};
+    wxString text;
+    while (text.length() < 2000) {
+        text += wxString::FromUTF8(words[random() % (sizeof words / sizeof *words)]);
+        text += (random() % 12 == 0) ? "\n" : " ";
+    }
+    return text;
 }
 
 /// Wall-clock seconds that `work` takes.

@@ -2,6 +2,7 @@
 // (10,000 and 100,000 notes; flat, ~10 children per note, chains 50 deep;
 // texts of ~2 KB; plain and encrypted), against a bare SELECT of the same
 // columns and against the walk that queries one level at a time.
+#include "../support/BenchNotes.h"
 #include "../support/BenchSupport.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
@@ -29,14 +30,7 @@ using BenchSupport::Seconds;
 
 wxString MakeText(std::mt19937& random, bool rare)
 {
-    static const char* const words[] = {"note", "Tarnwick", "meeting", "list", "Äpfel",
-                                        "встреча", "idea", "Garden", "draft", "télé",
-                                        "budget", "tree", "Wochenende", "plan", "call"};
-    wxString text;
-    while (text.length() < 2000) {
-        text += words[random() % (sizeof words / sizeof *words)];
-        text += (random() % 12 == 0) ? "\n" : " ";
-    }
+    wxString text = BenchSupport::SampleNoteText(random);
     if (rare)
         text += " " + kRareWord.Upper();
     return text;
@@ -55,29 +49,10 @@ int ParentOf(Shape shape, int n)
 
 void Generate(const wxString& path, int count, Shape shape, bool encrypted)
 {
-    MyDataProvider store;
-    store.Open(path, encrypted ? kPassword : wxString());
-    store.db->ExecuteUpdate("DELETE FROM notes3;");
     std::mt19937 random(count);
-    std::vector<int> childCount(count + 1, 0);
-    store.db->Begin();
-    wxSQLite3Statement insert = store.db->PrepareStatement(
-        "INSERT INTO notes3 (id, pid, folderpos, name, note, created, modified, type) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 1);");
-    for (int n = 1; n <= count; ++n) {
-        const int parent = ParentOf(shape, n);
-        insert.Bind(1, n);
-        insert.Bind(2, parent);
-        insert.Bind(3, ++childCount[parent]);
-        insert.Bind(4, wxString::Format("Note %d", n));
-        insert.Bind(5, MakeText(random, n % (count / 3) == 7));
-        insert.Bind(6, "2021-03-04 05:06:07");
-        insert.Bind(7, wxString::Format("2024-%02d-%02d 10:%02d:00", 1 + n % 12, 1 + n % 28,
-                                        n % 60));
-        insert.ExecuteUpdate();
-        insert.Reset();
-    }
-    store.db->Commit();
+    BenchSupport::WriteNotes(
+        path, encrypted ? kPassword : wxString(), count, [shape](int n) { return ParentOf(shape, n); },
+        [&](int n) { return MakeText(random, n % (count / 3) == 7); });
 }
 
 // The walk that runs one query per visited note (the reference).

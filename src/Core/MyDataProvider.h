@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CMyTWTreeCtrl;
@@ -127,6 +128,15 @@ public:
     /// caller passes `term` lower-cased by BegUtils::ToLowerCase.
     bool FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term, bool matchCase, int pid,
                            wxTreeItemId parentItem);
+
+    /// The ids of the notes whose stored text (not name) contains `term`,
+    /// read in one pass (MyDataProviderSearch.cpp). With matchCase false the
+    /// caller passes `term` lower-cased by BegUtils::ToLowerCase. False after
+    /// a failure, which has been reported; `ids` then holds what was read.
+    bool FindNotesWithText(const wxString& term, bool matchCase, std::unordered_set<int>& ids);
+    /// Whether the stored text of note `id` contains `term` (the same rule),
+    /// in `contains`; false after a failure, which has been reported.
+    bool NoteTextContains(int id, const wxString& term, bool matchCase, bool& contains);
 
     // Compaction (MyDataProviderCompaction.cpp). Files free their pages
     // through SQLite's incremental auto-vacuum, a little at a time, so that

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -38,6 +39,46 @@ size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, gunichar& cp
     return length;
 }
 
+// The lower case of each two-byte code point (U+0080..U+07FF) in UTF-8, made
+// once with g_unichar_tolower. Most letters of the European scripts take
+// two bytes, and looking one up is several times faster than decoding,
+// converting and encoding it (bench/search).
+struct LowerForm
+{
+    char bytes[4];
+    unsigned char length;
+};
+
+const LowerForm* TwoByteLowerForms()
+{
+    static const std::vector<LowerForm> forms = [] {
+        std::vector<LowerForm> table(0x800);
+        for (gunichar cp = 0x80; cp < 0x800; ++cp)
+            table[cp].length = static_cast<unsigned char>(
+                g_unichar_to_utf8(g_unichar_tolower(cp), table[cp].bytes));
+        return table;
+    }();
+    return forms.data();
+}
+
+// How many of eight bytes, in memory order, come before the first whose high
+// bit `high` (the word's bits 0x80 of each byte) has set.
+size_t LeadingAsciiBytes(uint64_t high)
+{
+    if (high == 0)
+        return 8;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<size_t>(__builtin_ctzll(high)) / 8;
+#else
+    return static_cast<size_t>(__builtin_clzll(high)) / 8;
+#endif
+}
+
+bool IsTwoByteForm(const unsigned char* p, const unsigned char* end)
+{
+    return end - p >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0) == 0x80;
+}
+
 bool IsValidUtf8(const char* text, size_t length)
 {
     return g_utf8_validate(text, static_cast<gssize>(length), nullptr);
@@ -69,24 +110,40 @@ bool NoteTextMatcher::Recode(const char* text, size_t length, std::string& out, 
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + length;
     const uint64_t ones = 0x0101010101010101ULL;
+    const LowerForm* const twoByteForms = lower ? TwoByteLowerForms() : nullptr;
     while (p < end) {
-        // Eight ASCII bytes at a time: 0x20 is added to each of 'A'..'Z'.
+        // Eight bytes at a time up to the first non-ASCII one: 0x20 is added
+        // to each of 'A'..'Z'. All eight are written; the output has room.
         if (end - p >= 8) {
             uint64_t word;
             std::memcpy(&word, p, 8);
-            if ((word & (ones * 0x80)) == 0) {
-                const uint64_t atLeastA = word + ones * (0x80 - 'A');
-                const uint64_t aboveZ = word + ones * (0x80 - 'Z' - 1);
-                if (lower)
-                    word |= ((atLeastA & ~aboveZ) & (ones * 0x80)) >> 2;
-                std::memcpy(to, &word, 8);
-                to += 8, p += 8;
+            const uint64_t high = word & (ones * 0x80);
+            if (lower) {
+                const uint64_t ascii = word & (ones * 0x7F); // no carry between bytes
+                const uint64_t atLeastA = ascii + ones * (0x80 - 'A');
+                const uint64_t aboveZ = ascii + ones * (0x80 - 'Z' - 1);
+                word |= ((atLeastA & ~aboveZ & ~high) & (ones * 0x80)) >> 2;
+            }
+            std::memcpy(to, &word, 8);
+            const size_t ascii = LeadingAsciiBytes(high);
+            if (ascii > 0) {
+                to += ascii, p += ascii;
                 continue;
             }
         }
         if (*p < 0x80) {
             const unsigned char c = *p++;
             *to++ = static_cast<char>(lower && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            continue;
+        }
+        if (lower && IsTwoByteForm(p, end)) {
+            // A run of them, as a word of such letters is. The whole form is
+            // copied, only its length counts; the output has room.
+            do {
+                const LowerForm& form = twoByteForms[((p[0] & 0x1F) << 6) | (p[1] & 0x3F)];
+                std::memcpy(to, form.bytes, sizeof form.bytes);
+                to += form.length, p += 2;
+            } while (IsTwoByteForm(p, end));
             continue;
         }
         gunichar cp;

@@ -42,3 +42,17 @@ protected:
 private:
     std::function<int(T*)> m_answer;
 };
+
+/// Expects a message box saying `message` under `caption` and answers OK;
+/// `modalFlag` (MainFrame::isModalDialogShown) must be set while it shows.
+inline ModalAnswer<wxMessageDialog> ExpectMessageBox(const wxString& message,
+                                                     const wxString& caption,
+                                                     const bool& modalFlag)
+{
+    return ModalAnswer<wxMessageDialog>([message, caption, &modalFlag](wxMessageDialog* box) {
+        EXPECT_EQ(box->GetMessage(), message);
+        EXPECT_EQ(box->GetCaption(), caption) << message;
+        EXPECT_TRUE(modalFlag) << "no modal guard while \"" << message << "\" shows";
+        return wxID_OK;
+    });
+}
