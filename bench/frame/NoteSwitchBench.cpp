@@ -13,11 +13,15 @@
 #include "MyApp.h"
 #include "../support/BenchSupport.h"
 
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include <glib.h>
 #include <vector>
 
 namespace
@@ -43,11 +47,12 @@ wxString LineOf(size_t bytes, char tag)
 
 long ResidentMiB()
 {
-    wxFFile status("/proc/self/status");
-    wxString all;
-    status.ReadAll(&all);
-    const int at = all.Find("VmRSS:");
-    return at == wxNOT_FOUND ? 0 : wxAtol(all.Mid(at + 6).Trim(false)) / 1024;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return 0;
 }
 
 void ProcessEventsUntil(const std::function<bool()>& done)
@@ -59,9 +64,33 @@ void ProcessEventsUntil(const std::function<bool()>& done)
     }
 }
 
+// Runs the toolkit's loop one event source at a time until `done` holds and
+// then for `afterSeconds` more; returns the longest single step in ms: how
+// long a key press could have waited.
+double LongestStepUntil(const std::function<bool()>& done, double afterSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    double longest = 0;
+    Clock::time_point doneAt{};
+    for (int i = 0; i < 1000000; ++i) {
+        if (doneAt == Clock::time_point{} && done())
+            doneAt = Clock::now();
+        if (doneAt != Clock::time_point{} &&
+            std::chrono::duration<double>(Clock::now() - doneAt).count() > afterSeconds)
+            break;
+        const Clock::time_point start = Clock::now();
+        const bool worked = g_main_context_iteration(nullptr, FALSE);
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!worked)
+            wxMilliSleep(1);
+    }
+    return longest;
+}
+
 struct Figures
 {
-    std::vector<double> switchMs, shownMs;
+    std::vector<double> switchMs, shownMs, blockMs;
 };
 
 double Median(std::vector<double> values)
@@ -92,10 +121,14 @@ Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
         frame.textCtrl->MarkDirty();
         const wxTreeItemId item = tree.FindItemById(target);
         double switchSeconds = 0;
+        // One event source at a time: a whole Yield would also run the
+        // view's layout of the rest of the text, which waits for no one.
         const double shownSeconds = BenchSupport::Seconds([&] {
             switchSeconds = BenchSupport::Seconds([&] { tree.SelectItem(item); });
-            ProcessEventsUntil([&] { return !frame.textCtrl->IsScrollPending(); });
+            LongestStepUntil([&] { return !frame.textCtrl->IsScrollPending(); }, 0);
         });
+        figures.blockMs.push_back(
+            LongestStepUntil([&] { return !frame.textCtrl->IsScrollPending(); }, 1.0));
         if (frame.textCtrl->GetFirstVisibleLine() != line)
             fprintf(stderr, "note %d came back at line %d, not %d\n", target,
                     frame.textCtrl->GetFirstVisibleLine(), line);
@@ -107,9 +140,11 @@ Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
 
 void Report(const char* what, const Figures& f, double goalMs)
 {
-    printf("%-22s switch: median %7.2f ms, worst %7.2f ms | shown: median %7.2f ms, worst %7.2f "
-           "ms | goal %.0f ms for the switch\n",
-           what, Median(f.switchMs), Worst(f.switchMs), Median(f.shownMs), Worst(f.shownMs), goalMs);
+    printf("%-23s switch: median %7.2f ms, worst %7.2f ms | shown: median %7.2f ms, worst %7.2f "
+           "ms | longest block up to 1 s after: median %7.2f ms, worst %7.2f ms | goal %.0f ms for "
+           "the switch\n",
+           what, Median(f.switchMs), Worst(f.switchMs), Median(f.shownMs), Worst(f.shownMs),
+           Median(f.blockMs), Worst(f.blockMs), goalMs);
 }
 } // namespace
 

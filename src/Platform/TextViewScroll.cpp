@@ -94,14 +94,19 @@ int TopLine(GtkTextView* view)
     return gtk_text_iter_get_line(&top);
 }
 
-// The line of `at` lies wholly in the visible area.
+// The character at `at` lies wholly in the visible area (its line may be
+// taller than the view: a long paragraph wraps to many rows).
 bool IsShown(GtkTextView* view, const GtkTextIter& at)
 {
     GdkRectangle visible;
     gtk_text_view_get_visible_rect(view, &visible);
     int y = 0, height = 0;
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
-    return height > 0 && y >= visible.y && y + height <= visible.y + visible.height;
+    if (height <= 0)
+        return false;
+    GdkRectangle location;
+    gtk_text_view_get_iter_location(view, &at, &location);
+    return location.y >= visible.y && location.y + location.height <= visible.y + visible.height;
 }
 
 // Scrolls `adjustment` as little as needed to show [from, from + size).
@@ -168,9 +173,9 @@ bool PutInPlace(GtkTextView* view, const PendingScroll& pending)
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
     if (height <= 0 || !vertical || y + height > gtk_adjustment_get_upper(vertical))
         return false; // not laid out that far yet
-    ShowRange(vertical, y, height);
     GdkRectangle location;
     gtk_text_view_get_iter_location(view, &at, &location);
+    ShowRange(vertical, location.y, std::max(location.height, 1));
     ShowRange(gtk_scrollable_get_hadjustment(GTK_SCROLLABLE(view)), location.x,
               std::max(location.width, 1));
     return IsShown(view, at);
