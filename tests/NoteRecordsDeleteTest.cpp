@@ -105,6 +105,17 @@ TEST_F(NoteStore, ABranchOfElevenRowsCompactsAtOnce)
 
 TEST_F(NoteStore, FailedCompactionDoesNotUndoTheDelete)
 {
+    // A file from before incremental compaction: its first compaction is a
+    // full VACUUM, which a statement in progress makes fail.
+    const wxString older = dir / "older.db";
+    {
+        wxSQLite3Database raw;
+        raw.Open(older);
+        raw.ExecuteUpdate("PRAGMA auto_vacuum = NONE;");
+        raw.ExecuteUpdate("CREATE TABLE other(x);");
+    }
+    ASSERT_TRUE(store.Open(older, wxString()));
+    ASSERT_EQ(store.db->ExecuteScalar("PRAGMA auto_vacuum;"), 0);
     std::vector<int> notes;
     for (int i = 0; i < 11; ++i)
         notes.push_back(Add(0, i + 2, "n", kBigText));
@@ -145,4 +156,16 @@ TEST_F(NoteStore, FailedDeleteChangesNothing)
     EXPECT_EQ(store.deletedCount, 0u);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_TRUE(log.errors[0].StartsWith("Can't delete Note.\n")) << U8(log.errors[0]);
+}
+
+// Positions that are no integers (a damaged or foreign file) are shifted as
+// SQLite compares them, and ordinary ones by the same rule.
+TEST_F(NoteStore, DeleteShiftsOddPositionsAsSQLiteComparesThem)
+{
+    const int a = Add(0, 2), b = Add(0, 3), c = Add(0, 4), d = Add(0, 5);
+    store.db->ExecuteUpdate(wxString::Format("UPDATE notes3 SET folderpos=3.5 WHERE id=%d;", c));
+    ASSERT_TRUE(store.DeleteNote(b));
+    EXPECT_EQ(store.db->ExecuteQuery(wxString::Format(
+                  "SELECT folderpos FROM notes3 WHERE id=%d;", c)).GetDouble(0), 2.5);
+    EXPECT_EQ(Positions({a, d}), (std::vector<int>{2, 4}));
 }

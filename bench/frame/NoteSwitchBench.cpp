@@ -1,6 +1,6 @@
 // Switching between two notes in the real main window: the typed note is
 // stored, the other one loaded and put back at its scroll position. Measured
-// for two notes of 5 MB and two of 1 KB.
+// for two notes of 5 MB in lines, two of 5 MB on one line each and two of 1 KB.
 //
 // "switch": the selection change itself (store, load, caret, scroll request).
 // "shown": the same until the view has carried out the scroll on its layout
@@ -17,6 +17,11 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include <glib.h>
 #include <vector>
 
 namespace
@@ -32,6 +37,24 @@ wxString TextOf(size_t bytes, char tag)
     return text.Left(bytes);
 }
 
+// One line of words up to `bytes`.
+wxString LineOf(size_t bytes, char tag)
+{
+    wxString text = TextOf(bytes, tag);
+    text.Replace("\n", " ");
+    return text;
+}
+
+long ResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return 0;
+}
+
 void ProcessEventsUntil(const std::function<bool()>& done)
 {
     for (int i = 0; i < 20000 && !done(); ++i) {
@@ -41,9 +64,33 @@ void ProcessEventsUntil(const std::function<bool()>& done)
     }
 }
 
+// Runs the toolkit's loop one event source at a time until `done` holds and
+// then for `afterSeconds` more; returns the longest single step in ms: how
+// long a key press could have waited.
+double LongestStepUntil(const std::function<bool()>& done, double afterSeconds)
+{
+    using Clock = std::chrono::steady_clock;
+    double longest = 0;
+    Clock::time_point doneAt{};
+    for (int i = 0; i < 1000000; ++i) {
+        if (doneAt == Clock::time_point{} && done())
+            doneAt = Clock::now();
+        if (doneAt != Clock::time_point{} &&
+            std::chrono::duration<double>(Clock::now() - doneAt).count() > afterSeconds)
+            break;
+        const Clock::time_point start = Clock::now();
+        const bool worked = g_main_context_iteration(nullptr, FALSE);
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!worked)
+            wxMilliSleep(1);
+    }
+    return longest;
+}
+
 struct Figures
 {
-    std::vector<double> switchMs, shownMs;
+    std::vector<double> switchMs, shownMs, blockMs;
 };
 
 double Median(std::vector<double> values)
@@ -74,10 +121,14 @@ Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
         frame.textCtrl->MarkDirty();
         const wxTreeItemId item = tree.FindItemById(target);
         double switchSeconds = 0;
+        // One event source at a time: a whole Yield would also run the
+        // view's layout of the rest of the text, which waits for no one.
         const double shownSeconds = BenchSupport::Seconds([&] {
             switchSeconds = BenchSupport::Seconds([&] { tree.SelectItem(item); });
-            ProcessEventsUntil([&] { return !frame.textCtrl->IsScrollPending(); });
+            LongestStepUntil([&] { return !frame.textCtrl->IsScrollPending(); }, 0);
         });
+        figures.blockMs.push_back(
+            LongestStepUntil([&] { return !frame.textCtrl->IsScrollPending(); }, 1.0));
         if (frame.textCtrl->GetFirstVisibleLine() != line)
             fprintf(stderr, "note %d came back at line %d, not %d\n", target,
                     frame.textCtrl->GetFirstVisibleLine(), line);
@@ -89,9 +140,11 @@ Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
 
 void Report(const char* what, const Figures& f, double goalMs)
 {
-    printf("%-22s switch: median %7.2f ms, worst %7.2f ms | shown: median %7.2f ms, worst %7.2f "
-           "ms | goal %.0f ms for the switch\n",
-           what, Median(f.switchMs), Worst(f.switchMs), Median(f.shownMs), Worst(f.shownMs), goalMs);
+    printf("%-23s switch: median %7.2f ms, worst %7.2f ms | shown: median %7.2f ms, worst %7.2f "
+           "ms | longest block up to 1 s after: median %7.2f ms, worst %7.2f ms | goal %.0f ms for "
+           "the switch\n",
+           what, Median(f.switchMs), Worst(f.switchMs), Median(f.shownMs), Worst(f.shownMs),
+           Median(f.blockMs), Worst(f.blockMs), goalMs);
 }
 } // namespace
 
@@ -108,7 +161,7 @@ int main(int argc, char** argv)
     app.dbPath = folder + "/notes2.db";
     wxConfigBase::Get()->Write("/Options/MinimizeOnRun", false);
 
-    int big1 = 0, big2 = 0, small1 = 0, small2 = 0;
+    int big1 = 0, big2 = 0, small1 = 0, small2 = 0, line1 = 0, line2 = 0;
     {
         MyDataProvider store;
         store.Open(app.dbPath, wxString());
@@ -116,6 +169,8 @@ int main(int argc, char** argv)
         big2 = store.AddNote(0, 3, "big two", TextOf(5 << 20, 'b'), 1);
         small1 = store.AddNote(0, 4, "small one", TextOf(1 << 10, 'c'), 1);
         small2 = store.AddNote(0, 5, "small two", TextOf(1 << 10, 'd'), 1);
+        line1 = store.AddNote(0, 6, "line one", LineOf(5000000, 'e'), 1);
+        line2 = store.AddNote(0, 7, "line two", LineOf(5000000, 'f'), 1);
     }
 
     auto* frame = new MainFrame;
@@ -126,6 +181,8 @@ int main(int argc, char** argv)
 
     Report("two notes of 5 MB", Measure(*frame, big1, big2, 10, 30000), 150);
     Report("two notes of 1 KB", Measure(*frame, small1, small2, 200, 0), 5); // they fit the view
+    Report("two 5 MB one-line notes", Measure(*frame, line1, line2, 6, 0), 2000);
+    printf("resident memory after all: %ld MiB\n", ResidentMiB());
 
     frame->Quit(true);
     ProcessEventsUntil([] { return theMainFrame == nullptr; });

@@ -10,6 +10,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/strconv.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <climits>
@@ -97,6 +98,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
     try {
         db->Open(path, password,
                  create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
+        RequestIncrementalVacuum();
         if (db->TableExists("notes3"))
             return true;
         if (create && CreateTables())
@@ -121,6 +123,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
 
 void MyDataProvider::Close()
 {
+    StopCompaction();
     if (db && db->IsOpen())
         db->Close();
     delete db;
@@ -249,29 +252,85 @@ void RequireOneRow(int changed, int id)
                                  wxString::Format(_("Note %d does not exist."), id));
 }
 
-// The ids of the branch under and including `id`, parents before children,
-// from one pass over the table: it has no index on pid, so a query per note
-// would scan it once for every note of the branch. A damaged file whose
-// parents form a cycle cannot make this loop.
-std::vector<int> BranchIds(wxSQLite3Database& db, int id)
+// Parent, id and position of every row, from one pass over the table: it
+// has no index on pid, so every look-up by parent reads the whole table
+// (about 80 ms at 100,000 notes of 2 KB, more when encrypted).
+struct TableLinks
 {
-    std::vector<std::pair<int, int>> byParent; // (pid, id)
-    wxSQLite3ResultSet rows = db.ExecuteQuery("SELECT pid, id FROM notes3;");
-    while (rows.NextRow())
-        byParent.emplace_back(rows.GetInt(0), rows.GetInt(1));
-    rows.Finalize();
-    std::sort(byParent.begin(), byParent.end());
+    std::vector<std::pair<int, int>> byParent; // (pid, id), sorted
+    std::vector<std::pair<int, sqlite3_int64>> positions; // (pid, folderpos) by row, as read
+    std::vector<int> ids;                                 // by row, as read
+    bool plain = true; // every pid and folderpos is an integer
+};
 
+TableLinks ReadLinks(wxSQLite3Database& db)
+{
+    TableLinks links;
+    wxSQLite3ResultSet rows = db.ExecuteQuery(
+        "SELECT pid, id, folderpos, typeof(pid)='integer' AND typeof(folderpos)='integer' "
+        "FROM notes3;");
+    while (rows.NextRow()) {
+        links.byParent.emplace_back(rows.GetInt(0), rows.GetInt(1));
+        links.positions.emplace_back(rows.GetInt(0), rows.GetInt64(2).GetValue());
+        links.ids.push_back(rows.GetInt(1));
+        links.plain = links.plain && rows.GetInt(3) != 0;
+    }
+    rows.Finalize();
+    std::sort(links.byParent.begin(), links.byParent.end());
+    return links;
+}
+
+// The ids of the branch under and including `id`, parents before children.
+// A damaged file whose parents form a cycle cannot make this loop.
+std::vector<int> BranchIds(const TableLinks& links, int id)
+{
     std::vector<int> branch{id};
     std::unordered_set<int> seen{id};
     for (size_t next = 0; next < branch.size(); ++next) {
-        auto child = std::lower_bound(byParent.begin(), byParent.end(),
+        auto child = std::lower_bound(links.byParent.begin(), links.byParent.end(),
                                       std::make_pair(branch[next], INT_MIN));
-        for (; child != byParent.end() && child->first == branch[next]; ++child)
+        for (; child != links.byParent.end() && child->first == branch[next]; ++child)
             if (seen.insert(child->second).second)
                 branch.push_back(child->second);
     }
     return branch;
+}
+
+// Moves the siblings after note `id` up by one. Run before the delete: it
+// finds the gap through the note's own row.
+void ShiftSiblingsAfter(wxSQLite3Database& db, const TableLinks& links, int id)
+{
+    if (!links.plain) { // SQLite's own comparison of whatever the columns hold
+        db.ExecuteUpdate(wxString::Format(
+            "UPDATE notes3 SET folderpos=folderpos-1 WHERE folderpos>(SELECT folderpos FROM "
+            "notes3 WHERE id=%i) AND pid=(SELECT pid FROM notes3 WHERE id=%i);",
+            id, id));
+        return;
+    }
+    const auto row = std::find(links.ids.begin(), links.ids.end(), id);
+    if (row == links.ids.end())
+        return;
+    const std::pair<int, sqlite3_int64> gap = links.positions[row - links.ids.begin()];
+    wxSQLite3Statement shift =
+        db.PrepareStatement("UPDATE notes3 SET folderpos=folderpos-1 WHERE id=?;");
+    for (size_t at = 0; at < links.ids.size(); ++at) {
+        if (links.positions[at].first == gap.first && links.positions[at].second > gap.second) {
+            shift.Bind(1, links.ids[at]);
+            shift.ExecuteUpdate();
+            shift.Reset();
+        }
+    }
+}
+
+int DeleteRows(wxSQLite3Database& db, const std::vector<int>& branch)
+{
+    wxSQLite3Statement remove = db.PrepareStatement("DELETE FROM notes3 WHERE id=?;");
+    for (auto it = branch.rbegin(); it != branch.rend(); ++it) { // children first
+        remove.Bind(1, *it);
+        remove.ExecuteUpdate();
+        remove.Reset();
+    }
+    return static_cast<int>(branch.size());
 }
 } // namespace
 
@@ -305,12 +364,9 @@ bool MyDataProvider::DeleteNote(int id)
     wxCHECK_MSG(id != kRootId, false, "DeleteNote: the hidden root is not a note");
     try {
         wxSQLite3Transaction transaction(db);
-        // Before the delete: it finds the gap through the note's own row.
-        db->ExecuteUpdate(wxString::Format(
-            "UPDATE notes3 SET folderpos=folderpos-1 WHERE folderpos>(SELECT folderpos FROM "
-            "notes3 WHERE id=%i) AND pid=(SELECT pid FROM notes3 WHERE id=%i);",
-            id, id));
-        const int rows = DeleteBranch(id);
+        const TableLinks links = ReadLinks(*db); // one pass serves both steps
+        ShiftSiblingsAfter(*db, links, id);
+        const int rows = DeleteRows(*db, BranchIds(links, id));
         transaction.Commit();
         deletedCount += static_cast<uint32_t>(rows);
     } catch (const wxSQLite3Exception& e) {
@@ -319,26 +375,15 @@ bool MyDataProvider::DeleteNote(int id)
     }
     // The delete is done whatever happens here; a failed compaction keeps
     // the counter, so the next delete tries again.
-    if (deletedCount > kDeletionsBeforeCompaction) {
-        try {
-            db->Vacuum();
-            deletedCount = 0;
-        } catch (const wxSQLite3Exception& e) {
-            LogFailure(wxTRANSLATE("Can't compact the database.\n Error (%d): %s"), e, true);
-        }
-    }
+    if (deletedCount > kDeletionsBeforeCompaction)
+        StartCompaction();
     return true;
 }
 
 int MyDataProvider::DeleteBranch(int id)
 {
-    const std::vector<int> branch = BranchIds(Connection(db), id);
-    wxSQLite3Statement remove = db->PrepareStatement("DELETE FROM notes3 WHERE id=?;");
-    for (auto it = branch.rbegin(); it != branch.rend(); ++it) { // children first
-        remove.Bind(1, *it);
-        remove.ExecuteUpdate();
-    }
-    return static_cast<int>(branch.size());
+    wxSQLite3Database& connection = Connection(db);
+    return DeleteRows(connection, BranchIds(ReadLinks(connection), id));
 }
 
 int MyDataProvider::CountDescendants(int id)
@@ -347,7 +392,7 @@ int MyDataProvider::CountDescendants(int id)
         return 0;
     try {
         // The same walk as the delete's, so the number is the one it removes.
-        return static_cast<int>(BranchIds(*db, id).size()) - 1;
+        return static_cast<int>(BranchIds(ReadLinks(*db), id).size()) - 1;
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(wxTRANSLATE("Can't delete Note.\n Error (%d): %s"), e);
         return -1;

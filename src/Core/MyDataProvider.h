@@ -9,10 +9,12 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
 class CMyTWTreeCtrl;
+class wxTimer;
 class wxTreeItemId;
 
 class MyDataProvider
@@ -149,4 +151,34 @@ public:
     /// the number of files written; every file or folder it could not write
     /// is reported.
     int ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder = nullptr);
+
+    // Compaction (MyDataProviderCompaction.cpp). Files free their pages
+    // through SQLite's incremental auto-vacuum, a little at a time, so that
+    // no delete holds the window long; a file made before that is converted
+    // by its next full VACUUM.
+    /// Compacts the whole file now (a full VACUUM, which also converts an
+    /// older file) and resets deletedCount. Throws wxSQLite3Exception.
+    void Compact();
+    /// True while a compaction that deletions asked for is still under way.
+    bool IsCompactionPending() const;
+    /// A full VACUUM of an older file up to this size runs right after the
+    /// delete; a larger one waits until the user has left the program alone
+    /// for compactionIdleMs.
+    static long long compactionImmediateBytes;
+    static long compactionIdleMs;
+
+private:
+    class CompactionTimer;
+    enum class CompactionMode { None, Steps, FullWhenIdle };
+
+    void RequestIncrementalVacuum();
+    void StartCompaction();
+    void ContinueCompaction();
+    /// Frees pages for up to `budgetMs`; true when none are left.
+    bool CompactionSteps(long budgetMs);
+    void FullCompaction();
+    void StopCompaction();
+
+    CompactionMode compactionMode = CompactionMode::None;
+    std::unique_ptr<wxTimer> compactionTimer; // a CompactionTimer
 };

@@ -1,6 +1,7 @@
 #include "Core/MyTWTextCtrl.h"
 
 #include "Platform/Launcher.h"
+#include "Platform/SoftBreaks.h"
 #include "Platform/TextViewScroll.h"
 
 #include <wx/uri.h>
@@ -61,7 +62,132 @@ void CMyTWTextCtrl::DoFreeze() { wxControl::DoFreeze(); }
 
 void CMyTWTextCtrl::DoThaw() { wxControl::DoThaw(); }
 
-void CMyTWTextCtrl::ShowPosition(long pos) { Platform::ShowPosition(*this, pos); }
+void CMyTWTextCtrl::ShowPosition(long pos)
+{
+    Platform::ShowPosition(*this, InPieces() ? Platform::ToBufferOffset(*this, pos) : pos);
+}
+
+// ---------------------------------------------------------------------------
+// The text, not the pieces a long line is shown in. Without pieces every
+// call is the toolkit's own (apart from GetRange, which reads only the range).
+
+bool CMyTWTextCtrl::InPieces() const { return Platform::HasSoftBreaks(Self()); }
+
+wxString CMyTWTextCtrl::DoGetValue() const
+{
+    return InPieces() ? Platform::WholeText(Self()) : wxTextCtrl::DoGetValue();
+}
+
+wxString CMyTWTextCtrl::GetRange(long from, long to) const
+{
+    // The toolkit's form copies the whole text for any range.
+    if (from < 0 || from >= to || to > GetLastPosition())
+        return wxString();
+    return Platform::TextRange(Self(), from, to);
+}
+
+int CMyTWTextCtrl::GetLineLength(long lineNo) const
+{
+    if (!InPieces())
+        return wxTextCtrl::GetLineLength(lineNo);
+    return Platform::TextLineStart(Self(), lineNo) < 0
+               ? -1
+               : static_cast<int>(Platform::TextLine(Self(), lineNo).length());
+}
+
+wxString CMyTWTextCtrl::GetLineText(long lineNo) const
+{
+    return InPieces() ? Platform::TextLine(Self(), lineNo) : wxTextCtrl::GetLineText(lineNo);
+}
+
+int CMyTWTextCtrl::GetNumberOfLines() const
+{
+    return InPieces() ? static_cast<int>(Platform::TextLineCount(Self()))
+                      : wxTextCtrl::GetNumberOfLines();
+}
+
+bool CMyTWTextCtrl::IsEmpty() const { return GetLastPosition() == 0; }
+
+void CMyTWTextCtrl::GetSelection(long* from, long* to) const
+{
+    // Not through the toolkit's form, which asks GetInsertionPoint (already
+    // a text position) when nothing is selected.
+    if (InPieces())
+        Platform::SelectionRange(Self(), from, to);
+    else
+        wxTextCtrl::GetSelection(from, to);
+}
+
+void CMyTWTextCtrl::SetSelection(long from, long to)
+{
+    if (!InPieces())
+        return wxTextCtrl::SetSelection(from, to);
+    if (from == -1 && to == -1) // everything: the toolkit's form counts the text, not the view
+        return wxTextCtrl::SetSelection(0, Platform::ToBufferOffset(*this, -1));
+    wxTextCtrl::SetSelection(Platform::ToBufferOffset(*this, from),
+                             Platform::ToBufferOffset(*this, to));
+}
+
+void CMyTWTextCtrl::SetInsertionPoint(long pos)
+{
+    wxTextCtrl::SetInsertionPoint(InPieces() ? Platform::ToBufferOffset(*this, pos) : pos);
+}
+
+long CMyTWTextCtrl::GetInsertionPoint() const
+{
+    const long offset = wxTextCtrl::GetInsertionPoint();
+    return InPieces() ? Platform::ToTextPosition(Self(), offset) : offset;
+}
+
+wxTextPos CMyTWTextCtrl::GetLastPosition() const
+{
+    const wxTextPos last = wxTextCtrl::GetLastPosition();
+    return InPieces() ? Platform::ToTextPosition(Self(), last) : last;
+}
+
+long CMyTWTextCtrl::XYToPosition(long x, long y) const
+{
+    if (!InPieces())
+        return wxTextCtrl::XYToPosition(x, y);
+    const long start = Platform::TextLineStart(Self(), y);
+    if (start < 0 || x < 0 || x > GetLineLength(y))
+        return -1;
+    return start + x;
+}
+
+bool CMyTWTextCtrl::PositionToXY(long pos, long* x, long* y) const
+{
+    if (!InPieces())
+        return wxTextCtrl::PositionToXY(pos, x, y);
+    if (pos < 0 || pos > GetLastPosition())
+        return false;
+    const long line = Platform::TextLineOf(Self(), pos);
+    if (x)
+        *x = pos - Platform::TextLineStart(Self(), line);
+    if (y)
+        *y = line;
+    return true;
+}
+
+void CMyTWTextCtrl::Remove(long from, long to)
+{
+    if (!InPieces())
+        return wxTextCtrl::Remove(from, to);
+    wxTextCtrl::Remove(Platform::ToBufferOffset(*this, from), Platform::ToBufferOffset(*this, to));
+}
+
+wxTextCtrlHitTestResult CMyTWTextCtrl::HitTest(const wxPoint& pt, long* pos) const
+{
+    const wxTextCtrlHitTestResult result = wxTextCtrl::HitTest(pt, pos);
+    if (pos && InPieces())
+        *pos = Platform::ToTextPosition(Self(), *pos);
+    return result;
+}
+
+wxPoint CMyTWTextCtrl::DoPositionToCoords(long pos) const
+{
+    return wxTextCtrl::DoPositionToCoords(InPieces() ? Platform::ToBufferOffset(Self(), pos) : pos);
+}
 
 int CMyTWTextCtrl::GetFirstVisibleLine() const
 {

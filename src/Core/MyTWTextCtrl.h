@@ -21,6 +21,24 @@ public:
     /// Scrolls the character at `pos` into view, also right after a new text.
     void ShowPosition(long pos) override;
 
+    // A very long line is shown in pieces (Platform/SoftBreaks.h); these
+    // speak of the text itself, never of the pieces.
+    wxString GetRange(long from, long to) const override;
+    int GetLineLength(long lineNo) const override;
+    wxString GetLineText(long lineNo) const override;
+    int GetNumberOfLines() const override;
+    bool IsEmpty() const override;
+    void GetSelection(long* from, long* to) const override;
+    void SetSelection(long from, long to) override;
+    void SetInsertionPoint(long pos) override;
+    long GetInsertionPoint() const override;
+    wxTextPos GetLastPosition() const override;
+    long XYToPosition(long x, long y) const override;
+    bool PositionToXY(long pos, long* x, long* y) const override;
+    void Remove(long from, long to) override;
+    using wxTextCtrl::HitTest;
+    wxTextCtrlHitTestResult HitTest(const wxPoint& pt, long* pos) const override;
+
     /// The 0-based index of the topmost visible line.
     int GetFirstVisibleLine() const;
     /// Scrolls by `lines` lines and `chars` characters, relative to now.
@@ -45,10 +63,16 @@ public:
 protected:
     /// A new text is set in one step and starts at the top of the view.
     void DoSetValue(const wxString& value, int flags) override;
+    wxString DoGetValue() const override;
+    wxPoint DoPositionToCoords(long pos) const override;
     void DoFreeze() override;
     void DoThaw() override;
 
 private:
+    /// True while the view shows a long line in pieces.
+    bool InPieces() const;
+    wxTextCtrl& Self() const { return const_cast<CMyTWTextCtrl&>(*this); }
+
     void OnKeyDown(wxKeyEvent& event);
     void SkipEvent(wxKeyEvent& event);
     void OnLeftDown(wxMouseEvent& event);

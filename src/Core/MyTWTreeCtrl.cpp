@@ -2,6 +2,7 @@
 
 #include "Core/TarnwickTreeDropTarget.h"
 
+#include <wx/dcclient.h>
 #include <wx/intl.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CMyTWTreeCtrl, wxTreeCtrl);
 
 wxBEGIN_EVENT_TABLE(CMyTWTreeCtrl, wxTreeCtrl)
     EVT_CHAR(CMyTWTreeCtrl::SkipEvent)
+    EVT_PAINT(CMyTWTreeCtrl::OnPaint)
     EVT_TREE_BEGIN_DRAG(wxID_ANY, CMyTWTreeCtrl::OnBeginDrag)
 wxEND_EVENT_TABLE()
 
@@ -99,10 +101,131 @@ wxTreeItemId CMyTWTreeCtrl::AppendNoteItem(const wxString& text, int noteId,
                                            const wxDateTime& created, const wxDateTime& modified,
                                            const wxTreeItemId& parent, int pos)
 {
+    KeepRowsTallEnoughForLabels();
     auto* data = new MyItemData(noteId, created, modified);
+    data->pendingLabel = text;
+    data->labelPending = true;
     if (pos < 0 || static_cast<size_t>(pos) >= GetChildrenCount(parent, false))
-        return AppendItem(parent, text, -1, -1, data);
-    return InsertItem(parent, static_cast<size_t>(pos), text, -1, -1, data);
+        return AppendItem(parent, wxString(), -1, -1, data);
+    return InsertItem(parent, static_cast<size_t>(pos), wxString(), -1, -1, data);
+}
+
+// ---------------------------------------------------------------------------
+// Labels given when first shown
+
+wxString CMyTWTreeCtrl::GetItemText(const wxTreeItemId& item) const
+{
+    const MyItemData* data = GetNoteData(item);
+    return data && data->labelPending ? data->pendingLabel : wxTreeCtrl::GetItemText(item);
+}
+
+void CMyTWTreeCtrl::SetItemText(const wxTreeItemId& item, const wxString& text)
+{
+    const wxString label = text; // `text` may be the pending label itself
+    if (MyItemData* data = GetNoteData(item)) {
+        data->labelPending = false;
+        data->pendingLabel.clear();
+    }
+    wxTreeCtrl::SetItemText(item, label);
+}
+
+void CMyTWTreeCtrl::ShowLabel(const wxTreeItemId& item) const
+{
+    const MyItemData* data = GetNoteData(item);
+    if (data && data->labelPending)
+        const_cast<CMyTWTreeCtrl*>(this)->SetItemText(item, data->pendingLabel);
+}
+
+wxTextCtrl* CMyTWTreeCtrl::EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass)
+{
+    ShowLabel(item);
+    return wxTreeCtrl::EditLabel(item, textCtrlClass);
+}
+
+bool CMyTWTreeCtrl::GetBoundingRect(const wxTreeItemId& item, wxRect& rect, bool textOnly) const
+{
+    if (item.IsOk())
+        ShowLabel(item);
+    return wxTreeCtrl::GetBoundingRect(item, rect, textOnly);
+}
+
+void CMyTWTreeCtrl::KeepRowsTallEnoughForLabels()
+{
+    // The toolkit's rows take the height of the tallest label measured so
+    // far; with labels measured later, the rows before would be laid out
+    // lower than they are painted. So the rows are as tall as a label from
+    // the start, computed as the toolkit computes an item's height.
+    if (m_rowsForLabels)
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(m_normalFont);
+    int width = 0, height = 0;
+    dc.GetTextExtent("Ag", &width, &height);
+    int row = height + 2;
+    row += row < 30 ? 2 : row / 10;
+    if (row > m_lineHeight)
+        m_lineHeight = row;
+    m_rowsForLabels = true;
+}
+
+bool CMyTWTreeCtrl::SetFont(const wxFont& font)
+{
+    const bool changed = wxTreeCtrl::SetFont(font);
+    m_rowsForLabels = false; // the toolkit measured its rows anew
+    KeepRowsTallEnoughForLabels();
+    return changed;
+}
+
+void CMyTWTreeCtrl::OnPaint(wxPaintEvent& event)
+{
+    ShowVisibleLabels();
+    event.Skip(); // the toolkit paints
+}
+
+void CMyTWTreeCtrl::ShowVisibleLabels()
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk() || m_lineHeight <= 0)
+        return;
+    // The rows as the toolkit lays them out: one line each, from y = 2, the
+    // hidden root taking none, collapsed branches skipped.
+    int top = 0, bottom = 0;
+    CalcUnscrolledPosition(0, 0, nullptr, &top);
+    bottom = top + GetClientSize().y;
+    int y = 2;
+    struct Level { wxTreeItemId parent; wxTreeItemIdValue cookie; };
+    std::vector<Level> stack;
+    stack.push_back({root, nullptr});
+    wxTreeItemId item = GetFirstChild(root, stack.back().cookie);
+    if (!HasFlag(wxTR_HIDE_ROOT)) {
+        if (y + m_lineHeight > top)
+            ShowLabel(root);
+        y += m_lineHeight;
+        if (!IsExpanded(root))
+            return;
+    }
+    const int rowHeight = m_lineHeight;
+    while (!stack.empty() && y < bottom) {
+        if (!item.IsOk()) {
+            stack.pop_back();
+            if (!stack.empty())
+                item = GetNextChild(stack.back().parent, stack.back().cookie);
+            continue;
+        }
+        if (y + m_lineHeight > top)
+            ShowLabel(item);
+        y += m_lineHeight;
+        if (IsExpanded(item) && GetChildrenCount(item, false) > 0) {
+            stack.push_back({item, nullptr});
+            item = GetFirstChild(item, stack.back().cookie);
+        } else {
+            item = GetNextChild(stack.back().parent, stack.back().cookie);
+        }
+    }
+    if (m_lineHeight != rowHeight) { // a taller label: lay the rows out anew
+        m_dirty = true;
+        Refresh();
+    }
 }
 
 CMyTWTreeCtrl::MyItemData* CMyTWTreeCtrl::GetNoteData(const wxTreeItemId& item) const

@@ -38,6 +38,10 @@ public:
         wxDateTime created;
         wxDateTime modified;
         bool found = false;
+        /// The label, kept here until the item is first shown (see
+        /// AppendNoteItem); empty once the item holds it itself.
+        wxString pendingLabel;
+        bool labelPending = false;
     };
 
     CMyTWTreeCtrl() = default;
@@ -54,7 +58,11 @@ public:
     /// Adds the hidden root with a record (noteId, both times the epoch).
     wxTreeItemId AddRootItem(const wxString& text, int noteId);
     /// Inserts a note item under `parent`: pos -1 (or past the end) appends,
-    /// otherwise it is the 0-based index the new item takes.
+    /// otherwise it is the 0-based index the new item takes. The label is
+    /// given to the item when it is first shown: the toolkit's tree measures
+    /// the text of every item of an open level, which is a third of the time
+    /// that 100,000 top-level notes take to load (bench/program). GetItemText
+    /// answers with the label all the same.
     wxTreeItemId AppendNoteItem(const wxString& text, int noteId, const wxDateTime& created,
                                 const wxDateTime& modified, const wxTreeItemId& parent,
                                 int pos = -1);
@@ -109,6 +117,15 @@ public:
     wxTreeItemId GetNextSibling(const wxTreeItemId& item) const override;
     wxTreeItemId GetPrevSibling(const wxTreeItemId& item) const override;
 
+    // Labels given to items when they are first shown.
+    wxString GetItemText(const wxTreeItemId& item) const override;
+    void SetItemText(const wxTreeItemId& item, const wxString& text) override;
+    wxTextCtrl* EditLabel(const wxTreeItemId& item,
+                          wxClassInfo* textCtrlClass = wxCLASSINFO(wxTextCtrl)) override;
+    bool GetBoundingRect(const wxTreeItemId& item, wxRect& rect,
+                         bool textOnly = false) const override;
+    bool SetFont(const wxFont& font) override;
+
     // Every change of the item structure passes here, to retire that index.
     wxTreeItemId AddRoot(const wxString& text, int image = -1, int selImage = -1,
                          wxTreeItemData* data = nullptr) override;
@@ -131,6 +148,13 @@ protected:
 
 private:
     void SkipEvent(wxKeyEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    /// Gives `item` its label if it still waits for it.
+    void ShowLabel(const wxTreeItemId& item) const;
+    /// Gives every item in the visible part of the window its label.
+    void ShowVisibleLabels();
+    void KeepRowsTallEnoughForLabels();
+    bool m_rowsForLabels = false;
     void OnBeginDrag(wxTreeEvent& event);
 
     /// Index of the child `item` in its parent's level; -1 when not found.

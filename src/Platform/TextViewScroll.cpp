@@ -1,5 +1,7 @@
 #include "Platform/TextViewScroll.h"
 
+#include "Platform/SoftBreaks.h"
+
 #include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
@@ -92,14 +94,19 @@ int TopLine(GtkTextView* view)
     return gtk_text_iter_get_line(&top);
 }
 
-// The line of `at` lies wholly in the visible area.
+// The character at `at` lies wholly in the visible area (its line may be
+// taller than the view: a long paragraph wraps to many rows).
 bool IsShown(GtkTextView* view, const GtkTextIter& at)
 {
     GdkRectangle visible;
     gtk_text_view_get_visible_rect(view, &visible);
     int y = 0, height = 0;
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
-    return height > 0 && y >= visible.y && y + height <= visible.y + visible.height;
+    if (height <= 0)
+        return false;
+    GdkRectangle location;
+    gtk_text_view_get_iter_location(view, &at, &location);
+    return location.y >= visible.y && location.y + location.height <= visible.y + visible.height;
 }
 
 // Scrolls `adjustment` as little as needed to show [from, from + size).
@@ -166,9 +173,9 @@ bool PutInPlace(GtkTextView* view, const PendingScroll& pending)
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
     if (height <= 0 || !vertical || y + height > gtk_adjustment_get_upper(vertical))
         return false; // not laid out that far yet
-    ShowRange(vertical, y, height);
     GdkRectangle location;
     gtk_text_view_get_iter_location(view, &at, &location);
+    ShowRange(vertical, location.y, std::max(location.height, 1));
     ShowRange(gtk_scrollable_get_hadjustment(GTK_SCROLLABLE(view)), location.x,
               std::max(location.width, 1));
     return IsShown(view, at);
@@ -185,8 +192,11 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
     }
     if (++pending->frames < kFramesBeforeFirstTry)
         return G_SOURCE_CONTINUE;
-    pending->holding = PutInPlace(view, *pending) ? pending->holding + 1 : 0;
-    if (pending->holding < kFramesToHold && pending->frames < kMostFrames)
+    const bool inPlace = PutInPlace(view, *pending);
+    pending->holding = inPlace ? pending->holding + 1 : 0;
+    // Once the whole text is laid out, nothing moves the view any more.
+    const bool settled = inPlace && IsLaidOutToTheEnd(view);
+    if (!settled && pending->holding < kFramesToHold && pending->frames < kMostFrames)
         return G_SOURCE_CONTINUE;
 
     pending->topLine = pending->position = -1;
@@ -199,6 +209,45 @@ gboolean OnUserInput(GtkWidget* widget, GdkEvent* /*event*/, gpointer /*data*/)
     if (PendingScroll* pending = PendingOf(GTK_TEXT_VIEW(widget)))
         pending->topLine = pending->position = -1;
     return FALSE; // the view handles the input as always
+}
+
+// Texts this short are measured at once to see whether they fit the view.
+const int kMostCharsToMeasure = 8000;
+
+// The whole text fits the visible area with room to spare, so it shows from
+// its first line whatever is asked for and there is nothing to wait for.
+// Measured with the view's own font, width and wrapping, as one layout:
+// about a millisecond for a few thousand characters.
+bool FitsTheView(GtkTextView* view)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    if (gtk_text_buffer_get_char_count(buffer) > kMostCharsToMeasure ||
+        !gtk_widget_get_realized(GTK_WIDGET(view)))
+        return false;
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    const int width =
+        visible.width - gtk_text_view_get_left_margin(view) - gtk_text_view_get_right_margin(view);
+    if (width < 50 || visible.height < 50)
+        return false; // not given its size yet
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(view), text);
+    g_free(text);
+    const bool wraps = gtk_text_view_get_wrap_mode(view) != GTK_WRAP_NONE;
+    if (wraps) {
+        pango_layout_set_width(layout, width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    const int lines = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    // Room for one more line, for what the view adds that a plain layout
+    // does not (spacing, the caret's place after a last line feed).
+    const int lineHeight = lines > 0 ? textHeight / lines + 1 : textHeight;
+    return textHeight + 2 * lineHeight <= visible.height && (wraps || textWidth < width);
 }
 
 // Keeps `topLine` or `position` (the other one -1) pending for the view.
@@ -257,8 +306,7 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     // view and given back while the view is still laying out an earlier text
     // leaves the view with lines it never lays out.
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    gtk_text_buffer_set_text(buffer, utf8.data(), static_cast<gint>(utf8.length()));
+    SetTextWithSoftBreaks(ctrl, text);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
@@ -276,7 +324,13 @@ void ScrollToTop(wxTextCtrl& ctrl)
         if (adjustment)
             gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment));
     }
-    // The view may still hold the old text's layout.
+    // The view may still hold the old text's layout; a text that fits it
+    // needs no scrolling at all.
+    if (FitsTheView(view)) {
+        if (PendingScroll* pending = PendingOf(view))
+            pending->topLine = pending->position = -1;
+        return;
+    }
     Schedule(view, 0, -1);
 }
 
@@ -285,7 +339,7 @@ void ScrollLines(wxTextCtrl& ctrl, int lines, int chars)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return;
-    if (lines != 0) {
+    if (lines != 0 && !(FirstVisibleLine(ctrl) == 0 && FitsTheView(view))) {
         const int lineCount = gtk_text_buffer_get_line_count(gtk_text_view_get_buffer(view));
         Schedule(view, std::clamp(FirstVisibleLine(ctrl) + lines, 0, lineCount - 1), -1);
     }
@@ -304,6 +358,8 @@ void ShowPosition(wxTextCtrl& ctrl, long position)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return;
+    if (!IsScrollPending(ctrl) && FirstVisibleLine(ctrl) == 0 && FitsTheView(view))
+        return; // every position is in view already
     const int length = gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view));
     Schedule(view, -1, static_cast<int>(std::clamp(position, 0L, static_cast<long>(length))));
 }
