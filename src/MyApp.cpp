@@ -166,6 +166,7 @@ bool MyApp::OnInit()
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
     InitPaths();
+    PrepareCrashReport();
     if (!crashReportFolder.empty()) {
         // Started by a crashed instance: finish its report, nothing else.
         CallAfter(&MyApp::FinishCrashReport);

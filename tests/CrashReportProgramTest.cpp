@@ -13,6 +13,7 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/regex.h>
+#include <wx/sstream.h>
 #include <wx/tokenzr.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -84,6 +85,20 @@ std::set<wxString> ZipEntries(const wxString& path)
     while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
         names.insert(entry->GetName());
     return names;
+}
+
+/// The text of the entry `name` of the zip archive `path`.
+wxString ZipEntryText(const wxString& path, const wxString& name)
+{
+    wxFFileInputStream file(path);
+    wxZipInputStream zip(file);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+        if (entry->GetName() == name) {
+            wxStringOutputStream text;
+            zip.Read(text);
+            return text.GetString();
+        }
+    return wxString();
 }
 
 /// The files of `dir` whose names match `pattern`.
@@ -173,8 +188,16 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
         EXPECT_TRUE(XWindows::WaitUntil(
             [&] { return opener.Launches() == RecordingOpener::One(archives); }))
             << opener.Launches();
-        const std::set<wxString> entries = ZipEntries(archives + "/" + Matching(archives, archiveName)[0]);
-        EXPECT_EQ(entries, (std::set<wxString>{"Tarnwick.xml", "tarnwick3.cfg"}));
+        const wxString archive = archives + "/" + Matching(archives, archiveName)[0];
+        EXPECT_EQ(ZipEntries(archive), (std::set<wxString>{"Tarnwick.xml", "tarnwick3.cfg"}));
+        // The crashed process's own stack, its frames named, and its modules.
+        const wxString context = ZipEntryText(archive, "Tarnwick.xml");
+        EXPECT_TRUE(wxRegEx("<frame level=\"[0-9]+\" function=\"main\" address=\"0x[0-9a-f]+\" module=\"" +
+                            wxRegEx::QuoteMeta(exe) + "\"", wxRE_ADVANCED)
+                        .Matches(context))
+            << context;
+        EXPECT_TRUE(context.Contains("function=\"Platform::HandOverCrash()\"")) << context;
+        EXPECT_TRUE(context.Contains("<module path=\"" + exe + "\"")) << context;
         const unsigned long thanks = XWindows::WaitForWindow(helper, "^Tarnwick$", 20);
         ASSERT_NE(thanks, 0u);
         XWindows::PressKeys(thanks, "Return");
