@@ -159,13 +159,15 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
     ASSERT_NE(XWindows::WaitForWindow(run.Pid(), kMainWindowTitle), 0u) << run.Output();
     const pid_t crashed = run.Pid();
     run.Signal(SIGSEGV);
-    // The crashed process waits for no answer: it is gone while the preview shows.
-    EXPECT_EQ(run.WaitForExit(60), -1000 - SIGABRT) << run.Output();
+    // The crashed process waits for no answer and takes only its stack: it
+    // is gone at once, long before its deadline.
+    EXPECT_EQ(run.WaitForExit(20), -1000 - SIGABRT) << run.Output();
 
     unsigned long preview = 0;
     pid_t helper = 0;
-    XWindows::WaitUntil([&] { return (preview = AnyWindow(kPreviewTitle).first) != 0; }, 30);
-    ASSERT_NE(preview, 0u) << run.Output();
+    ASSERT_TRUE(XWindows::WaitUntil(
+        [&] { return (preview = AnyWindow(kPreviewTitle).first) != 0; }, 30))
+        << "no preview showed " << run.Output();
     helper = AnyWindow(kPreviewTitle).second;
     strays.pids.push_back(helper);
     EXPECT_NE(helper, crashed);
@@ -211,10 +213,10 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
 
     std::pair<unsigned long, pid_t> restarted{0, 0};
     if (answers.restart) {
-        XWindows::WaitUntil([&] { return (restarted = AnyWindow(kMainWindowTitle)).first != 0; },
-                            30);
+        const bool came = XWindows::WaitUntil(
+            [&] { return (restarted = AnyWindow(kMainWindowTitle)).first != 0; }, 30);
         strays.pids.push_back(restarted.second);
-        ASSERT_NE(restarted.first, 0u) << "the restarted program came up";
+        ASSERT_TRUE(came) << "the restarted program did not come up";
         EXPECT_EQ(CommandLine(restarted.second),
                   (std::vector<wxString>{exe, "--restart", "--portable"}));
         kill(restarted.second, SIGTERM);

@@ -105,11 +105,12 @@ TEST(FatalSignal, TheStartedProgramTakesItsArgumentsAsTheyAre)
     const wxString odd = "a b; rm -rf \"$HOME\" 'x' $(date)";
     ASSERT_TRUE(Platform::StartFromFatalSignal(
         {"/bin/sh", "-c", "printf '%s\\n' \"$1\" > \"$2\"", "sh", odd, out}));
-    for (int i = 0; i < 500 && !wxFileExists(out); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Written whole once it ends with the line's end.
     wxString written;
-    ASSERT_TRUE(wxFFile(out).ReadAll(&written));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(wxFileExists(out) && wxFFile(out).ReadAll(&written) && written.EndsWith("\n")) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(written, odd + "\n");
 }
 

@@ -34,7 +34,7 @@ void PickProgram(COPApplicationFilter& page, const wxString& path)
     picked->SetEventObject(button);
     picked->SetString(path);
     button->GetEventHandler()->QueueEvent(picked);
-    Settle(20);
+    EXPECT_TRUE(WaitUntilIdle()) << "the pick of " << path << " was not handled";
 }
 
 void Select(COPApplicationFilter& page, std::initializer_list<long> rows)
@@ -165,6 +165,7 @@ TEST_F(ApplicationsFilterPage, EveryRowHasAnIcon)
 TEST_F(ApplicationsFilterPage, AddNewOffersTheRunningProgramsAndListsTheChosenOne)
 {
     Sleepers sleepers({"Some-Game"});
+    ASSERT_TRUE(sleepers.Started());
     const wxString game = sleepers.Path("Some-Game");
     ASSERT_TRUE(ChangeOptions([&](COptionsDlg& dialog) {
         COPApplicationFilter& page = Page(dialog);

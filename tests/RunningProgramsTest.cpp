@@ -45,6 +45,7 @@ wxColour CentrePixel(const wxBitmap& bitmap)
 TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
 {
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
+    ASSERT_TRUE(sleepers.Started());
     const auto programs = Platform::GetAllRunningApplication();
     ASSERT_EQ(programs.count("aa-sleeper"), 1u);
     EXPECT_EQ(programs.at("aa-sleeper"), sleepers.Path("aa-sleeper"));
@@ -142,12 +143,14 @@ protected:
             added.push_back(event.GetString());
         });
         frame->Show();
-        WaitFor([this] { return button->IsShownOnScreen(); });
+        ASSERT_TRUE(WaitFor([this] { return button->IsShownOnScreen(); }))
+            << "the button was not shown";
     }
     void TearDown() override
     {
         frame->Destroy();
-        Settle(50);
+        // Destroyed in idle time: gone before the next test shows its own.
+        EXPECT_TRUE(WaitFor([gone = frame] { return !wxTopLevelWindows.Find(gone); }));
     }
 
     // Clicks the button, runs `inMenu` on the open menu, lets the menu close.
@@ -164,6 +167,7 @@ protected:
 TEST_F(AddApplication, MenuOffersTheRunningProgramsAndSendsTheChosenPath)
 {
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
+    ASSERT_TRUE(sleepers.Started());
     ClickAndChoose([&](wxMenu& menu) {
         const wxMenuItemList& items = menu.GetMenuItems();
         ASSERT_GE(items.size(), 4u);

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "Utility/HtmlBox.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -32,6 +35,21 @@ public:
 private:
     ShowHtmlBox& m_box;
 };
+
+/// The box stands centred on its parent (on the screen without one), sized
+/// to show its whole page, and the screen shows it where it says: a click
+/// sent to a link lands on it.
+inline bool StandsFitted(const ShowHtmlBox& box)
+{
+    const wxRect placed = box.GetScreenRect();
+    const wxRect screen =
+        box.GetParent() ? box.GetParent()->GetScreenRect() : wxDisplay(&box).GetClientArea();
+    return box.IsShownOnScreen() &&
+           box.htmlWindow->GetClientSize() == box.htmlWindow->GetVirtualSize() &&
+           std::abs(placed.x + placed.width / 2 - (screen.x + screen.width / 2)) <= 2 &&
+           std::abs(placed.y + placed.height / 2 - (screen.y + screen.height / 2)) <= 2 &&
+           XWindows::ShownAsItSays(box);
+}
 
 /// Shows `box` modally; `script` runs once its loop runs. ShowModal's result.
 inline int Show(ShowHtmlBox& box, const Script& script)

@@ -7,6 +7,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -30,17 +31,22 @@ public:
         }
         // Running once /proc shows each as its own program: a child that
         // has not started its program yet still shows the test's.
-        WaitFor([&] {
+        started = WaitFor([&] {
             for (size_t i = 0; i < runs.size(); ++i)
                 if (Platform::GetProcessExePath(runs[i]->Pid()) != exes[i])
                     return false;
             return true;
         });
+        if (!started)
+            ADD_FAILURE() << "the sleepers did not run as their own programs in time";
     }
     wxString Path(const wxString& name) const { return dir / name; }
+    /// Each runs as its own program (a failure of the test is reported if not).
+    bool Started() const { return started; }
 
     TempDir dir{"sleepers"};
     std::vector<std::unique_ptr<ProgramRun>> runs;
     std::vector<wxString> exes;
+    bool started = false;
 };
 

@@ -52,8 +52,7 @@ unsigned long FindWindow(pid_t pid, const wxString& title, bool onlyVisible)
 unsigned long WaitForWindow(pid_t pid, const wxString& title, double seconds)
 {
     unsigned long id = 0;
-    WaitUntil([&] { return (id = FindWindow(pid, title)) != 0; }, seconds);
-    return id;
+    return WaitUntil([&] { return (id = FindWindow(pid, title)) != 0; }, seconds) ? id : 0;
 }
 
 wxString Title(unsigned long window)
@@ -202,5 +201,53 @@ bool ShownAsItSays(const wxWindow& topLevel)
     const wxRect onScreen(x - frame[0], y - frame[2], width + frame[0] + frame[1],
                           height + frame[2] + frame[3]);
     return topLevel.GetRect() == onScreen;
+}
+
+bool ReachedThisProgram(const wxWindow& topLevel, double seconds)
+{
+    GdkWindow* window = gtk_widget_get_window(topLevel.GetHandle());
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return false;
+    XFlush(GDK_WINDOW_XDISPLAY(window)); // what this program sent is on its way first
+    return ReachedProgram(GDK_WINDOW_XID(window), seconds);
+}
+
+bool WindowManagerCaughtUp(double seconds)
+{
+    // Opened on DISPLAY as it is now, which may be a private display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    // A window of our own, never shown: the window manager answers the
+    // request for its frame by setting a property on it, in turn with the
+    // requests before it.
+    XSetWindowAttributes attributes = {};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe = XCreateWindow(display, root, 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWEventMask, &attributes);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = probe;
+    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    const bool answered = WaitUntil(
+        [&] {
+            while (XPending(display)) {
+                XEvent reply;
+                XNextEvent(display, &reply);
+                if (reply.type == PropertyNotify && reply.xproperty.window == probe &&
+                    reply.xproperty.atom == extents)
+                    return true;
+            }
+            return false;
+        },
+        seconds);
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return answered;
 }
 } // namespace XWindows
