@@ -160,13 +160,13 @@ bool MyApp::OnInit()
     wxHandleFatalExceptions(true);
     SetAppName("Tarnwick");
     SetVendorName("HollisVantree");
+    PrepareCrashReport(); // a crash from now on hands its report over
     wxImage::AddHandler(new wxPNGHandler);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
     InitPaths();
-    PrepareCrashReport();
     if (!crashReportFolder.empty()) {
         // Started by a crashed instance: finish its report, nothing else.
         CallAfter(&MyApp::FinishCrashReport);

@@ -172,7 +172,7 @@ TEST_F(ApplicationsFilterPage, AddNewOffersTheRunningProgramsAndListsTheChosenOn
         auto* add = dynamic_cast<CAddApplicationButton*>(page.FindWindow(COPApplicationFilter::ID_ADD));
         ASSERT_TRUE(add);
         EXPECT_TRUE(ClickAndChoose(*add, [&](wxMenu& menu) { Activate(ItemWithHelp(menu, game)); }));
-        EXPECT_EQ(Rows(page), "Some-Game");
+        EXPECT_EQ(Rows(page), Sleepers::Name("Some-Game"));
     }));
     EXPECT_EQ(SettingsFile()->Read(kKey, ""), game + "*");
 }

@@ -47,11 +47,11 @@ TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
     ASSERT_TRUE(sleepers.Started());
     const auto programs = Platform::GetAllRunningApplication();
-    ASSERT_EQ(programs.count("aa-sleeper"), 1u);
-    EXPECT_EQ(programs.at("aa-sleeper"), sleepers.Path("aa-sleeper"));
-    EXPECT_EQ(programs.at("Zz-sleeper"), sleepers.Path("Zz-sleeper"));
-    auto zz = programs.find("Zz-sleeper");
-    auto aa = programs.find("aa-sleeper");
+    ASSERT_EQ(programs.count(Sleepers::Name("aa-sleeper")), 1u);
+    EXPECT_EQ(programs.at(Sleepers::Name("aa-sleeper")), sleepers.Path("aa-sleeper"));
+    EXPECT_EQ(programs.at(Sleepers::Name("Zz-sleeper")), sleepers.Path("Zz-sleeper"));
+    auto zz = programs.find(Sleepers::Name("Zz-sleeper"));
+    auto aa = programs.find(Sleepers::Name("aa-sleeper"));
     EXPECT_LT(std::distance(programs.begin(), zz), std::distance(programs.begin(), aa));
 }
 
@@ -178,7 +178,7 @@ TEST_F(AddApplication, MenuOffersTheRunningProgramsAndSendsTheChosenPath)
             if (item->GetHelp() == sleepers.Path("aa-sleeper")) {
                 EXPECT_EQ(aa, -1) << "two instances, one item";
                 aa = index;
-                EXPECT_EQ(item->GetItemLabelText(), "aa-sleeper - " + sleepers.Path("aa-sleeper"));
+                EXPECT_EQ(item->GetItemLabelText(), Sleepers::Name("aa-sleeper") + " - " + sleepers.Path("aa-sleeper"));
                 EXPECT_TRUE(item->GetBitmap().IsOk()) << "with an icon";
             }
             if (item->GetHelp() == sleepers.Path("Zz-sleeper"))

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 #include <wx/xml/xml.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -153,22 +154,56 @@ std::string OutputOf(const std::vector<std::string>& argv)
     return out;
 }
 
-/// Whether addresses in `module` are counted from where it was loaded (a
-/// shared object or a position-independent program) rather than absolute.
-bool IsRelocated(const Module& module)
+/// What the frames of a module need from its ELF header and section table.
+struct ElfFacts
 {
-    unsigned char header[18] = {};
-    wxFFile file(module.path, "rb");
-    const bool read = file.IsOpened() && file.Read(header, sizeof header) == sizeof header;
-    const int type = header[16] | header[17] << 8; // ELF e_type, little-endian
-    return !read || type != 2;                      // 2: ET_EXEC
+    /// Addresses are counted from where it was loaded (a shared object or a
+    /// position-independent program) rather than absolute.
+    bool relocated = true;
+    /// It keeps its full symbol table: addr2line's nearest symbol is the
+    /// function. Without it only exported names are known, and the nearest
+    /// exported one is as often another function.
+    bool symbolTable = false;
+};
+
+template <typename T> T Field(const std::vector<unsigned char>& bytes, size_t at)
+{
+    T value = 0;
+    for (size_t i = 0; i < sizeof(T) && at + i < bytes.size(); ++i)
+        value |= static_cast<T>(bytes[at + i]) << (8 * i); // little-endian
+    return value;
+}
+
+/// The facts of a 64-bit little-endian ELF file (the machines we run on).
+ElfFacts ReadElfFacts(const wxString& path)
+{
+    ElfFacts facts;
+    wxLogNull quiet;
+    wxFFile file(path, "rb");
+    std::vector<unsigned char> header(64);
+    if (!file.IsOpened() || file.Read(header.data(), header.size()) != header.size() ||
+        header[0] != 0x7f || header[1] != 'E' || header[4] != 2 || header[5] != 1)
+        return facts;
+    facts.relocated = Field<uint16_t>(header, 16) != 2; // e_type 2: ET_EXEC
+    const auto sectionsAt = Field<uint64_t>(header, 0x28);
+    const auto entrySize = Field<uint16_t>(header, 0x3a);
+    const auto count = Field<uint16_t>(header, 0x3c);
+    std::vector<unsigned char> sections(static_cast<size_t>(entrySize) * count);
+    if (entrySize < 8 || !file.Seek(static_cast<wxFileOffset>(sectionsAt)) ||
+        file.Read(sections.data(), sections.size()) != sections.size())
+        return facts;
+    for (size_t i = 0; i < count; ++i)
+        if (Field<uint32_t>(sections, i * entrySize + 4) == 2) // sh_type 2: SHT_SYMTAB
+            facts.symbolTable = true;
+    return facts;
 }
 
 /// Names the frames in `module` with one call of addr2line: two lines per
 /// address, the function ("??" when unknown) and "file:line".
 void NameFrames(const Module& module, std::vector<Frame*>& frames)
 {
-    const unsigned long long base = IsRelocated(module) ? module.start : 0;
+    const ElfFacts facts = ReadElfFacts(module.path);
+    const unsigned long long base = facts.relocated ? module.start : 0;
     std::vector<std::string> argv{"addr2line", "-C", "-f", "-e",
                                   std::string(module.path.utf8_str())};
     for (const Frame* frame : frames)
@@ -178,10 +213,12 @@ void NameFrames(const Module& module, std::vector<Frame*>& frames)
     for (Frame* frame : frames) {
         const wxString function = lines.GetNextToken();
         const wxString place = lines.GetNextToken();
-        if (function != "??")
-            frame->function = function;
         long line = 0;
-        if (!place.StartsWith("??") && place.AfterLast(':').ToLong(&line) && line > 0) {
+        const bool placed =
+            !place.StartsWith("??") && place.AfterLast(':').ToLong(&line) && line > 0;
+        if (function != "??" && (facts.symbolTable || placed))
+            frame->function = function;
+        if (placed) {
             frame->file = place.BeforeLast(':');
             frame->line = line;
         }

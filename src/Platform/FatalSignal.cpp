@@ -34,7 +34,7 @@ struct HandOver
 };
 HandOver handOver;
 
-void* frames[128];
+void* frames[256]; // deep enough for the toolkit's drawing under a dialog
 char pathBuffer[8192];
 char copyBuffer[8192];
 

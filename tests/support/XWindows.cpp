@@ -89,6 +89,26 @@ void PressKeys(unsigned long window, const wxString& keys)
     RunCommand(wxString::Format("timeout 10 xdotool windowactivate --sync %lu key --clearmodifiers %s 2>/dev/null",
                                 window, keys));
 }
+namespace
+{
+/// Reads the events of `display` until one is `wanted`; false after `seconds`.
+bool WaitForEvent(Display* display, const std::function<bool(const XEvent&)>& wanted,
+                  double seconds)
+{
+    return WaitUntil(
+        [&] {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (wanted(event))
+                    return true;
+            }
+            return false;
+        },
+        seconds);
+}
+} // namespace
+
 bool ReachedProgram(unsigned long window, double seconds)
 {
     // Opened on DISPLAY as it is now, which may be a private display.
@@ -112,17 +132,12 @@ bool ReachedProgram(unsigned long window, double seconds)
     event.xclient.data.l[2] = window;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
-    const bool answered = WaitUntil(
-        [&] {
-            while (XPending(display)) {
-                XEvent reply;
-                XNextEvent(display, &reply);
-                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
-                    static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
-                    reply.xclient.data.l[1] == stamp)
-                    return true;
-            }
-            return false;
+    const bool answered = WaitForEvent(
+        display,
+        [&](const XEvent& reply) {
+            return reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                   static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
+                   reply.xclient.data.l[1] == stamp;
         },
         seconds);
     XCloseDisplay(display);
@@ -234,16 +249,11 @@ bool WindowManagerCaughtUp(double seconds)
     event.xclient.format = 32;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
-    const bool answered = WaitUntil(
-        [&] {
-            while (XPending(display)) {
-                XEvent reply;
-                XNextEvent(display, &reply);
-                if (reply.type == PropertyNotify && reply.xproperty.window == probe &&
-                    reply.xproperty.atom == extents)
-                    return true;
-            }
-            return false;
+    const bool answered = WaitForEvent(
+        display,
+        [&](const XEvent& reply) {
+            return reply.type == PropertyNotify && reply.xproperty.window == probe &&
+                   reply.xproperty.atom == extents;
         },
         seconds);
     XDestroyWindow(display, probe);
