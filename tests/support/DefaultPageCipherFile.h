@@ -3,9 +3,11 @@
 // that tests can check such files still open and convert.
 #pragma once
 
-#include <sqlcipher/sqlite3.h>
-
 #include <wx/string.h>
+// The wrapper before SQLite's own header, which defines names the wrapper uses.
+#include <wx/wxsqlite3.h>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace DefaultPageCipherFile
 {
