@@ -11,6 +11,8 @@
 
 #include <wx/intl.h>
 
+#include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +35,10 @@ struct NoteRow
     sqlite3_int64 pid = 0;
     bool hasParent = false; // false: the pid can equal no note id
     NoteTableWalk::PosKey pos;
-    wxString name;
+    // The stored bytes up to the first NUL, as the wrapper's GetString reads
+    // them; the tree makes them text when the item is shown (a std::string
+    // also moves when the rows grow, where this toolkit's wxString is copied).
+    std::string name;
     wxDateTime created;
     wxDateTime modified;
     bool hit = true;
@@ -122,6 +127,13 @@ wxDateTime StoredTimeReader::Local(int year, int month, int day, int hour, int m
     return wxDateTime(found->second.start + (minute * 60 + second) * 1000);
 }
 
+std::string ReadName(wxSQLite3ResultSet& rows, int column)
+{
+    int length = 0;
+    const char* text = reinterpret_cast<const char*>(rows.GetBlob(column, length));
+    return text ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string();
+}
+
 wxDateTime ReadTime(wxSQLite3ResultSet& rows, int column, StoredTimeReader& times)
 {
     int length = 0;
@@ -141,7 +153,7 @@ std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
         row.id = rows.GetInt(ColId);
         row.hasParent = NoteTableWalk::ReadParent(rows, ColPid, row.pid);
         row.pos = NoteTableWalk::ReadPos(rows, ColPos);
-        row.name = rows.GetString(ColName);
+        row.name = ReadName(rows, ColName);
         row.created = ReadTime(rows, ColCreated, times);
         row.modified = ReadTime(rows, ColModified, times);
         if (matcher) {
@@ -165,17 +177,18 @@ wxTreeItemId AddHiddenRoot(CMyTWTreeCtrl* tree)
 
 // Adds the items of `branch` under `top`; `keep` (when given) names the
 // places to show.
-void AddItems(CMyTWTreeCtrl* tree, const std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
+void AddItems(CMyTWTreeCtrl* tree, std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
               const wxTreeItemId& top, const std::vector<char>* keep)
 {
     std::vector<wxTreeItemId> items(branch.rows.size());
     for (size_t at = 0; at < branch.rows.size(); ++at) {
         if (keep && !(*keep)[at])
             continue;
-        const NoteRow& row = rows[branch.rows[at]];
+        NoteRow& row = rows[branch.rows[at]]; // its name moves into the item
         const long parentAt = branch.parentAt[at];
         const wxTreeItemId parent = parentAt < 0 ? top : items[static_cast<size_t>(parentAt)];
-        items[at] = tree->AppendNoteItem(row.name, row.id, row.created, row.modified, parent);
+        items[at] =
+            tree->AppendStoredNoteItem(std::move(row.name), row.id, row.created, row.modified, parent);
         if (keep)
             tree->GetNoteData(items[at])->found = row.hit;
     }
@@ -193,7 +206,7 @@ wxSQLite3Database& Connection(CipherDatabase* db)
 bool MyDataProvider::FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentItem)
 {
     try {
-        const std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
+        std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
         if (!parentItem.IsOk())
             parentItem = AddHiddenRoot(tree);
         AddItems(tree, rows, NoteTableWalk::WalkFrom(rows, pid), parentItem, nullptr);
@@ -211,7 +224,7 @@ bool MyDataProvider::FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term
         parentItem = AddHiddenRoot(tree);
     try {
         NoteTextMatcher matcher(term, matchCase);
-        const std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
+        std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
         const NoteTableWalk::Branch branch = NoteTableWalk::WalkFrom(rows, pid);
         // A note stays when it is a hit or holds one below it; children come
         // after their parent in pre-order, so one backward pass settles it.
