@@ -159,6 +159,9 @@ void Measure(wxFrame* frame, const wxString& folder, int count, Shape shape, Sto
     auto* tree = new CMyTWTreeCtrl(frame, wxID_ANY);
     MyDataProvider store;
     const double open = Seconds([&] { store.Open(path, password); });
+    // One untimed read first, so that the fill and the bare SELECT after it
+    // find the file in the same state of the system's cache.
+    BareSelect(*store.db, false);
     const double fill = Seconds([&] { store.FillTree(tree, 0, wxTreeItemId()); });
     const size_t items = tree->GetCount();
     tree->DeleteAllItems();
