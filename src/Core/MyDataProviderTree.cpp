@@ -11,6 +11,7 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -27,6 +28,9 @@ const char* const kFillFailure = wxTRANSLATE("Can't fill Notes Tree .\n Error (%
 const char* const kFillSql = "SELECT id, pid, folderpos, name, created, modified FROM notes3;";
 const char* const kSearchSql =
     "SELECT id, pid, folderpos, name, created, modified, note FROM notes3;";
+const char* const kLargestIdSql = "SELECT max(rowid) FROM notes3;";
+// Ids far beyond the notes there are (many deleted) reserve no more than this.
+const sqlite3_int64 kMostRowsReserved = 1 << 20;
 enum Column { ColId, ColPid, ColPos, ColName, ColCreated, ColModified, ColNote };
 
 struct NoteRow
@@ -147,6 +151,12 @@ std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
 {
     std::vector<NoteRow> result;
     StoredTimeReader times;
+    // Room for every row at once: the largest id (read from the end of the
+    // table, not a count) is the row count unless notes were deleted. Growing
+    // instead moves the rows read so far several times (bench/tree).
+    wxSQLite3ResultSet largest = db.ExecuteQuery(kLargestIdSql);
+    const sqlite3_int64 largestId = largest.NextRow() ? largest.GetInt64(0).GetValue() : 0;
+    result.reserve(static_cast<size_t>(std::clamp<sqlite3_int64>(largestId, 0, kMostRowsReserved)));
     wxSQLite3ResultSet rows = db.ExecuteQuery(matcher ? kSearchSql : kFillSql);
     while (rows.NextRow()) {
         NoteRow row;
