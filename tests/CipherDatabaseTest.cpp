@@ -11,10 +11,12 @@
 
 namespace
 {
-// Runs the system's sqlite3 command-line tool (plain SQLite, no cipher).
-std::string PlainSqlite(const wxString& file, const char* sql)
+// Runs a command-line tool ("sqlite3" or "sqlcipher") on `file` with `sql`;
+// what it printed.
+std::string RunTool(const char* tool, const wxString& file, const std::string& sql)
 {
-    const std::string cmd = "sqlite3 '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
+    const std::string cmd =
+        std::string(tool) + " '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -25,22 +27,16 @@ std::string PlainSqlite(const wxString& file, const char* sql)
     return out;
 }
 
+// The system's sqlite3 tool: plain SQLite, no cipher.
+std::string PlainSqlite(const wxString& file, const char* sql) { return RunTool("sqlite3", file, sql); }
+
 // Runs the system's sqlcipher command-line tool with `key` and the given
 // cipher page size, and reads the table back.
 std::string SqlCipherTool(const wxString& file, const char* key, int pageSize)
 {
-    const std::string sql = std::string("PRAGMA key='") + key + "'; PRAGMA cipher_page_size=" +
-                            std::to_string(pageSize) + "; SELECT x FROM t;";
-    const std::string cmd =
-        "sqlcipher '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return RunTool("sqlcipher", file,
+                   std::string("PRAGMA key='") + key + "'; PRAGMA cipher_page_size=" +
+                       std::to_string(pageSize) + "; SELECT x FROM t;");
 }
 
 void MakeDatabase(const wxString& path, const wxString& key)
