@@ -4,6 +4,8 @@
 // chain of event handlers and follows its move and size events.
 #pragma once
 
+#include "Platform/WindowFrame.h"
+
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -43,14 +45,21 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
     void OnSettled(wxTimerEvent& event);
+    void OnFramedCheck(wxTimerEvent& event);
 
     /// Notes the window's state after a move or size event.
     void Follow();
+    /// The window's place and size with the frame its window manager drew,
+    /// also where the toolkit does not know that frame.
+    wxRect OuterRect() const;
+    /// Gives the window the place and size `outer`, frame included.
+    void PutBack(const wxRect& outer);
     /// Takes the geometry reported last as the normal one, unless the window
     /// turned out maximized or minimized meanwhile.
     void CommitPending();
 
     wxTopLevelWindow* window;
+    Platform::WindowFrame frame;
     wxString name;
     int x = 0, y = 0;
     int width = 100, height = 100;
@@ -61,11 +70,13 @@ private:
     wxRect pending;
     bool hasPending = false;
     wxTimer settleTimer;
-    // Window managers may place a new window where they like; the loaded
-    // geometry is put back once the window is on screen.
+    // Window managers may place a new window where they like, and a busy one
+    // frames it only after the toolkit gave up waiting for the frame's size:
+    // the loaded geometry is put back once the window is framed on screen.
     wxRect loadedRect;
     bool placeWhenShown = false;
-    wxTimer placementTimer;
+    wxTimer framedCheckTimer;
+    wxLongLong shownAt;
     bool shown = false;
     bool seenMaximized = false;
     // A window made maximized has a normal size its window manager never saw.
