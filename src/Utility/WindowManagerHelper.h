@@ -30,8 +30,9 @@ public:
     bool IsMaximized() const { return isMaximized; }
     /// The last normal (neither maximized nor minimized) position and size.
     wxRect GetNormalRect() const { return wxRect(x, y, width, height); }
-    /// The window was shown at the loaded position and the window manager
-    /// may still move it elsewhere (which is then undone).
+    /// The window was shown at the loaded geometry, which is put back once its
+    /// window manager has framed it (or, where the window manager tells no
+    /// frames, if it moves the window elsewhere soon after showing it).
     bool IsAwaitingPlacement() const { return placeWhenShown; }
 
     /// Keeps at least 200 pixels of the window on a screen of `screen` size at
