@@ -251,9 +251,13 @@ TEST_F(AboutBoxInput, ALinkOpensTheBrowserAndEscCloses)
             return box.IsShownOnScreen() && box.GetPosition().x > -1000 &&
                    box.htmlWindow->HasFocus();
         }));
-        // The pointer may only go there once the box stands where it says.
+        // The pointer may only go there once the box stands where it says,
+        // after its fitting (a timer) and what that queued.
         ASSERT_TRUE(WaitFor([&] { return HtmlBoxRun::StandsFitted(box); }))
-            << "the box was not placed";
+            << "the box was not placed: " << HtmlBoxRun::Placement(box);
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_TRUE(WaitFor([&] { return HtmlBoxRun::StandsFitted(box); }))
+            << HtmlBoxRun::Placement(box);
         const wxPoint link = HtmlBoxRun::LinkOnScreen(*box.htmlWindow, wxGetApp().feedbackUrl);
         fprintf(stderr, "DBG link %d %d rect %d %d %d %d\n", link.x, link.y, box.GetRect().x, box.GetRect().y, box.GetRect().width, box.GetRect().height);
         ASSERT_NE(link, wxPoint(-1, -1));

@@ -88,7 +88,7 @@ TEST_F(SearchTyping, ATermTypedIntoTheFindDialogIsFoundAndTheDialogCloses)
     ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));
     ASSERT_TRUE(FocusIn(dialog));
     keys.Text("NOTE");
-    ASSERT_TRUE(WaitFor([&] { return FindText(*dialog) == "NOTE"; }));
+    ASSERT_TRUE(WaitFor([&] { return FindText(*dialog) == "NOTE"; })) << FindText(*dialog);
     wxButton* button = FindButton(*dialog);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(WaitFor([&] { return button->IsEnabled(); }));
