@@ -81,7 +81,9 @@ TEST(HtmlBoxInput, EnterAndEscCloseOtherKeysDoNot)
         ShowHtmlBox* box = NewBox();
         bool stayedOpen = false;
         const int result = HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
-            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && shown.htmlWindow->HasFocus(); }));
+            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && shown.htmlWindow->HasFocus(); }))
+                << HtmlBoxRun::Placement(shown) << ", fitted: " << Fitted(shown)
+                << ", focused: " << shown.htmlWindow->HasFocus();
             // A letter is passed on: its key-up arrives with the box still open.
             bool letterDone = false;
             shown.htmlWindow->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& event) {
