@@ -138,6 +138,8 @@ public:
     bool sortDescending = false;
     bool sortFoldersFirst = false;
     int sortBy = SortByName;
+    /// Off: the toolkit paints every time (tests compare the two).
+    bool paintRowsInView = true;
 
 protected:
     wxTreeItemId DoInsertItem(const wxTreeItemId& parent, size_t previous, const wxString& text,
@@ -149,6 +151,9 @@ protected:
 private:
     void SkipEvent(wxKeyEvent& event);
     void OnPaint(wxPaintEvent& event);
+    /// Paints only the top-level items in the area to paint; false when the
+    /// toolkit has to paint (a short level, or rows not laid out).
+    bool PaintRowsInView();
     /// Gives `item` its label if it still waits for it.
     void ShowLabel(const wxTreeItemId& item) const;
     /// Gives every item in the visible part of the window its label.

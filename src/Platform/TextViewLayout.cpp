@@ -1,7 +1,5 @@
 #include "Platform/TextViewLayout.h"
 
-#include <wx/textctrl.h>
-
 // The text view's layout object has no public accessor; its interface is
 // installed for such uses behind this switch.
 #define GTK_TEXT_USE_INTERNAL_UNSUPPORTED_API
@@ -12,14 +10,6 @@ namespace Platform
 {
 namespace
 {
-GtkTextView* ViewOf(wxTextCtrl& ctrl)
-{
-    GtkWidget* widget = static_cast<GtkWidget*>(ctrl.GetHandle());
-    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
-        widget = gtk_bin_get_child(GTK_BIN(widget));
-    return widget && GTK_IS_TEXT_VIEW(widget) ? GTK_TEXT_VIEW(widget) : nullptr;
-}
-
 // GTK 3 keeps the view's layout as the first member of its private part.
 // Used only when it is a layout of the view's own buffer.
 GtkTextLayout* LayoutOf(GtkTextView* view)
@@ -34,9 +24,8 @@ GtkTextLayout* LayoutOf(GtkTextView* view)
 }
 } // namespace
 
-bool LayOutShortText(wxTextCtrl& ctrl)
+bool LayOutShortText(GtkTextView* view)
 {
-    GtkTextView* view = ViewOf(ctrl);
     if (!view || !gtk_widget_get_realized(GTK_WIDGET(view)) ||
         gtk_widget_get_allocated_width(GTK_WIDGET(view)) <= 1)
         return false; // the layout does not know its width yet

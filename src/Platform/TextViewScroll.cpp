@@ -308,7 +308,7 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     // leaves the view with lines it never lays out.
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     SetTextWithSoftBreaks(ctrl, text);
-    LayOutShortText(ctrl);
+    LayOutShortText(view);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
@@ -360,12 +360,12 @@ void ShowPosition(wxTextCtrl& ctrl, long position)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return;
-    if (!IsScrollPending(ctrl) && FirstVisibleLine(ctrl) == 0 && FitsTheView(view))
-        return; // every position is in view already
     const int length = gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view));
     const int offset = static_cast<int>(std::clamp(position, 0L, static_cast<long>(length)));
     if (!IsScrollPending(ctrl) && IsLaidOutToTheEnd(view) && IsShown(view, IterAtOffset(view, offset)))
         return; // laid out whole, nothing moves it from where it is shown
+    if (!IsScrollPending(ctrl) && FirstVisibleLine(ctrl) == 0 && FitsTheView(view))
+        return; // every position is in view already
     Schedule(view, -1, offset);
 }
 } // namespace Platform
