@@ -2,6 +2,7 @@
 // they look exactly as the toolkit paints them walking the whole tree.
 #include "NotesTreeFixture.h"
 #include "support/EventWait.h"
+#include "support/XWindows.h"
 
 #include <gtk/gtk.h>
 
@@ -46,8 +47,9 @@ TEST_F(NotesTree, ALongLevelIsPaintedAsTheToolkitPaintsIt)
     store.db->Commit();
     frame->SetSize(300, 300);
     frame->Show();
+    frame->Raise();
     ASSERT_TRUE(WaitFor([&] {
-        return gtk_widget_get_mapped(static_cast<GtkWidget*>(tree->GetHandle())) &&
+        return XWindows::ShownAsItSays(*frame) && gtk_widget_get_mapped(static_cast<GtkWidget*>(tree->GetHandle())) &&
                tree->GetClientSize().y > 150;
     }));
     ASSERT_TRUE(store.FillTree(tree, 0, wxTreeItemId()));
