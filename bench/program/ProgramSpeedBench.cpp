@@ -14,7 +14,8 @@
 //            so the compaction rule runs once)
 //
 // The floors beside them, in the same run: the start on a one-note database,
-// a bare SELECT of the tree's columns, the store's delete without compaction.
+// a bare SELECT of the tree's columns, the store's read of the notes the
+// switches show, the store's delete without compaction.
 // Several --exe arguments run several builds of the program side by side.
 #include "NoteDatabases.h"
 #include "ProgramProbe.h"
@@ -138,6 +139,25 @@ Series StoreDeletes(const wxString& database, const wxString& scratch, long coun
     return series;
 }
 
+// The store's part of a switch: reading the notes the switches show.
+Series StoreReads(const wxString& database, long count, Shape shape, int reads)
+{
+    MyDataProvider store;
+    store.Open(database, wxString());
+    Series series;
+    const int start = LeafToStartAt(count, shape);
+    for (int i = 0; i < reads; ++i) {
+        wxString text;
+        int pos = 0;
+        bool unchanged = true;
+        const int id = std::max(1, start + (i % 16) - 8);
+        series.ms.push_back(
+            BenchSupport::Seconds([&] { store.LoadNote(id, text, pos, &unchanged); }) * 1000);
+    }
+    store.Close();
+    return series;
+}
+
 double BareSelect(const wxString& database)
 {
     MyDataProvider store;
@@ -181,9 +201,11 @@ void MeasureDatabase(const Options& options, long count, Shape shape, double sta
     }
     const Series store = StoreDeletes(database, options.folder + "/scratch.db", count, shape,
                                       options.deletes);
-    printf("    floor          | %7.3f         |                |                |                | store %s"
-           "  (start on one note %.3f s + bare select %.3f s)\n",
-           startFloor + BareSelect(database), static_cast<const char*>(store.Text().utf8_str()),
+    const Series reads = StoreReads(database, count, shape, std::max(options.switches, 1));
+    printf("    floor          | %7.3f         | %s | %s |                | store %s"
+           "  (start on one note %.3f s + bare select %.3f s; the store's read of the notes switched to)\n",
+           startFloor + BareSelect(database), static_cast<const char*>(reads.Text().utf8_str()),
+           static_cast<const char*>(reads.Text().utf8_str()), static_cast<const char*>(store.Text().utf8_str()),
            startFloor, BareSelect(database));
     fflush(stdout);
 }
