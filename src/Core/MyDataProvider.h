@@ -180,6 +180,9 @@ public:
     // (MyDataProviderFolderShift.cpp).
     /// True while later siblings of a deleted note still wait to move up.
     bool IsFolderShiftPending() const;
+    /// One step of the timer that moves them: about 40 ms of moves, each
+    /// share in its own transaction. True while some are left.
+    bool FolderShiftStep();
     /// Moves every waiting sibling up now, so that the file holds each level
     /// as dense as a delete leaves it: before the file is copied, exported
     /// or closed. A failure is logged; the positions then keep gaps only.
@@ -206,7 +209,6 @@ private:
     /// transaction; true when none is left. Throws wxSQLite3Exception.
     bool ShiftChunk(FolderShift& shift);
     void QueueFolderShift(FolderShift shift);
-    void ContinueFolderShifts();
     /// FinishFolderShifts inside the caller's failure handling (throws).
     void FinishFolderShiftsOrThrow();
     /// Forgets the waiting moves of level `pid`, which is being numbered

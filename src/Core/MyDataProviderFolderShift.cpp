@@ -66,37 +66,38 @@ void MyDataProvider::QueueFolderShift(FolderShift shift)
         return;
     folderShifts.push_back(std::move(shift));
     if (!folderShiftTimer)
-        folderShiftTimer = MakeStepTimer([this] { ContinueFolderShifts(); });
+        folderShiftTimer = MakeStepTimer([this] {
+            if (FolderShiftStep())
+                folderShiftTimer->StartOnce(kShiftPauseMs);
+        });
     if (!folderShiftTimer->IsRunning())
         folderShiftTimer->StartOnce(kShiftPauseMs);
 }
 
-void MyDataProvider::ContinueFolderShifts()
+bool MyDataProvider::FolderShiftStep()
 {
     if (!IsOpen()) {
         folderShifts.clear();
-        return;
+        return false;
     }
     // Never inside someone else's transaction: its rollback would undo moves
     // already counted as done.
-    if (db->GetAutoCommit()) {
-        const wxStopWatch clock;
-        try {
-            while (!folderShifts.empty() && clock.Time() < kShiftStepMs) {
-                wxSQLite3Transaction transaction(db);
-                const bool done = ShiftChunk(folderShifts.front());
-                transaction.Commit();
-                if (done)
-                    folderShifts.pop_front();
-            }
-        } catch (const wxSQLite3Exception& e) {
-            folderShifts.clear(); // what has not moved keeps a gap before it
-            LogFailure(kShiftFailure, e);
-            return;
+    if (!db->GetAutoCommit())
+        return true;
+    const wxStopWatch clock;
+    try {
+        while (!folderShifts.empty() && clock.Time() < kShiftStepMs) {
+            wxSQLite3Transaction transaction(db);
+            const bool done = ShiftChunk(folderShifts.front());
+            transaction.Commit();
+            if (done)
+                folderShifts.pop_front();
         }
+    } catch (const wxSQLite3Exception& e) {
+        folderShifts.clear(); // what has not moved keeps a gap before it
+        LogFailure(kShiftFailure, e);
     }
-    if (!folderShifts.empty())
-        folderShiftTimer->StartOnce(kShiftPauseMs);
+    return !folderShifts.empty();
 }
 
 void MyDataProvider::FinishFolderShiftsOrThrow()
