@@ -339,6 +339,48 @@ void LaterSiblings(wxSQLite3Database& db, const TableLinks& links, int id, int& 
     top = later.empty() ? gap.second : later.back().first;
 }
 
+// For the common delete, a note without children whose parent and position
+// are plain integers: its later siblings (in `ids`, in position order, and
+// `top`) from one pass that SQLite filters itself, a third cheaper than
+// reading every row's links. False when the note is no such note.
+bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<int>& ids,
+                          long long& top)
+{
+    wxSQLite3Statement note = db.PrepareStatement(
+        "SELECT pid, folderpos FROM notes3 WHERE id=? AND typeof(pid)='integer' AND "
+        "typeof(folderpos)='integer';");
+    note.Bind(1, id);
+    wxSQLite3ResultSet row = note.ExecuteQuery();
+    if (!row.NextRow())
+        return false;
+    const int parent = row.GetInt(0);
+    const wxLongLong gap = row.GetInt64(1);
+    row.Finalize();
+    // The siblings by SQLite's own comparison, whatever their columns hold,
+    // and any child (which sends the delete the long way).
+    wxSQLite3Statement later = db.PrepareStatement(
+        "SELECT id, pid=? AND folderpos>?, folderpos FROM notes3 WHERE (pid=? AND folderpos>?) "
+        "OR pid=? ORDER BY folderpos ASC;");
+    later.Bind(1, parent);
+    later.Bind(2, gap);
+    later.Bind(3, parent);
+    later.Bind(4, gap);
+    later.Bind(5, id);
+    wxSQLite3ResultSet rows = later.ExecuteQuery();
+    std::vector<int> found;
+    long long last = gap.GetValue();
+    while (rows.NextRow()) {
+        if (rows.GetInt(1) == 0)
+            return false; // a child
+        found.push_back(rows.GetInt(0));
+        last = std::max(last, rows.GetInt64(2).GetValue());
+    }
+    pid = parent;
+    ids = std::move(found);
+    top = last;
+    return true;
+}
+
 int DeleteRows(wxSQLite3Database& db, const std::vector<int>& branch)
 {
     wxSQLite3Statement remove = db.PrepareStatement("DELETE FROM notes3 WHERE id=?;");
@@ -382,11 +424,15 @@ bool MyDataProvider::DeleteNote(int id)
     wxCHECK_MSG(id != kRootId, false, "DeleteNote: the hidden root is not a note");
     try {
         wxSQLite3Transaction transaction(db);
-        const TableLinks links = ReadLinks(*db); // one pass serves both steps
         FolderShift shift;
-        LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
+        std::vector<int> branch{id};
+        if (!LaterSiblingsOfALeaf(*db, id, shift.pid, shift.ids, shift.top)) {
+            const TableLinks links = ReadLinks(*db); // one pass serves both steps
+            LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
+            branch = BranchIds(links, id);
+        }
         ShiftChunk(shift); // a short level is done here and now
-        const int rows = DeleteRows(*db, BranchIds(links, id));
+        const int rows = DeleteRows(*db, branch);
         transaction.Commit();
         deletedCount += static_cast<uint32_t>(rows);
         QueueFolderShift(std::move(shift));
