@@ -4,13 +4,12 @@
 // sibling that has yet to move.
 #include "NoteRecordsFixture.h"
 #include "support/EventWait.h"
+#include "support/KilledChild.h"
 
 #include <wx/filefn.h>
 
 #include <algorithm>
-#include <csignal>
 #include <functional>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -251,17 +250,12 @@ TEST_F(NoteStoreFolderShift, AKillBetweenStepsLeavesTheOrderWithGapsOnly)
     for (int delayMs = 0; delayMs <= 300; delayMs += 30) {
         const wxString path = dir / wxString::Format("copy-%d.db", delayMs);
         ASSERT_TRUE(wxCopyFile(dir / "notes.db", path));
-        const pid_t child = fork();
-        if (child == 0) {
+        RunKilledAfter(delayMs, [&] {
             MyDataProvider killed;
             if (killed.Open(path, wxString()) && killed.DeleteNote(doomed))
                 while (killed.FolderShiftStep()) // what the timer does, paced
                     usleep(3000);
-            _exit(0);
-        }
-        usleep(static_cast<useconds_t>(delayMs) * 1000);
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        });
 
         MyDataProvider left;
         ASSERT_TRUE(left.Open(path, wxString()));

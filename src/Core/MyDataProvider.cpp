@@ -359,13 +359,11 @@ bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<i
     // The siblings by SQLite's own comparison, whatever their columns hold,
     // and any child (which sends the delete the long way).
     wxSQLite3Statement later = db.PrepareStatement(
-        "SELECT id, pid=? AND folderpos>?, folderpos FROM notes3 WHERE (pid=? AND folderpos>?) "
-        "OR pid=? ORDER BY folderpos ASC;");
+        "SELECT id, pid=?1 AND folderpos>?2, folderpos FROM notes3 WHERE (pid=?1 AND "
+        "folderpos>?2) OR pid=?3 ORDER BY folderpos ASC;");
     later.Bind(1, parent);
     later.Bind(2, gap);
-    later.Bind(3, parent);
-    later.Bind(4, gap);
-    later.Bind(5, id);
+    later.Bind(3, id);
     wxSQLite3ResultSet rows = later.ExecuteQuery();
     std::vector<int> found;
     long long last = gap.GetValue();
