@@ -29,7 +29,7 @@ const char* const kCompactionFailure = wxTRANSLATE("Can't compact the database.\
 // Pages one step frees: about 25 ms.
 const int kPagesPerStep = 500;
 // What a delete may spend on compaction before it returns.
-const long kDeleteBudgetMs = 60;
+const long kDeleteBudgetMs = 10; // one step
 // What one later step may spend, and the pause between steps.
 const long kStepBudgetMs = 40;
 const int kStepPauseMs = 30;
