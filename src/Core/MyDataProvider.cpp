@@ -341,8 +341,8 @@ void LaterSiblings(wxSQLite3Database& db, const TableLinks& links, int id, int& 
 
 // For the common delete, a note without children whose parent and position
 // are plain integers: its later siblings (in `ids`, in position order, and
-// `top`) from one pass that SQLite filters itself, a third cheaper than
-// reading every row's links. False when the note is no such note.
+// `top`) from one pass that SQLite filters itself, cheaper than bringing
+// every row's links into the program. False when the note is no such note.
 bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<int>& ids,
                           long long& top)
 {
@@ -359,8 +359,8 @@ bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<i
     // The siblings by SQLite's own comparison, whatever their columns hold,
     // and any child (which sends the delete the long way).
     wxSQLite3Statement later = db.PrepareStatement(
-        "SELECT id, pid=?1 AND folderpos>?2, folderpos FROM notes3 WHERE (pid=?1 AND "
-        "folderpos>?2) OR pid=?3 ORDER BY folderpos ASC;");
+        "SELECT id, pid=?1 AND folderpos>?2, folderpos, typeof(folderpos)='integer' FROM notes3 "
+        "WHERE (pid=?1 AND folderpos>?2) OR pid=?3 ORDER BY folderpos ASC;");
     later.Bind(1, parent);
     later.Bind(2, gap);
     later.Bind(3, id);
@@ -371,7 +371,9 @@ bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<i
         if (rows.GetInt(1) == 0)
             return false; // a child
         found.push_back(rows.GetInt(0));
-        last = std::max(last, rows.GetInt64(2).GetValue());
+        // A position that is no integer has no place on the number line here:
+        // any position then counts as within reach of the moves.
+        last = rows.GetInt(3) ? std::max(last, rows.GetInt64(2).GetValue()) : LLONG_MAX;
     }
     pid = parent;
     ids = std::move(found);
