@@ -198,7 +198,7 @@ void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
     if (wxMessageBox(question, _("Confirm"), wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT,
                      this) != wxOK)
         return;
-    if (!dataProvider->DeleteNote(noteId))
+    if (!dataProvider->DeleteNote(noteId, subnotes > 0))
         return;
     RemoveDeletedNote(noteId);
 }

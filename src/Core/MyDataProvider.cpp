@@ -416,7 +416,7 @@ int MyDataProvider::CopyItem(int srcId, int newPid, int folderpos, const wxDateT
     }
 }
 
-bool MyDataProvider::DeleteNote(int id)
+bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
 {
     if (!IsOpen())
         return false;
@@ -426,7 +426,7 @@ bool MyDataProvider::DeleteNote(int id)
         wxSQLite3Transaction transaction(db);
         FolderShift shift;
         std::vector<int> branch{id};
-        if (!LaterSiblingsOfALeaf(*db, id, shift.pid, shift.ids, shift.top)) {
+        if (hasNotesBelow || !LaterSiblingsOfALeaf(*db, id, shift.pid, shift.ids, shift.top)) {
             const TableLinks links = ReadLinks(*db); // one pass serves both steps
             LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
             branch = BranchIds(links, id);

@@ -59,8 +59,11 @@ public:
     /// Deletes the note with its whole branch, closes the gap among its
     /// siblings and compacts the file after enough deletions. On a long
     /// level the later siblings move up in steps after it returns
-    /// (MyDataProviderFolderShift.cpp).
-    bool DeleteNote(int id);
+    /// (MyDataProviderFolderShift.cpp). `hasNotesBelow`: the caller knows
+    /// the note heads a branch, so the store reads every row's links at once
+    /// instead of first trying the cheaper pass for a note without children
+    /// (a wrong guess costs time only).
+    bool DeleteNote(int id, bool hasNotesBelow = false);
     /// Deletes the branch under and including `id`; returns its note count.
     /// Throws on failure; the caller owns the transaction.
     int DeleteBranch(int id);
