@@ -5,7 +5,9 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <functional>
 #include <sys/types.h>
 #include <vector>
@@ -47,6 +49,22 @@ public:
     /// Presses the keys (X key symbol names, e.g. {"Alt_L", "Down"}) down in
     /// order and releases them in reverse; returns when the server has them.
     Clock::time_point PressKeys(const std::vector<const char*>& keys) const;
+
+    /// Watches how long the program's event loop goes without running:
+    /// from Start until Stop, `window` is pinged (_NET_WM_PING) again as soon
+    /// as it has answered; Stop gives the longest wait for an answer in ms.
+    class LoopWatch
+    {
+    public:
+        void Start(unsigned long window);
+        double Stop();
+        ~LoopWatch() { Stop(); }
+
+    private:
+        std::thread m_thread;
+        std::atomic<bool> m_running{false};
+        std::atomic<double> m_longestMs{0};
+    };
 
     bool Running();
     /// Writes a copied file through to the disk.
