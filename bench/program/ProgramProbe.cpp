@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <X11/Xatom.h>
 #include <poll.h>
@@ -140,6 +141,7 @@ double ProgramProbe::Settle(Clock::time_point since, int quietMs, double limitSe
     const auto limit = since + std::chrono::milliseconds(static_cast<long>(limitSeconds * 1000));
     while (Clock::now() < limit && Running()) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
+        NoteDrawing();
         const unsigned long long now = CpuNanoseconds();
         if (now != cpu) {
             cpu = now;
@@ -180,6 +182,31 @@ unsigned long ProgramProbe::Window(const wxString& title) const
         if (lines.GetNextToken().ToULong(&id) && id)
             return id;
     return 0;
+}
+
+bool ProgramProbe::WatchDrawing(unsigned long window)
+{
+    Display* display = static_cast<Display*>(m_display);
+    int error = 0;
+    if (!display || !XDamageQueryExtension(display, &m_damageEvent, &error))
+        return false;
+    // Every drawing request is reported, each with its rectangle.
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+    return true;
+}
+
+void ProgramProbe::NoteDrawing()
+{
+    Display* display = static_cast<Display*>(m_display);
+    if (!display || m_damageEvent < 0)
+        return;
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == m_damageEvent + XDamageNotify)
+            m_lastDrawn = Clock::now();
+    }
 }
 
 void ProgramProbe::Activate(unsigned long window) const

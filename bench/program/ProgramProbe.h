@@ -38,6 +38,12 @@ public:
     /// The program's first visible window whose title matches `title`
     /// (any when empty); 0 when none.
     unsigned long Window(const wxString& title = wxString()) const;
+    /// From now on notes when the X server draws into `window` (false when
+    /// it cannot tell): the moment of the last drawing is LastDrawn.
+    bool WatchDrawing(unsigned long window);
+    /// When the server last drew into the watched window, as seen by the
+    /// latest Settle (which looks every half millisecond).
+    Clock::time_point LastDrawn() const { return m_lastDrawn; }
     /// Activates `window` and waits until it has the focus.
     void Activate(unsigned long window) const;
     /// Presses the keys (X key symbol names, e.g. {"Alt_L", "Down"}) down in
@@ -67,6 +73,7 @@ public:
 
 private:
     unsigned long long CpuNanoseconds() const;
+    void NoteDrawing();
     long StatusKiB(const char* field) const;
 
     wxString m_folder;
@@ -74,4 +81,6 @@ private:
     pid_t m_pid = -1;
     Clock::time_point m_started;
     void* m_display = nullptr;
+    int m_damageEvent = -1; // the server's first damage event code
+    Clock::time_point m_lastDrawn{};
 };

@@ -5,13 +5,18 @@
 //   load     start until the window is drawn and the program is idle
 //   switch   Alt+Down in the editor until the next note is shown and the
 //            program is idle again (200 switches by default)
+//   drawn    the same switches until the last drawing the X server did
+//            into the window before the program was idle (the new note on
+//            screen; a program that wakes up later without drawing, e.g.
+//            for a toolkit timer, is idle only after that)
 //   edit     the same after typing one character (the note is stored)
 //   delete   the confirmed Delete note command until idle (12 deletions,
 //            so the compaction rule runs once), and every other one the
 //            longest time the window's event loop did not run meanwhile
 //
 // The floors beside them, in the same run: the start on a one-note database,
-// a bare SELECT of the tree's columns, the store's delete without compaction.
+// a bare SELECT of the tree's columns, the store's read of the notes the
+// switches show, the store's delete without compaction.
 // Several --exe arguments run several builds of the program side by side.
 #include "NoteDatabases.h"
 #include "ProgramProbe.h"
@@ -80,7 +85,7 @@ double Load(ProgramProbe& program)
 }
 
 // Alt+Down (and Up on the way back) in the editor moves the tree's selection.
-Series Switches(ProgramProbe& program, int count, bool typeFirst)
+Series Switches(ProgramProbe& program, int count, bool typeFirst, Series* drawn = nullptr)
 {
     Series series;
     for (int i = 0; i < count; ++i) {
@@ -92,6 +97,9 @@ Series Switches(ProgramProbe& program, int count, bool typeFirst)
         const double seconds = program.Settle(sent, 150, 60);
         if (seconds >= 0)
             series.ms.push_back(seconds * 1000);
+        if (drawn && seconds >= 0 && program.LastDrawn() > sent)
+            drawn->ms.push_back(
+                std::chrono::duration<double, std::milli>(program.LastDrawn() - sent).count());
     }
     return series;
 }
@@ -163,6 +171,25 @@ Series StoreDeletes(const wxString& database, const wxString& scratch, long coun
     return series;
 }
 
+// The store's part of a switch: reading the notes the switches show.
+Series StoreReads(const wxString& database, long count, Shape shape, int reads)
+{
+    MyDataProvider store;
+    store.Open(database, wxString());
+    Series series;
+    const int start = LeafToStartAt(count, shape);
+    for (int i = 0; i < reads; ++i) {
+        wxString text;
+        int pos = 0;
+        bool unchanged = true;
+        const int id = std::max(1, start + (i % 16) - 8);
+        series.ms.push_back(
+            BenchSupport::Seconds([&] { store.LoadNote(id, text, pos, &unchanged); }) * 1000);
+    }
+    store.Close();
+    return series;
+}
+
 double BareSelect(const wxString& database)
 {
     MyDataProvider store;
@@ -188,15 +215,19 @@ void MeasureDatabase(const Options& options, long count, Shape shape, double sta
         SelectAtStart(run, LeafToStartAt(count, shape));
         const double load = Load(program);
         const double rss = program.ResidentMiB();
-        if (const unsigned long window = program.Window())
+        if (const unsigned long window = program.Window()) {
             program.Activate(window);
+            program.WatchDrawing(window);
+        }
         program.Settle(ProgramProbe::Clock::now(), 300, 30);
-        const Series browse = Switches(program, options.switches, false);
+        Series drawn;
+        const Series browse = Switches(program, options.switches, false, &drawn);
         const Series edit = Switches(program, std::max(options.switches / 4, 10), true);
         Series deletes, blocks;
         Deletes(program, options.deletes, deletes, blocks);
-        printf("%-3zu %7ld %-6s | %7.3f %7.1f | %s | %s | %s | %s\n", e, count,
+        printf("%-3zu %7ld %-6s | %7.3f %7.1f | %s | %s | %s | %s | %s\n", e, count,
                NoteDatabases::ShapeName(shape), load, rss, static_cast<const char*>(browse.Text().utf8_str()),
+               static_cast<const char*>(drawn.Text().utf8_str()),
                static_cast<const char*>(edit.Text().utf8_str()),
                static_cast<const char*>(deletes.Text().utf8_str()),
                static_cast<const char*>(blocks.Text().utf8_str()));
@@ -204,9 +235,11 @@ void MeasureDatabase(const Options& options, long count, Shape shape, double sta
     }
     const Series store = StoreDeletes(database, options.folder + "/scratch.db", count, shape,
                                       options.deletes);
-    printf("    floor          | %7.3f         |                |                | store %s"
-           "  (start on one note %.3f s + bare select %.3f s)\n",
-           startFloor + BareSelect(database), static_cast<const char*>(store.Text().utf8_str()),
+    const Series reads = StoreReads(database, count, shape, std::max(options.switches, 1));
+    printf("    floor          | %7.3f         | %s | %s |                | store %s"
+           "  (start on one note %.3f s + bare select %.3f s; the store's read of the notes switched to)\n",
+           startFloor + BareSelect(database), static_cast<const char*>(reads.Text().utf8_str()),
+           static_cast<const char*>(reads.Text().utf8_str()), static_cast<const char*>(store.Text().utf8_str()),
            startFloor, BareSelect(database));
     fflush(stdout);
 }
@@ -290,10 +323,10 @@ int main(int argc, char** argv)
     for (size_t e = 0; e < options.exes.size(); ++e)
         printf("program %zu: %s\n", e, static_cast<const char*>(options.exes[e].utf8_str()));
     const double startFloor = StartFloor(options);
-    printf("\nprg   notes shape  |  load s  RSS MiB | switch ms      | edit+switch ms | delete until "
-           "idle | delete: longest block\n"
+    printf("\nprg   notes shape  |  load s  RSS MiB | switch ms      | drawn ms       | edit+switch ms "
+           "| delete until idle | delete: longest block\n"
            "                   |                  | median / worst | median / worst | median / worst "
-           "   | of the loop, med / worst\n");
+           "| median / worst    | of the loop, med / worst\n");
     for (long count : options.counts)
         for (Shape shape : options.shapes)
             MeasureDatabase(options, count, shape, startFloor);
