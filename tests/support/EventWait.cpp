@@ -34,5 +34,5 @@ void Settle(int ms)
 
 bool WaitUntilIdle(int ms)
 {
-    return WaitFor([] { return !wxTheApp->Pending(); }, ms);
+    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents(); }, ms);
 }
