@@ -32,7 +32,8 @@
 
 namespace
 {
-const char* const kShiftFailure = "Can't move the notes after a deleted note.\n Error (%d): %s";
+const char* const kShiftFailure =
+    wxTRANSLATE("Can't move the notes after a deleted note.\n Error (%d): %s");
 // What one step may spend, and the pause between steps that lets the
 // window's events in.
 const long kShiftStepMs = 40;
