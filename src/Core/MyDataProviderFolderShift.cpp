@@ -25,6 +25,7 @@
 // (about 80 ms at 100,000 notes) for every step.
 #include "Core/MyDataProvider.h"
 
+#include <wx/intl.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
