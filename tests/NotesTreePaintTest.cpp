@@ -24,15 +24,25 @@ std::vector<unsigned char> Pixels(CMyTWTreeCtrl& tree)
     return pixels;
 }
 
-// Paints `area` of the tree (the whole window when empty) and reads it back.
+// Paints `area` of the tree (the whole window when empty) and reads it back
+// once the tree has really painted it: on a busy machine the toolkit may draw
+// only in a later frame, and an unpainted window would match any other.
 std::vector<unsigned char> Painted(CMyTWTreeCtrl& tree, const wxRect& area)
 {
+    int paints = 0;
+    const auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    tree.Bind(wxEVT_PAINT, count);
     if (area.IsEmpty())
         tree.Refresh();
     else
         tree.RefreshRect(area);
     tree.Update();
+    EXPECT_TRUE(WaitFor([&paints] { return paints > 0; })) << "the tree was not painted";
     EXPECT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(tree.Unbind(wxEVT_PAINT, count));
     return Pixels(tree);
 }
 } // namespace
@@ -45,6 +55,7 @@ TEST_F(NotesTree, ALongLevelIsPaintedAsTheToolkitPaintsIt)
     for (int id = 2001; id <= 2004; ++id) // an open branch in view
         Insert(id, 1000, id - 2000, wxString::Format("child %d", id));
     store.db->Commit();
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(tree->GetHandle()), FALSE);
     frame->SetSize(300, 300);
     frame->Show();
     frame->Raise();
@@ -57,6 +68,12 @@ TEST_F(NotesTree, ALongLevelIsPaintedAsTheToolkitPaintsIt)
     tree->SelectItem(tree->FindItemById(1002));
     tree->EnsureVisible(tree->FindItemById(995));
     tree->EnsureVisible(tree->FindItemById(1004));
+    // What changes by itself over time is held still, so that both paints
+    // see the same tree: the overlay scroll bar (turned off above) fades
+    // after a scroll, and the selection's colour follows the activation.
+    tree->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && tree->HasFocus(); }))
+        << "the tree did not get the focus";
     ASSERT_TRUE(WaitUntilIdle());
 
     const int height = tree->GetClientSize().y;
