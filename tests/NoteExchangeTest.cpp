@@ -82,6 +82,25 @@ TEST_F(NoteExchange, ScrollingWithoutTypingIsRememberedAndWritesNothing)
     EXPECT_EQ(StoredModified(a), modifiedBefore);
 }
 
+TEST_F(NoteExchange, ALargeNoteLeftFarDownComesBackThereWithItsCaret)
+{
+    const int a = AddNote("A", NumberedLines(40000, "a line of a large note"));
+    const int b = AddNote("B", "short");
+    OpenFrame();
+    SelectNote(a);
+    const long caret = Editor().XYToPosition(3, 30000) + 1;
+    Editor().SetSelection(caret - 1, caret - 1);
+    Type("x");
+    Editor().LineScroll(30000, 0);
+    ASSERT_TRUE(FirstLineIs(30000));
+    SelectNote(b);
+    SelectNote(a);
+    EXPECT_EQ(Caret(), caret);
+    EXPECT_TRUE(FirstLineIs(30000)) << Editor().GetFirstVisibleLine();
+    ASSERT_TRUE(WaitUntilIdle(30000));
+    EXPECT_EQ(Editor().GetFirstVisibleLine(), 30000) << "moved while the rest was laid out";
+}
+
 TEST_F(NoteExchange, AfterRestartTheLastNoteIsSelectedAndOpensAtItsCaret)
 {
     AddNote("A", "a");

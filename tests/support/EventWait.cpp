@@ -4,6 +4,8 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <glib.h>
+
 namespace
 {
 void ProcessOnce()
@@ -34,5 +36,7 @@ void Settle(int ms)
 
 bool WaitUntilIdle(int ms)
 {
-    return WaitFor([] { return !wxTheApp->Pending(); }, ms);
+    // Asked of the main context itself: the application's Pending() answers
+    // false while no event loop runs, as in the tests.
+    return WaitFor([] { return !g_main_context_pending(nullptr); }, ms);
 }
