@@ -246,7 +246,7 @@ int main(int argc, char** argv)
 
     if (Wanted(argc, argv, "far")) {
         ReportFloor(app.dbPath, big1, 5);
-        Report("5 MB at line 30,000", Measure(*frame, big1, big2, getenv("TW_ROUNDS") ? atoi(getenv("TW_ROUNDS")) : 10, 30000), 500);
+        Report("5 MB at line 30,000", Measure(*frame, big1, big2, 10, 30000), 500);
     }
     if (Wanted(argc, argv, "small"))
         Report("two notes of 1 KB", Measure(*frame, small1, small2, 200, 0), 20); // fit the view
