@@ -1,4 +1,5 @@
 #include "Core/CipherDatabase.h"
+#include "support/DefaultPageCipherFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 
 namespace
 {
-// Runs the system's sqlite3 command-line tool (plain SQLite, no cipher).
-std::string PlainSqlite(const wxString& file, const char* sql)
+// Runs a command-line tool ("sqlite3" or "sqlcipher") on `file` with `sql`;
+// what it printed.
+std::string RunTool(const char* tool, const wxString& file, const std::string& sql)
 {
-    const std::string cmd = "sqlite3 '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
+    const std::string cmd =
+        std::string(tool) + " '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -22,6 +25,18 @@ std::string PlainSqlite(const wxString& file, const char* sql)
         pclose(p);
     }
     return out;
+}
+
+// The system's sqlite3 tool: plain SQLite, no cipher.
+std::string PlainSqlite(const wxString& file, const char* sql) { return RunTool("sqlite3", file, sql); }
+
+// Runs the system's sqlcipher command-line tool with `key` and the given
+// cipher page size, and reads the table back.
+std::string SqlCipherTool(const wxString& file, const char* key, int pageSize)
+{
+    return RunTool("sqlcipher", file,
+                   std::string("PRAGMA key='") + key + "'; PRAGMA cipher_page_size=" +
+                       std::to_string(pageSize) + "; SELECT x FROM t;");
 }
 
 void MakeDatabase(const wxString& path, const wxString& key)
@@ -44,6 +59,22 @@ wxString ReadBack(const wxString& path, const wxString& key)
     CipherDatabase db;
     db.Open(path, key);
     return ReadX(db);
+}
+
+// A file encrypted the way the program did before it set the cipher page size.
+void MakeDefaultPageDatabase(const TempDir& dir, const wxString& path, const wxString& key)
+{
+    const wxString plain = dir / "source-plain.db";
+    MakeDatabase(plain, wxString());
+    ASSERT_TRUE(DefaultPageCipherFile::Export(plain, path, key));
+    ASSERT_TRUE(wxRemoveFile(plain));
+}
+
+int PageSizeOf(const wxString& path, const wxString& key)
+{
+    CipherDatabase db;
+    db.Open(path, key);
+    return db.CipherPageSize();
 }
 
 int FirstReadError(const wxString& path, const wxString& key)
@@ -121,4 +152,58 @@ TEST(CipherDatabase, ReKeyKeepsDataThroughEveryTransition)
     wxArrayString leftovers;
     EXPECT_EQ(wxDir::GetAllFiles(dir.Path(), &leftovers, "*", wxDIR_FILES | wxDIR_HIDDEN), 1u)
         << "temporary files left behind";
+}
+
+TEST(CipherDatabase, FilesEncryptedBeforeLargePagesStillOpen)
+{
+    TempDir dir;
+    const wxString path = dir / "old.db";
+    MakeDefaultPageDatabase(dir, path, "old key");
+    ASSERT_EQ(SqlCipherTool(path, "old key", 1024), "secret text\n");
+
+    EXPECT_EQ(ReadBack(path, "old key"), "secret text");
+    EXPECT_EQ(PageSizeOf(path, "old key"), 1024);
+    EXPECT_EQ(FirstReadError(path, "wrong"), SQLITE_NOTADB);
+    EXPECT_EQ(FirstReadError(path, wxString()), SQLITE_NOTADB);
+    // Opening converts nothing: the file is still readable as it was.
+    EXPECT_EQ(SqlCipherTool(path, "old key", 1024), "secret text\n");
+}
+
+// Every way a file becomes encrypted writes it with large cipher pages, and
+// such a file opens again with its key and with no other.
+TEST(CipherDatabase, EveryNewlyEncryptedFileHasLargeCipherPages)
+{
+    enum class Start { New, Plain, DefaultPages, LargePages };
+    struct Case { const char* name; Start start; };
+    const Case cases[] = {{"new file with a key", Start::New},
+                          {"plain file given a key", Start::Plain},
+                          {"default-page file re-keyed", Start::DefaultPages},
+                          {"large-page file re-keyed", Start::LargePages}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const wxString path = dir / "notes.db";
+        wxString key = "new key";
+        if (c.start == Start::New) {
+            MakeDatabase(path, key);
+        } else {
+            const wxString before = c.start == Start::Plain ? "" : "before";
+            if (c.start == Start::DefaultPages)
+                MakeDefaultPageDatabase(dir, path, before);
+            else
+                MakeDatabase(path, before);
+            CipherDatabase db;
+            db.Open(path, before);
+            db.ReKey(key);
+            EXPECT_EQ(db.CipherPageSize(), CipherDatabase::kCipherPageSize);
+            EXPECT_EQ(ReadX(db), "secret text");
+        }
+        EXPECT_EQ(SqlCipherTool(path, "new key", 16384), "secret text\n");
+        EXPECT_NE(SqlCipherTool(path, "new key", 1024), "secret text\n");
+        EXPECT_EQ(ReadBack(path, key), "secret text");
+        EXPECT_EQ(PageSizeOf(path, key), 16384);
+        EXPECT_EQ(FirstReadError(path, "before"), SQLITE_NOTADB);
+        EXPECT_EQ(FirstReadError(path, "wrong"), SQLITE_NOTADB);
+        EXPECT_EQ(FirstReadError(path, wxString()), SQLITE_NOTADB);
+    }
 }

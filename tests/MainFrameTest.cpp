@@ -97,6 +97,25 @@ TEST_F(MainWindow, PaneLayoutAndGeometryComeBackAfterARestart)
         << f->GetPosition().x << "," << f->GetPosition().y;
 }
 
+// A window on its way out (or to the tray) is hidden before it is saved, and
+// its window manager may let go of it, and of its frame, in between.
+TEST_F(MainWindow, GeometryComesBackWhenTheWindowManagerLetGoOfTheWindowBeforeTheQuit)
+{
+    MainFrame* f = &OpenFrame();
+    f->SetSize(140, 110, 760, 580);
+    ASSERT_TRUE(WaitFor([&] {
+        return f->GetRect() == wxRect(140, 110, 760, 580) && XWindows::ShownAsItSays(*f);
+    }));
+    f->Show(false);
+    ASSERT_TRUE(WaitFor([&] { return XWindows::LetGoByWindowManager(*f); }));
+    ASSERT_TRUE(WaitUntilIdle()) << "what the window reports of that is handled";
+
+    f = &Restart();
+    EXPECT_TRUE(WaitFor([&] { return f->GetRect() == wxRect(140, 110, 760, 580); }))
+        << f->GetPosition().x << "," << f->GetPosition().y << " " << f->GetSize().x << "x"
+        << f->GetSize().y;
+}
+
 // There is no tray icon to bring a hidden window back: starting "into the
 // tray" minimizes the window instead of hiding it. A window that was never
 // on screen has no layout of its own to store.

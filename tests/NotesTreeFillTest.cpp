@@ -184,6 +184,58 @@ TEST_F(NotesTree, NewItemsStartWithoutScrollLineOrHit)
     EXPECT_FALSE(data->found);
 }
 
+// The fill keeps names as stored bytes until a label is shown: every kind of
+// stored name gives the label the wrapper's GetString reads, before and after
+// the item is shown.
+TEST_F(NotesTree, LabelsAreTheStoredNamesAsTheWrapperReadsThem)
+{
+    const std::string longAscii(300, 'n');
+    std::string longWide;
+    for (int i = 0; i < 200; ++i)
+        longWide += "\xC3\xA9"; // é
+    struct Case { const char* what; std::string sqlValue; };
+    const Case cases[] = {
+        {"ascii", "'Shopping list'"},
+        {"empty", "''"},
+        {"non-ASCII", "'Z\xC3\xBCrich \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x99\x82'"},
+        {"longer than the quick way", "'" + longAscii + "'"},
+        {"long non-ASCII", "'" + longWide + "'"},
+        {"integer", "42"},
+        {"real", "1.5"},
+        {"blob with a NUL", "x'41004243'"},
+        {"invalid UTF-8", "x'C328'"},
+        {"text with a NUL", "CAST(x'41004243' AS TEXT)"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        Insert(id, 0, id, "");
+        store.db->ExecuteUpdate(
+            wxString::Format("UPDATE notes3 SET name=%s WHERE id=%d;", wxString::FromUTF8(c.sqlValue), id));
+    }
+    ASSERT_TRUE(store.FillTree(tree, 0, wxTreeItemId()));
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(item.IsOk());
+        wxSQLite3ResultSet stored = store.db->ExecuteQuery(wxString::Format(
+            "SELECT name FROM notes3 WHERE id=%d;", tree->GetItemDataID(item)));
+        ASSERT_TRUE(stored.NextRow());
+        const wxString expected = stored.GetString(0);
+        EXPECT_EQ(tree->GetItemText(item), expected);
+        wxRect shown;
+        tree->GetBoundingRect(item, shown); // gives the item its label
+        EXPECT_FALSE(tree->GetNoteData(item)->labelPending);
+        EXPECT_EQ(tree->GetItemText(item), expected);
+        item = tree->GetNextChild(tree->GetRootItem(), cookie);
+    }
+    // Spot checks of what the wrapper reads, so the table above means something.
+    EXPECT_EQ(tree->GetItemText(tree->FindItemById(8)), "A");
+    EXPECT_EQ(tree->GetItemText(tree->FindItemById(9)), "");
+    EXPECT_EQ(tree->GetItemText(tree->FindItemById(5)), wxString::FromUTF8(longWide));
+}
+
 TEST_F(NotesTree, ClosedDatabaseIsReportedAsAFailedFill)
 {
     store.Close();

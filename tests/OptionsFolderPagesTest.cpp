@@ -126,7 +126,11 @@ TEST_F(BackupPage, ChoosingAFolderCreatesTheShownOneFirstAndStoresTheChoice)
 
 TEST_F(BackupPage, BackUpNowStoresAChangedFolderBeforeTheBackupEvenAfterCancel)
 {
+    // Chosen inside a folder of the test's own: the chooser lists the
+    // chosen folder's parent, and /tmp may hold anything.
     TempDir place("backups");
+    const wxString chosen = place / "chosen";
+    wxMkdir(chosen);
     wxString folderAtBackup = "(no backup)";
     frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
         folderAtBackup = Settings().Read("/Options/Backup/Path", "(default)");
@@ -139,14 +143,14 @@ TEST_F(BackupPage, BackUpNowStoresAChangedFolderBeforeTheBackupEvenAfterCancel)
     }, wxID_CANCEL));
     EXPECT_EQ(folderAtBackup, "(default)");
     // Changed, then Cancel: the backup went to the new folder, which stays.
-    dialogs.ExpectFolder(place.Path());
+    dialogs.ExpectFolder(chosen);
     dialogs.ExpectMessage(wxID_OK);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog)->FindWindow(COPBackup::ID_BROWSE_FOLDER));
         Press(Page(dialog)->FindWindow(COPBackup::ID_BACK_UP_NOW));
     }, wxID_CANCEL));
-    EXPECT_EQ(folderAtBackup, place.Path());
-    EXPECT_EQ(SettingsFile()->Read("/Options/Backup/Path", ""), place.Path());
+    EXPECT_EQ(folderAtBackup, chosen);
+    EXPECT_EQ(SettingsFile()->Read("/Options/Backup/Path", ""), chosen);
 }
 
 TEST_F(BackupPage, OpenFolderCreatesItAndHandsItToTheDesktop)
@@ -204,7 +208,9 @@ TEST_F(SyncPage, FirstRunValuesAreStoredAndTheRelativeBoxIsOnlyInPortableMode)
 
 TEST_F(SyncPage, EditsAreStoredAndComeBackAfterARestart)
 {
-    dialogs.ExpectFolder(place.Path());
+    const wxString chosen = place / "Synced";
+    wxMkdir(chosen);
+    dialogs.ExpectFolder(chosen);
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         wxWindow* page = Page(dialog);
         Press(page->FindWindow(COPSync::ID_BROWSE_FOLDER));
@@ -212,13 +218,13 @@ TEST_F(SyncPage, EditsAreStoredAndComeBackAfterARestart)
         Tick(page->FindWindow(COPSync::ID_BACKUP_BEFORE_PULL), false);
     }));
     Restart();
-    ASSERT_TRUE(ChangeOptions([this](COptionsDlg& dialog) {
+    ASSERT_TRUE(ChangeOptions([&](COptionsDlg& dialog) {
         wxWindow* page = Page(dialog);
-        EXPECT_EQ(Text(page, COPSync::ID_FOLDER).GetValue(), place.Path());
+        EXPECT_EQ(Text(page, COPSync::ID_FOLDER).GetValue(), chosen);
         EXPECT_EQ(Text(page, COPSync::ID_INSTANCE_NAME).GetValue(), "Laptop upstairs");
         EXPECT_FALSE(Checked(page, COPSync::ID_BACKUP_BEFORE_PULL));
     }));
-    EXPECT_EQ(SettingsFile()->Read("/Options/Sync/Path", ""), place.Path());
+    EXPECT_EQ(SettingsFile()->Read("/Options/Sync/Path", ""), chosen);
 }
 
 TEST_F(SyncPage, RelativePathIsMadeAgainstTheProgramFolderAndBack)

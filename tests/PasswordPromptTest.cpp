@@ -3,6 +3,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "DatabaseFixture.h"
+#include "support/DefaultPageCipherFile.h"
 
 #include <wx/filedlg.h>
 #include <wx/weakref.h>
@@ -109,6 +110,33 @@ TEST_F(PasswordPrompt, RightPasswordFillsTheTreeWithTheLastNoteAndShowsTheWindow
     EXPECT_EQ(SelectedNote(), secretNote);
     EXPECT_EQ(frame->textCtrl->GetValue(), "hidden text");
     EXPECT_TRUE(frame->GetTitle().EndsWith(" - secret.db")) << frame->GetTitle();
+}
+
+// Files encrypted before the program chose its cipher page size still open
+// with their password, and only with it.
+TEST_F(PasswordPrompt, FileEncryptedWithDefaultCipherPagesOpensWithItsPasswordOnly)
+{
+    const wxString plain = other / "plain.db";
+    const int note = MakeEncrypted(plain, wxString(), "old secret");
+    ASSERT_GT(note, 0);
+    ASSERT_TRUE(wxRemoveFile(secret));
+    ASSERT_TRUE(DefaultPageCipherFile::Export(plain, secret, kPassword));
+    Settings().Write("/Options/LastSelectedNote", note);
+    StartLocked();
+    wxWeakRef<PasswordDlg> first(Prompt());
+    TypePassword("wrong");
+    ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    ASSERT_TRUE(Prompt());
+    EXPECT_NE(Prompt(), first.get()) << "a fresh prompt after the wrong password";
+    EXPECT_EQ(frame->treeCtrl->GetCount(), 0u);
+
+    wxWeakRef<PasswordDlg> prompt(Prompt());
+    TypePassword(kPassword);
+    ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    EXPECT_TRUE(WaitFor([&] { return !prompt && frame->IsShownOnScreen(); }));
+    EXPECT_EQ(SelectedNote(), note);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "hidden text");
+    EXPECT_EQ(frame->dataProvider->db->CipherPageSize(), 1024) << "opening converts nothing";
 }
 
 TEST_F(PasswordPrompt, CancelHidesThePromptAndForgetsTheTypedPassword)

@@ -7,6 +7,7 @@
 #include "Gui/SetPasswordDlg.h"
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "support/DefaultPageCipherFile.h"
 #include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
@@ -186,6 +187,31 @@ TEST_F(SetPassword, SetChangeAndRemoveAPasswordKeepingTheNotes)
     wxArrayString stray;
     wxDir::GetAllFiles(dataDir.Path(), &stray, "*.tmp-*", wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_TRUE(stray.empty());
+}
+
+// A file encrypted before the program chose its cipher page size gets the
+// large pages with its next password.
+TEST_F(SetPassword, ChangingThePasswordOfAnOldFileGivesItLargeCipherPages)
+{
+    const int note = AddNote("second", "second text");
+    const wxString plain = dataDir / "plain.db";
+    ASSERT_TRUE(wxRenameFile(dbPath, plain));
+    ASSERT_TRUE(DefaultPageCipherFile::Export(plain, dbPath, "old pw"));
+    ASSERT_TRUE(wxRemoveFile(plain));
+    CreateFrame();
+    frame->OpenDatabase("old pw"); // what the prompt does with the right password
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(frame->dataProvider->db->CipherPageSize(), 1024);
+
+    AnsweredDialogs answers;
+    EXPECT_EQ(RunDialog(FillAndOk({"old pw", "new pw", "new pw"}), answers), wxID_OK);
+    EXPECT_TRUE(DatabaseFile::OpensWithKey(dbPath, "new pw"));
+    EXPECT_FALSE(DatabaseFile::OpensWithKey(dbPath, "old pw"));
+    frame->OpenDatabase("new pw");
+    ASSERT_TRUE(IsOpen());
+    EXPECT_EQ(frame->dataProvider->db->CipherPageSize(), CipherDatabase::kCipherPageSize);
+    SelectNote(note);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "second text");
 }
 
 TEST_F(SetPassword, AWrongCurrentPasswordIsRefused)

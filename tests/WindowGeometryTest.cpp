@@ -2,6 +2,7 @@
 // windows under the window manager across restarts and maximizing.
 #include "Utility/WindowManagerHelper.h"
 #include "support/EventWait.h"
+#include "support/ProgramRun.h"
 #include "support/SettingsFixture.h"
 #include "support/XWindows.h"
 
@@ -11,9 +12,13 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -35,7 +40,7 @@ public:
 // geometry, maximized style when remembered.
 struct RememberedWindow
 {
-    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550))
+    explicit RememberedWindow(wxSize defaultSize = wxSize(700, 550), bool awaitPlacement = true)
     {
         frame = new TestFrame;
         helper = new WindowManagerHelper(frame, "TestDlg");
@@ -54,9 +59,10 @@ struct RememberedWindow
         frame->Show();
         // On screen, and put back where it was if the window manager placed
         // it elsewhere.
-        WaitFor([this] {
-            return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
-        });
+        if (awaitPlacement)
+            WaitFor([this] {
+                return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
+            });
     }
     ~RememberedWindow()
     {
@@ -85,6 +91,33 @@ struct RememberedWindow
     wxPoint position;
     wxSize size;
     wxRect reported;
+};
+
+// The window manager of the test's own display, stopped while this lives, as
+// a busy machine may keep it from answering for a while.
+class PausedWindowManager
+{
+public:
+    PausedWindowManager()
+    {
+        long pid = 0;
+        if (RunCommand(wxString::Format("pgrep -x -P %d openbox", static_cast<int>(getpid())))
+                .Trim()
+                .ToLong(&pid) &&
+            kill(static_cast<pid_t>(pid), SIGSTOP) == 0)
+            paused = static_cast<pid_t>(pid);
+    }
+    ~PausedWindowManager() { Resume(); }
+    bool IsPaused() const { return paused > 0; }
+    void Resume()
+    {
+        if (paused > 0)
+            kill(paused, SIGCONT);
+        paused = -1;
+    }
+
+private:
+    pid_t paused = -1;
 };
 
 class WindowGeometry : public SettingsFixture
@@ -199,6 +232,30 @@ TEST_F(WindowGeometry, SizeAndPositionComeBackAfterARestart)
     EXPECT_EQ(again.size, moved.GetSize());
     EXPECT_TRUE(WaitFor([&] { return again.RestsAt(moved); }))
         << "on screen: " << Describe(again.frame->GetRect());
+}
+
+// A busy window manager may answer so late that the toolkit shows a new window
+// before it knows the frame around it (the first window of a process, as under
+// CTest, has no frame size of an earlier one to go by): the window must still
+// get its stored size, frame included, and keep it.
+TEST_F(WindowGeometry, AWindowFramedLateByTheWindowManagerGetsItsStoredGeometry)
+{
+    const wxRect stored(250, 180, 600, 450);
+    Store(stored.x, stored.y, stored.width, stored.height, false);
+    PausedWindowManager windowManager;
+    ASSERT_TRUE(windowManager.IsPaused()) << "the window manager of the test's own display";
+    RememberedWindow window(wxSize(700, 550), false);
+    // The toolkit gives up waiting for the window manager and shows the window.
+    const bool shown = WaitFor([&] { return gtk_widget_get_visible(window.frame->GetHandle()); }, 20000);
+    windowManager.Resume();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(WaitFor([&] { return window.RestsAt(stored); }, 20000))
+        << "on screen: " << Describe(window.frame->GetRect());
+    window.helper->Save();
+    EXPECT_EQ(Stored("PosX"), stored.x);
+    EXPECT_EQ(Stored("PosY"), stored.y);
+    EXPECT_EQ(Stored("SizeW"), stored.width);
+    EXPECT_EQ(Stored("SizeH"), stored.height);
 }
 
 TEST_F(WindowGeometry, MaximizingKeepsTheNormalGeometry)

@@ -6,6 +6,8 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -32,6 +34,32 @@ wxString TempNameBeside(const wxString& path)
     throw wxSQLite3Exception(SQLITE_CANTOPEN, "no free temporary file name");
 }
 
+// True for a file that does not exist yet or holds nothing: its pages are
+// laid out by this connection.
+bool IsFresh(const wxString& path)
+{
+    struct stat info;
+    return stat(path.fn_str(), &info) != 0 || info.st_size == 0;
+}
+
+void SetCipherPageSize(sqlite3* db, const char* schema, int size)
+{
+    const std::string sql = std::string("PRAGMA ") + schema + ".cipher_page_size = " +
+                            std::to_string(size) + ";";
+    ThrowIfFailed(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr),
+                  "cipher_page_size");
+}
+
+// Reads the first page: SQLITE_NOTADB when the key and page size do not
+// open the file; other failures are thrown.
+int FirstRead(sqlite3* db)
+{
+    const int rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_NOTADB)
+        ThrowIfFailed(db, rc, "first read");
+    return rc;
+}
+
 // Fsync a finished file so the rename below cannot expose a half-written copy.
 bool SyncFile(const wxString& path)
 {
@@ -48,14 +76,40 @@ void CipherDatabase::Open(const wxString& fileName, const wxString& key, int fla
     m_path = fileName;
     m_key.clear();
     m_encrypted = false;
+    const bool fresh = IsFresh(fileName);
     wxSQLite3Database::Open(fileName, wxEmptyString, flags);
     if (key.empty())
         return;
     sqlite3* db = Handle(GetDatabaseHandle());
     const wxScopedCharBuffer utf8 = key.utf8_str();
     ThrowIfFailed(db, sqlite3_key(db, utf8.data(), (int)utf8.length()), "sqlite3_key");
+    FindCipherPageSize(fresh);
     m_key = key;
     m_encrypted = true;
+}
+
+// Files encrypted before the large pages have the default size and open
+// at the first try; files of ours need the second. When neither reads, the
+// key is wrong (or the file is no database): the connection stays keyed,
+// and the caller's first read reports it as before.
+void CipherDatabase::FindCipherPageSize(bool fresh)
+{
+    sqlite3* db = Handle(GetDatabaseHandle());
+    if (fresh) {
+        SetCipherPageSize(db, "main", kCipherPageSize);
+        return;
+    }
+    if (FirstRead(db) == SQLITE_OK)
+        return;
+    SetCipherPageSize(db, "main", kCipherPageSize);
+    FirstRead(db);
+}
+
+int CipherDatabase::CipherPageSize()
+{
+    if (!m_encrypted)
+        return 0;
+    return ExecuteScalar("PRAGMA cipher_page_size;");
 }
 
 wxString CipherDatabase::CipherVersion()
@@ -87,6 +141,8 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
         attach.Bind(2, newKey);
         attach.ExecuteUpdate();
         try {
+            if (!newKey.empty())
+                SetCipherPageSize(Handle(GetDatabaseHandle()), "rekey_target", kCipherPageSize);
             ExecuteQuery("SELECT sqlcipher_export('rekey_target');").NextRow();
         } catch (...) {
             ExecuteUpdate("DETACH DATABASE rekey_target;");

@@ -11,6 +11,9 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +28,9 @@ const char* const kFillFailure = wxTRANSLATE("Can't fill Notes Tree .\n Error (%
 const char* const kFillSql = "SELECT id, pid, folderpos, name, created, modified FROM notes3;";
 const char* const kSearchSql =
     "SELECT id, pid, folderpos, name, created, modified, note FROM notes3;";
+const char* const kLargestIdSql = "SELECT max(rowid) FROM notes3;";
+// Ids far beyond the notes there are (many deleted) reserve no more than this.
+const sqlite3_int64 kMostRowsReserved = 1 << 20;
 enum Column { ColId, ColPid, ColPos, ColName, ColCreated, ColModified, ColNote };
 
 struct NoteRow
@@ -33,7 +39,10 @@ struct NoteRow
     sqlite3_int64 pid = 0;
     bool hasParent = false; // false: the pid can equal no note id
     NoteTableWalk::PosKey pos;
-    wxString name;
+    // The stored bytes up to the first NUL, as the wrapper's GetString reads
+    // them; the tree makes them text when the item is shown (a std::string
+    // also moves when the rows grow, where this toolkit's wxString is copied).
+    std::string name;
     wxDateTime created;
     wxDateTime modified;
     bool hit = true;
@@ -122,6 +131,13 @@ wxDateTime StoredTimeReader::Local(int year, int month, int day, int hour, int m
     return wxDateTime(found->second.start + (minute * 60 + second) * 1000);
 }
 
+std::string ReadName(wxSQLite3ResultSet& rows, int column)
+{
+    int length = 0;
+    const char* text = reinterpret_cast<const char*>(rows.GetBlob(column, length));
+    return text ? std::string(text, strnlen(text, static_cast<size_t>(length))) : std::string();
+}
+
 wxDateTime ReadTime(wxSQLite3ResultSet& rows, int column, StoredTimeReader& times)
 {
     int length = 0;
@@ -135,13 +151,19 @@ std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
 {
     std::vector<NoteRow> result;
     StoredTimeReader times;
+    // Room for every row at once: the largest id (read from the end of the
+    // table, not a count) is the row count unless notes were deleted. Growing
+    // instead moves the rows read so far several times (bench/tree).
+    wxSQLite3ResultSet largest = db.ExecuteQuery(kLargestIdSql);
+    const sqlite3_int64 largestId = largest.NextRow() ? largest.GetInt64(0).GetValue() : 0;
+    result.reserve(static_cast<size_t>(std::clamp<sqlite3_int64>(largestId, 0, kMostRowsReserved)));
     wxSQLite3ResultSet rows = db.ExecuteQuery(matcher ? kSearchSql : kFillSql);
     while (rows.NextRow()) {
         NoteRow row;
         row.id = rows.GetInt(ColId);
         row.hasParent = NoteTableWalk::ReadParent(rows, ColPid, row.pid);
         row.pos = NoteTableWalk::ReadPos(rows, ColPos);
-        row.name = rows.GetString(ColName);
+        row.name = ReadName(rows, ColName);
         row.created = ReadTime(rows, ColCreated, times);
         row.modified = ReadTime(rows, ColModified, times);
         if (matcher) {
@@ -165,17 +187,18 @@ wxTreeItemId AddHiddenRoot(CMyTWTreeCtrl* tree)
 
 // Adds the items of `branch` under `top`; `keep` (when given) names the
 // places to show.
-void AddItems(CMyTWTreeCtrl* tree, const std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
+void AddItems(CMyTWTreeCtrl* tree, std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
               const wxTreeItemId& top, const std::vector<char>* keep)
 {
     std::vector<wxTreeItemId> items(branch.rows.size());
     for (size_t at = 0; at < branch.rows.size(); ++at) {
         if (keep && !(*keep)[at])
             continue;
-        const NoteRow& row = rows[branch.rows[at]];
+        NoteRow& row = rows[branch.rows[at]]; // its name moves into the item
         const long parentAt = branch.parentAt[at];
         const wxTreeItemId parent = parentAt < 0 ? top : items[static_cast<size_t>(parentAt)];
-        items[at] = tree->AppendNoteItem(row.name, row.id, row.created, row.modified, parent);
+        items[at] =
+            tree->AppendStoredNoteItem(std::move(row.name), row.id, row.created, row.modified, parent);
         if (keep)
             tree->GetNoteData(items[at])->found = row.hit;
     }
@@ -193,7 +216,7 @@ wxSQLite3Database& Connection(CipherDatabase* db)
 bool MyDataProvider::FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentItem)
 {
     try {
-        const std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
+        std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
         if (!parentItem.IsOk())
             parentItem = AddHiddenRoot(tree);
         AddItems(tree, rows, NoteTableWalk::WalkFrom(rows, pid), parentItem, nullptr);
@@ -211,7 +234,7 @@ bool MyDataProvider::FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term
         parentItem = AddHiddenRoot(tree);
     try {
         NoteTextMatcher matcher(term, matchCase);
-        const std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
+        std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
         const NoteTableWalk::Branch branch = NoteTableWalk::WalkFrom(rows, pid);
         // A note stays when it is a hit or holds one below it; children come
         // after their parent in pre-order, so one backward pass settles it.

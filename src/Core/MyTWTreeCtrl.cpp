@@ -43,6 +43,22 @@ int CompareUtf16(const wxString& a, const wxString& b)
     return 1;
 }
 
+// A pending label as text; empty when its bytes are no UTF-8. Plain ASCII,
+// the usual case, is widened directly: the sort asks for every label.
+wxString LabelFromUtf8(const std::string& utf8)
+{
+    wchar_t wide[256];
+    if (utf8.size() > sizeof wide / sizeof wide[0])
+        return wxString::FromUTF8(utf8.data(), utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80)
+            return wxString::FromUTF8(utf8.data(), utf8.size());
+        wide[i] = c;
+    }
+    return wxString(wide, utf8.size());
+}
+
 // Ascending order of two times; an invalid time is earlier than any other.
 int CompareTimes(const wxDateTime& a, const wxDateTime& b)
 {
@@ -101,9 +117,26 @@ wxTreeItemId CMyTWTreeCtrl::AppendNoteItem(const wxString& text, int noteId,
                                            const wxDateTime& created, const wxDateTime& modified,
                                            const wxTreeItemId& parent, int pos)
 {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return InsertNoteItem(std::string(utf8.data(), utf8.length()), noteId, created, modified,
+                          parent, pos);
+}
+
+wxTreeItemId CMyTWTreeCtrl::AppendStoredNoteItem(std::string utf8Text, int noteId,
+                                                 const wxDateTime& created,
+                                                 const wxDateTime& modified,
+                                                 const wxTreeItemId& parent)
+{
+    return InsertNoteItem(std::move(utf8Text), noteId, created, modified, parent, -1);
+}
+
+wxTreeItemId CMyTWTreeCtrl::InsertNoteItem(std::string utf8Text, int noteId,
+                                           const wxDateTime& created, const wxDateTime& modified,
+                                           const wxTreeItemId& parent, int pos)
+{
     KeepRowsTallEnoughForLabels();
     auto* data = new MyItemData(noteId, created, modified);
-    data->pendingLabel = text;
+    data->pendingLabel = std::move(utf8Text);
     data->labelPending = true;
     if (pos < 0 || static_cast<size_t>(pos) >= GetChildrenCount(parent, false))
         return AppendItem(parent, wxString(), -1, -1, data);
@@ -116,12 +149,13 @@ wxTreeItemId CMyTWTreeCtrl::AppendNoteItem(const wxString& text, int noteId,
 wxString CMyTWTreeCtrl::GetItemText(const wxTreeItemId& item) const
 {
     const MyItemData* data = GetNoteData(item);
-    return data && data->labelPending ? data->pendingLabel : wxTreeCtrl::GetItemText(item);
+    return data && data->labelPending ? LabelFromUtf8(data->pendingLabel)
+                                      : wxTreeCtrl::GetItemText(item);
 }
 
 void CMyTWTreeCtrl::SetItemText(const wxTreeItemId& item, const wxString& text)
 {
-    const wxString label = text; // `text` may be the pending label itself
+    const wxString label = text;
     if (MyItemData* data = GetNoteData(item)) {
         data->labelPending = false;
         data->pendingLabel.clear();
@@ -133,7 +167,7 @@ void CMyTWTreeCtrl::ShowLabel(const wxTreeItemId& item) const
 {
     const MyItemData* data = GetNoteData(item);
     if (data && data->labelPending)
-        const_cast<CMyTWTreeCtrl*>(this)->SetItemText(item, data->pendingLabel);
+        const_cast<CMyTWTreeCtrl*>(this)->SetItemText(item, LabelFromUtf8(data->pendingLabel));
 }
 
 wxTextCtrl* CMyTWTreeCtrl::EditLabel(const wxTreeItemId& item, wxClassInfo* textCtrlClass)

@@ -6,6 +6,7 @@
 #include <wx/datetime.h>
 #include <wx/treectrl.h>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,9 +39,10 @@ public:
         wxDateTime created;
         wxDateTime modified;
         bool found = false;
-        /// The label, kept here until the item is first shown (see
-        /// AppendNoteItem); empty once the item holds it itself.
-        wxString pendingLabel;
+        /// The label as UTF-8, kept here until the item is first shown (see
+        /// AppendNoteItem); empty once the item holds it itself. UTF-8 in a
+        /// std::string: a short name needs no allocation of its own.
+        std::string pendingLabel;
         bool labelPending = false;
     };
 
@@ -66,6 +68,11 @@ public:
     wxTreeItemId AppendNoteItem(const wxString& text, int noteId, const wxDateTime& created,
                                 const wxDateTime& modified, const wxTreeItemId& parent,
                                 int pos = -1);
+    /// Appends a note item under `parent` whose label is given as stored,
+    /// in UTF-8 (bytes that are not UTF-8 give an empty label): the fill
+    /// converts only the labels that are shown.
+    wxTreeItemId AppendStoredNoteItem(std::string utf8Text, int noteId, const wxDateTime& created,
+                                      const wxDateTime& modified, const wxTreeItemId& parent);
 
     /// The record of `item`; null for an invalid item or one without a record.
     MyItemData* GetNoteData(const wxTreeItemId& item) const;
@@ -149,6 +156,8 @@ protected:
 private:
     void SkipEvent(wxKeyEvent& event);
     void OnPaint(wxPaintEvent& event);
+    wxTreeItemId InsertNoteItem(std::string utf8Text, int noteId, const wxDateTime& created,
+                                const wxDateTime& modified, const wxTreeItemId& parent, int pos);
     /// Gives `item` its label if it still waits for it.
     void ShowLabel(const wxTreeItemId& item) const;
     /// Gives every item in the visible part of the window its label.

@@ -3,6 +3,7 @@
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
+#include <wx/time.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -11,9 +12,13 @@ namespace
 {
 // Long enough for the state change that follows a window manager's resize.
 constexpr int kSettleMs = 200;
-// How long after showing a report of another position is taken for the
-// window manager's own placement.
+// Where the window manager does not tell frames: how long after showing a
+// report of another position is taken for the window manager's own placement.
 constexpr int kPlacementMs = 2000;
+// How often a shown window is looked at until its window manager framed it,
+// and for how long at most (a window kept minimized is never framed on screen).
+constexpr int kFramedCheckMs = 50;
+constexpr long kFramingLimitMs = 60000;
 } // namespace
 
 wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
@@ -23,10 +28,10 @@ wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
 wxEND_EVENT_TABLE()
 
 WindowManagerHelper::WindowManagerHelper(wxTopLevelWindow* window, const wxString& name)
-    : window(window), name(name), settleTimer(this), placementTimer(this)
+    : window(window), frame(window), name(name), settleTimer(this), framedCheckTimer(this)
 {
     Bind(wxEVT_TIMER, &WindowManagerHelper::OnSettled, this, settleTimer.GetId());
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { placeWhenShown = false; }, placementTimer.GetId());
+    Bind(wxEVT_TIMER, &WindowManagerHelper::OnFramedCheck, this, framedCheckTimer.GetId());
 }
 
 void WindowManagerHelper::FitToScreen(wxPoint& position, wxSize& size, const wxSize& screen)
@@ -65,12 +70,11 @@ void WindowManagerHelper::Load(wxPoint& position, wxSize& size)
 
 void WindowManagerHelper::Save()
 {
-    // A busy window manager tells the toolkit the window's frame only after
-    // the first sizes were reported, and no size event follows: the last one
-    // seen would give the size without the frame, and every restart would
-    // shrink the window by it. The window as it is now is what is kept.
+    // The window as it is now is what is kept, measured with the frame its
+    // window manager drew: the toolkit may not have learnt that frame (a busy
+    // window manager tells it late), and a restart would lose it.
     if (shown && window->IsShown() && !window->IsMaximized() && !window->IsIconized()) {
-        pending = window->GetRect();
+        pending = OuterRect();
         hasPending = true;
     }
     CommitPending();
@@ -103,9 +107,29 @@ void WindowManagerHelper::OnShow(wxShowEvent& event)
     event.Skip();
     if (event.IsShown() && !shown) {
         shown = true;
-        if (placeWhenShown)
-            placementTimer.StartOnce(kPlacementMs);
+        shownAt = wxGetLocalTimeMillis();
+        framedCheckTimer.Start(kFramedCheckMs);
     }
+}
+
+void WindowManagerHelper::OnFramedCheck(wxTimerEvent&)
+{
+    wxRect onScreen;
+    const bool framed = frame.GetOuterRect(onScreen);
+    const long waited = (wxGetLocalTimeMillis() - shownAt).ToLong();
+    if (!framed && waited < (frame.IsToldByWindowManager() ? kFramingLimitMs : kPlacementMs))
+        return;
+    framedCheckTimer.Stop();
+    // The toolkit sized the window by the frame it knew when it showed it,
+    // which is none when the window manager answered late: the geometry is
+    // put back once, whole, when the window is first seen framed (before
+    // that no user can have moved it). Otherwise the window as framed is
+    // taken, as the toolkit need not report anything of its frame.
+    if (framed && placeWhenShown && onScreen != loadedRect)
+        PutBack(loadedRect);
+    else if (framed)
+        Follow();
+    placeWhenShown = false;
 }
 
 void WindowManagerHelper::OnSettled(wxTimerEvent&)
@@ -115,17 +139,23 @@ void WindowManagerHelper::OnSettled(wxTimerEvent&)
         if (window->IsMaximized() || window->IsIconized())
             restoreNormalOnUnmaximize = true; // maximized again meanwhile
         else
-            window->SetSize(GetNormalRect());
+            PutBack(GetNormalRect());
         return;
     }
+    // A size the program set reaches the screen some time after the toolkit
+    // reported it: where the toolkit counts no frame the window is measured
+    // again once it has settled.
+    if (hasPending && window->IsShown() && !window->IsMaximized() && !window->IsIconized())
+        pending = OuterRect();
     CommitPending();
 }
 
 void WindowManagerHelper::Follow()
 {
     // Until it is first shown the window only reports the geometry it was
-    // made with, some of it provisional.
-    if (!shown)
+    // made with, some of it provisional; a hidden window is not on screen,
+    // and its window manager may have taken its frame away.
+    if (!shown || !window->IsShown())
         return;
     const bool maximized = window->IsMaximized();
     const bool unmaximized = seenMaximized && !maximized;
@@ -149,15 +179,38 @@ void WindowManagerHelper::Follow()
     }
     // Some window managers ignore the position a program asks for and place
     // a new window themselves: it is put back once, whole, as a size set in
-    // between may still be a provisional one.
-    if (placeWhenShown && window->GetPosition() != loadedRect.GetPosition()) {
+    // between may still be a provisional one. One that tells frames has it
+    // put back when it framed the window.
+    if (placeWhenShown && !frame.IsToldByWindowManager() &&
+        window->GetPosition() != loadedRect.GetPosition()) {
         placeWhenShown = false;
         const wxRect wanted = loadedRect;
         CallAfter([this, wanted] { window->SetSize(wanted); });
     }
-    pending = window->GetRect();
+    pending = OuterRect();
     hasPending = true;
     settleTimer.StartOnce(kSettleMs);
+}
+
+wxRect WindowManagerHelper::OuterRect() const
+{
+    // The toolkit counts no frame until the window manager told it one, and
+    // a busy window manager may tell it only after the toolkit stopped
+    // listening: the window's inside is then reported as the whole window.
+    // Otherwise the report holds, also while a size the program set is on
+    // its way to the screen.
+    const wxRect reported = window->GetRect();
+    wxRect inside;
+    Platform::FrameExtents extents;
+    if (frame.Measure(inside, extents) && reported.GetSize() == inside.GetSize())
+        return extents.Around(inside);
+    return reported;
+}
+
+void WindowManagerHelper::PutBack(const wxRect& outer)
+{
+    if (!frame.Place(outer))
+        window->SetSize(outer);
 }
 
 void WindowManagerHelper::CommitPending()

@@ -4,6 +4,8 @@
 // chain of event handlers and follows its move and size events.
 #pragma once
 
+#include "Platform/WindowFrame.h"
+
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -28,8 +30,9 @@ public:
     bool IsMaximized() const { return isMaximized; }
     /// The last normal (neither maximized nor minimized) position and size.
     wxRect GetNormalRect() const { return wxRect(x, y, width, height); }
-    /// The window was shown at the loaded position and the window manager
-    /// may still move it elsewhere (which is then undone).
+    /// The window was shown at the loaded geometry, which is put back once its
+    /// window manager has framed it (or, where the window manager tells no
+    /// frames, if it moves the window elsewhere soon after showing it).
     bool IsAwaitingPlacement() const { return placeWhenShown; }
 
     /// Keeps at least 200 pixels of the window on a screen of `screen` size at
@@ -43,14 +46,21 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
     void OnSettled(wxTimerEvent& event);
+    void OnFramedCheck(wxTimerEvent& event);
 
     /// Notes the window's state after a move or size event.
     void Follow();
+    /// The window's place and size with the frame its window manager drew,
+    /// also where the toolkit does not know that frame.
+    wxRect OuterRect() const;
+    /// Gives the window the place and size `outer`, frame included.
+    void PutBack(const wxRect& outer);
     /// Takes the geometry reported last as the normal one, unless the window
     /// turned out maximized or minimized meanwhile.
     void CommitPending();
 
     wxTopLevelWindow* window;
+    Platform::WindowFrame frame;
     wxString name;
     int x = 0, y = 0;
     int width = 100, height = 100;
@@ -61,11 +71,13 @@ private:
     wxRect pending;
     bool hasPending = false;
     wxTimer settleTimer;
-    // Window managers may place a new window where they like; the loaded
-    // geometry is put back once the window is on screen.
+    // Window managers may place a new window where they like, and a busy one
+    // frames it only after the toolkit gave up waiting for the frame's size:
+    // the loaded geometry is put back once the window is framed on screen.
     wxRect loadedRect;
     bool placeWhenShown = false;
-    wxTimer placementTimer;
+    wxTimer framedCheckTimer;
+    wxLongLong shownAt;
     bool shown = false;
     bool seenMaximized = false;
     // A window made maximized has a normal size its window manager never saw.

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -202,5 +203,12 @@ bool ShownAsItSays(const wxWindow& topLevel)
     const wxRect onScreen(x - frame[0], y - frame[2], width + frame[0] + frame[1],
                           height + frame[2] + frame[3]);
     return topLevel.GetRect() == onScreen;
+}
+
+bool LetGoByWindowManager(const wxWindow& topLevel)
+{
+    const std::vector<long> frame = Property(topLevel, "_NET_FRAME_EXTENTS");
+    return ManagedState(topLevel) != 1 &&
+           std::all_of(frame.begin(), frame.end(), [](long width) { return width == 0; });
 }
 } // namespace XWindows

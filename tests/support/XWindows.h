@@ -44,4 +44,7 @@ bool PlacedByWindowManager(const wxWindow& topLevel);
 /// Besides, the toolkit's idea of the window's place and size, frame
 /// included, is what the X server shows: no change is on its way.
 bool ShownAsItSays(const wxWindow& topLevel);
+/// The window manager has let go of the hidden top-level window: it no
+/// longer manages it and tells no frame around it.
+bool LetGoByWindowManager(const wxWindow& topLevel);
 } // namespace XWindows
