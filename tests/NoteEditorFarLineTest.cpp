@@ -11,6 +11,7 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtk/gtk.h>
@@ -164,4 +165,23 @@ TEST_F(NoteEditorFarLine, TheUserCanScrollWhileTheRestIsLaidOutAndTheViewKeepsTh
     }, 60000));
     EXPECT_EQ(moved, -1);
     EXPECT_TRUE(IsLaidOut(kLines / 4));
+}
+
+TEST_F(NoteEditorFarLine, AClickBeforeTheLineIsShownLeavesTheViewToTheUser)
+{
+    editor->ChangeValue(NumberedLines(kLines, "a long note that the view lays out a little at a time, line"));
+    editor->LineScroll(30000, 0);
+    // The press reaches the view before it has carried out anything (as the
+    // view's signal: the pointer's own events would come too late).
+    GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+    press->button.window = GDK_WINDOW(g_object_ref(gtk_text_view_get_window(View(), GTK_TEXT_WINDOW_TEXT)));
+    press->button.button = 1;
+    press->button.x = press->button.y = 20;
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(View(), "button-press-event", press, &handled);
+    gdk_event_free(press);
+    EXPECT_FALSE(editor->IsScrollPending());
+    int farthest = 0;
+    ASSERT_TRUE(StepUntilIdle([&] { farthest = std::max(farthest, editor->GetFirstVisibleLine()); }, 60000));
+    EXPECT_LT(farthest, 100) << "the view went on to the line after all";
 }

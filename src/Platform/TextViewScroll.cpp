@@ -382,10 +382,32 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
     return G_SOURCE_REMOVE;
 }
 
+// The view's own scroll that laid out around a target is not wanted any
+// more: it is stopped where it is, and a scroll to a place in view takes its
+// turn (the view keeps only the last one asked for).
+void WithdrawLayoutRequest(GtkTextView* view)
+{
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    GtkTextMark* mark = gtk_text_buffer_get_mark(gtk_text_view_get_buffer(view), kTargetMark);
+    if (!vertical || !mark)
+        return;
+    gtk_adjustment_set_value(vertical, gtk_adjustment_get_value(vertical));
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter middle;
+    gtk_text_view_get_iter_at_location(view, &middle, visible.x, visible.y + visible.height / 2);
+    gtk_text_buffer_move_mark(gtk_text_view_get_buffer(view), mark, &middle);
+    gtk_text_view_scroll_to_mark(view, mark, 0, FALSE, 0, 0);
+}
+
 gboolean OnUserInput(GtkWidget* widget, GdkEvent* /*event*/, gpointer /*data*/)
 {
-    if (PendingScroll* pending = PendingOf(GTK_TEXT_VIEW(widget)))
+    GtkTextView* view = GTK_TEXT_VIEW(widget);
+    if (PendingScroll* pending = PendingOf(view)) {
+        if (IsPending(pending) && pending->laidOutFirst)
+            WithdrawLayoutRequest(view);
         pending->topLine = pending->position = -1;
+    }
     return FALSE; // the view handles the input as always
 }
 
