@@ -394,8 +394,10 @@ void WithdrawLayoutRequest(GtkTextView* view)
     gtk_adjustment_set_value(vertical, gtk_adjustment_get_value(vertical));
     GdkRectangle visible;
     gtk_text_view_get_visible_rect(view, &visible);
-    GtkTextIter middle;
+    GtkTextIter middle; // the text's start when nothing is laid out yet, as the view shows it
     gtk_text_view_get_iter_at_location(view, &middle, visible.x, visible.y + visible.height / 2);
+    if (!IsLaidOut(view, middle))
+        gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(view), &middle);
     gtk_text_buffer_move_mark(gtk_text_view_get_buffer(view), mark, &middle);
     gtk_text_view_scroll_to_mark(view, mark, 0, FALSE, 0, 0);
 }
