@@ -2,6 +2,7 @@
 #include "MainFrame.h"
 
 #include "Core/DatabaseFile.h"
+#include "Core/MyDataProvider.h"
 #include "Core/StagedDatabaseCopy.h"
 #include "Gui/RestoreBackupWizard.h"
 #include "MyApp.h"
@@ -51,6 +52,8 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     if (!wxFileName::FileExists(dbPath))
         return false;
     SaveNote();
+    if (dataProvider)
+        dataProvider->FinishFolderShifts(); // a copy holds every level dense
     const wxString folder = BackupFolder();
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     DatabaseFile::RemoveStaleTemporaries(folder);

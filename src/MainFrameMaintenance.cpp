@@ -77,16 +77,12 @@ void MainFrame::RunCompaction(const wxDateTime& now)
     if (!IsDue(ReadTime(config, "/Options/Vacuum"), now, kCompactionHours))
         return;
     SaveNote();
-    try {
-        // SQLite compacts through its journal: a crash leaves the old file.
-        dataProvider->db->Vacuum();
-    } catch (const wxSQLite3Exception& e) {
-        MyDataProvider::LogFailure(wxTRANSLATE("Can't compact the database.\n Error (%d): %s"), e,
-                                   true);
-        return;
-    }
-    dataProvider->deletedCount = 0;
-    WriteTime(config, "/Options/Vacuum", now);
+    // The deletions' way: short steps between the window's events, or for an
+    // older file its one converting VACUUM, which waits until the user is
+    // away when the file is large. The stamp follows success (a failure is
+    // logged by the store and tried again at a later tick).
+    dataProvider->CompactInSteps(
+        [now] { WriteTime(*wxConfigBase::Get(), "/Options/Vacuum", now); });
 }
 
 void MainFrame::RunBackupFolderSizeCheck(const wxDateTime& now)

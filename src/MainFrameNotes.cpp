@@ -181,8 +181,13 @@ void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
         return;
     const int noteId = treeCtrl->GetItemDataID(item);
     const wxString label = treeCtrl->GetItemText(item);
-    // Counted in the store: a filtered tree may show only some of them.
-    const int subnotes = dataProvider->CountDescendants(noteId);
+    // Search results may show only some of them: the store counts there.
+    // The whole tree shows every note below the item (a note only the store
+    // could count would be one no branch leads to), and asking the store
+    // reads the whole table (0.2 s at 100,000 notes) before the question.
+    const int subnotes = isSearchResultsMode
+                             ? dataProvider->CountDescendants(noteId)
+                             : static_cast<int>(treeCtrl->GetChildrenCount(item, true));
     if (subnotes < 0)
         return; // reported by the store
     const wxString question =
@@ -193,7 +198,7 @@ void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
     if (wxMessageBox(question, _("Confirm"), wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT,
                      this) != wxOK)
         return;
-    if (!dataProvider->DeleteNote(noteId))
+    if (!dataProvider->DeleteNote(noteId, subnotes > 0))
         return;
     RemoveDeletedNote(noteId);
 }
@@ -219,8 +224,10 @@ void MainFrame::RemoveDeletedNote(int noteId)
         ignoreTreeSelection = false;
     }
     // Only a store without notes gets the replacement: a filtered tree can be
-    // empty while the store is not.
-    if (dataProvider->CountChildren(0) == 0) {
+    // empty while the store is not. (Asked only then: the store reads its
+    // whole table to answer.)
+    if (treeCtrl->GetChildrenCount(treeCtrl->GetRootItem(), false) == 0 &&
+        dataProvider->CountChildren(0) == 0) {
         AddNote(treeCtrl->GetRootItem(), -1, GetNewNoteName(), _("Write your note here"));
         return;
     }

@@ -2,6 +2,7 @@
 #include "MainFrame.h"
 
 #include "Core/DatabaseFile.h"
+#include "Core/MyDataProvider.h"
 #include "MyApp.h"
 #include "Utility/SyncFolder.h"
 #include "Utility/begutils.h"
@@ -70,6 +71,8 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         if (ShowMessageBox(question, "Tarnwick", wxYES_NO | wxICON_QUESTION, this) != wxYES)
             return;
     }
+    if (dataProvider)
+        dataProvider->FinishFolderShifts(); // a copy holds every level dense
     // Another computer may pull at any moment: it must find the old copy or
     // the whole new one, never a half-written file.
     wxString error;

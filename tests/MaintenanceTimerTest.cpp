@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "support/MainFrameFixture.h"
 #include "support/AnsweredDialogs.h"
+#include "support/EventWait.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -192,4 +193,26 @@ TEST_F(MaintenanceTimer, ATickWithoutAnOpenDatabaseDoesNothing)
     frame->OpenDatabase(wxString());
     Tick();
     EXPECT_EQ(Backups(), 1u);
+}
+
+// A file with free pages is compacted a little at a time after the tick
+// returns, as deletions compact it; the stamp comes when it is done.
+TEST_F(MaintenanceTimer, ThePeriodicCompactionRunsInStepsAndStampsWhenDone)
+{
+    OpenFrame();
+    MyDataProvider& store = *frame->dataProvider;
+    const int big = store.AddNote(0, 2, "big", wxString('q', 40 << 20), 1); // about 10,000 pages
+    ASSERT_GT(big, 0);
+    store.deletedCount = 0;
+    ASSERT_TRUE(store.DeleteNote(big)); // one row: the deletion rule leaves it
+    ASSERT_FALSE(store.IsCompactionPending());
+    ASSERT_GT(store.db->ExecuteScalar("PRAGMA freelist_count;"), 5000);
+    Settings().Write("/Options/Backup/EnableBackup", false);
+
+    Tick();
+    EXPECT_TRUE(store.IsCompactionPending()) << "the tick does not wait for all of it";
+    EXPECT_EQ(Settings().ReadLong("/Options/Vacuum", 0), 0) << "no stamp before it is done";
+    ASSERT_TRUE(WaitFor([&] { return !store.IsCompactionPending(); }, 60000));
+    EXPECT_EQ(store.db->ExecuteScalar("PRAGMA freelist_count;"), 0);
+    EXPECT_TRUE(StampOfTick("/Options/Vacuum"));
 }

@@ -556,3 +556,38 @@ TEST_F(NoteCommands, AppendedTextIsTheUsersEditAndIsStored)
     EXPECT_EQ(frame->textCtrl->GetValue(), "text of B\ncaptured");
     EXPECT_EQ(StoredText(b), "text of B\ncaptured");
 }
+
+// On a long level the notes after a deleted one move up after the command
+// has returned; a move that comes meanwhile finds them where they belong.
+TEST_F(NoteCommands, DeleteInALongLevelLeavesTheMovesToLaterAndAMoveUpFinishesThem)
+{
+    const int savedChunk = MyDataProvider::folderShiftChunkRows;
+    MyDataProvider::folderShiftChunkRows = 20;
+    std::vector<int> ids;
+    {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dbPath, wxString()));
+        wxSQLite3Transaction transaction(store.db);
+        for (int i = 2; i <= 2000; ++i)
+            ids.push_back(store.AddNote(0, i, wxString::Format("n%04d", i), "", 1));
+        transaction.Commit();
+    }
+    OpenFrame();
+    SelectNote(ids[999]);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK);
+    EXPECT_EQ(SelectedNote(), ids[1000]) << "the next note is selected";
+    EXPECT_TRUE(frame->dataProvider->IsFolderShiftPending()) << "the moves wait for later";
+    Lines expected = Shown();
+    ASSERT_EQ(expected.size(), 1999u);
+
+    Command(ID_MOVE_UP, false);
+    // The selected note (1001st) changes places with the one before it.
+    std::swap(expected[999], expected[1000]);
+    expected[999].replace(0, 5, "1000 ");
+    expected[1000].replace(0, 5, "1001 ");
+    EXPECT_FALSE(frame->dataProvider->IsFolderShiftPending());
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(Stored(), expected) << "stored as shown, 1..n";
+    EXPECT_EQ(SelectedNote(), ids[1000]);
+    MyDataProvider::folderShiftChunkRows = savedChunk;
+}

@@ -235,3 +235,33 @@ TEST_F(NoteEditor, AFarLineOfALongTextComesToTheTopAndAShortTextAfterItStaysAtIt
     EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
 }
 
+
+TEST_F(NoteEditor, AShortTextIsLaidOutWholeAtOnceAndNeedsNoScrollingLater)
+{
+    // Longer than the view, short enough to be laid out at once.
+    const wxString text = NumberedLines(60, "a note taller than the view, line");
+    editor->ChangeValue(text);
+    // Before any frame: the view knows where every line is.
+    const long last = editor->XYToPosition(0, 59);
+    EXPECT_GT(editor->PositionToCoords(last).y, editor->PositionToCoords(editor->XYToPosition(0, 30)).y);
+    EXPECT_GT(editor->PositionToCoords(editor->XYToPosition(0, 30)).y, 0);
+    EXPECT_FALSE(editor->IsScrollPending()) << "at the top already, nothing to wait for";
+    editor->ShowPosition(editor->XYToPosition(3, 2));
+    EXPECT_FALSE(editor->IsScrollPending()) << "in view already";
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+
+    editor->ShowPosition(last); // out of view: it is scrolled to
+    ASSERT_TRUE(WaitFor([&] { return !editor->IsScrollPending(); }, 3000));
+    EXPECT_GT(editor->GetFirstVisibleLine(), 30);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_GT(editor->GetFirstVisibleLine(), 30);
+}
+
+TEST_F(NoteEditor, ALongerTextIsLaidOutByTheViewWhileItsTopIsKept)
+{
+    editor->ChangeValue(NumberedLines(2000, "a note longer than what is laid out at once, line"));
+    EXPECT_TRUE(editor->IsScrollPending()) << "the view lays it out over the next frames";
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !editor->IsScrollPending(); }, 8000));
+    EXPECT_EQ(editor->GetFirstVisibleLine(), 0);
+}

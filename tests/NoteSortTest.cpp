@@ -232,3 +232,40 @@ TEST_F(NoteSort, ASortTheDatabaseRefusesLeavesTheStoredOrder)
     EXPECT_EQ(SelectedNote(), box);
     EXPECT_EQ(StoredText(box), "kept ");
 }
+
+// A sort that comes while the notes after a deleted one still wait to move
+// up numbers the level afresh; the waiting moves never touch it afterwards.
+TEST_F(NoteSort, ASortWhileADeleteStillMovesNotesKeepsTheSortedOrder)
+{
+    const int savedChunk = MyDataProvider::folderShiftChunkRows;
+    MyDataProvider::folderShiftChunkRows = 1;
+    int longLevel = 0;
+    std::vector<int> notes;
+    {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dbPath, wxString()));
+        longLevel = store.AddNote(0, 3, "Long", "", 1);
+        wxSQLite3Transaction transaction(store.db);
+        for (int i = 0; i < 600; ++i) // named backwards, so that the sort turns them round
+            notes.push_back(store.AddNote(longLevel, i + 1, wxString::Format("n%03d", 599 - i), "", 1));
+        transaction.Commit();
+    }
+    OpenFrame();
+    SelectNote(notes[100]);
+    CommandAnsweringBox(ID_DELETE_NOTE, wxID_OK);
+    ASSERT_TRUE(frame->dataProvider->IsFolderShiftPending());
+
+    SelectNote(longLevel);
+    answers.Drive<CSortOptionsDlg>(
+        [](CSortOptionsDlg& dialog) { Radio(dialog, CSortOptionsDlg::ID_SUB_NOTES).SetValue(true); },
+        wxID_OK);
+    ASSERT_TRUE(frame->dataProvider->IsFolderShiftPending()) << "still waiting at the sort";
+    Command(ID_SORT_NOTES);
+    const std::vector<std::string> sorted = ChildNames(longLevel);
+    ASSERT_EQ(sorted.size(), 599u);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    EXPECT_EQ(Stored(), Shown());
+    ASSERT_TRUE(WaitFor([&] { return !frame->dataProvider->IsFolderShiftPending(); }, 30000));
+    EXPECT_EQ(Stored(), Shown()) << "1..n in the sorted order, also after the moves' time";
+    MyDataProvider::folderShiftChunkRows = savedChunk;
+}

@@ -3,6 +3,7 @@
 // of a compaction leaves a good file.
 #include "Core/MyDataProvider.h"
 #include "support/EventWait.h"
+#include "support/KilledChild.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,6 @@
 #include <wx/filename.h>
 #include <wx/window.h>
 
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -159,8 +157,7 @@ TEST_F(NoteStoreCompaction, AKillAtAnyMomentOfACompactionLeavesAGoodFile)
         for (int delayMs = 0; delayMs <= 200; delayMs += 40) {
             const wxString path = dir / wxString::Format("copy-%d-%d.db", older, delayMs);
             ASSERT_TRUE(wxCopyFile(original, path));
-            const pid_t child = fork();
-            if (child == 0) {
+            RunKilledAfter(delayMs, [&] {
                 MyDataProvider store;
                 if (store.Open(path, wxString())) {
                     store.deletedCount = 11;
@@ -170,11 +167,7 @@ TEST_F(NoteStoreCompaction, AKillAtAnyMomentOfACompactionLeavesAGoodFile)
                     while (Pragma(store, "freelist_count") > 0) // what the timer would do
                         store.db->ExecuteQuery("PRAGMA incremental_vacuum(20);").NextRow();
                 }
-                _exit(0);
-            }
-            usleep(static_cast<useconds_t>(delayMs) * 1000);
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
+            });
 
             MyDataProvider store;
             ASSERT_TRUE(store.Open(path, wxString()));

@@ -10,6 +10,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <X11/Xatom.h>
+#include <poll.h>
 
 #include <csignal>
 #include <fcntl.h>
@@ -137,6 +141,7 @@ double ProgramProbe::Settle(Clock::time_point since, int quietMs, double limitSe
     const auto limit = since + std::chrono::milliseconds(static_cast<long>(limitSeconds * 1000));
     while (Clock::now() < limit && Running()) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
+        NoteDrawing();
         const unsigned long long now = CpuNanoseconds();
         if (now != cpu) {
             cpu = now;
@@ -179,6 +184,31 @@ unsigned long ProgramProbe::Window(const wxString& title) const
     return 0;
 }
 
+bool ProgramProbe::WatchDrawing(unsigned long window)
+{
+    Display* display = static_cast<Display*>(m_display);
+    int error = 0;
+    if (!display || !XDamageQueryExtension(display, &m_damageEvent, &error))
+        return false;
+    // Every drawing request is reported, each with its rectangle.
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+    return true;
+}
+
+void ProgramProbe::NoteDrawing()
+{
+    Display* display = static_cast<Display*>(m_display);
+    if (!display || m_damageEvent < 0)
+        return;
+    while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == m_damageEvent + XDamageNotify)
+            m_lastDrawn = Clock::now();
+    }
+}
+
 void ProgramProbe::Activate(unsigned long window) const
 {
     RunCommand(wxString::Format("xdotool windowactivate --sync %lu 2>/dev/null", window));
@@ -197,4 +227,62 @@ ProgramProbe::Clock::time_point ProgramProbe::PressKeys(const std::vector<const 
         XTestFakeKeyEvent(display, *code, False, CurrentTime);
     XSync(display, False);
     return sent;
+}
+
+void ProgramProbe::LoopWatch::Start(unsigned long window)
+{
+    Stop();
+    m_longestMs = 0;
+    m_running = true;
+    m_thread = std::thread([this, window] {
+        // A connection of its own: the toolkit answers a ping from its loop,
+        // sending it back to the root window.
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        const ::Window root = DefaultRootWindow(display);
+        XSelectInput(display, root, SubstructureNotifyMask);
+        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+        long serial = 1;
+        while (m_running) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(ping);
+            event.xclient.data.l[1] = ++serial;
+            event.xclient.data.l[2] = static_cast<long>(window);
+            XSendEvent(display, window, False, NoEventMask, &event);
+            XFlush(display);
+            const Clock::time_point sent = Clock::now();
+            bool answered = false;
+            while (m_running && !answered) {
+                while (XPending(display)) {
+                    XNextEvent(display, &event);
+                    answered = answered || (event.type == ClientMessage &&
+                                            event.xclient.message_type == protocols &&
+                                            event.xclient.data.l[1] == serial);
+                }
+                if (!answered) {
+                    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+                    poll(&fd, 1, 5);
+                }
+            }
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+            if (answered && ms > m_longestMs)
+                m_longestMs = ms;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        XCloseDisplay(display);
+    });
+}
+
+double ProgramProbe::LoopWatch::Stop()
+{
+    m_running = false;
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_longestMs;
 }

@@ -5,12 +5,18 @@
 //   load     start until the window is drawn and the program is idle
 //   switch   Alt+Down in the editor until the next note is shown and the
 //            program is idle again (200 switches by default)
+//   drawn    the same switches until the last drawing the X server did
+//            into the window before the program was idle (the new note on
+//            screen; a program that wakes up later without drawing, e.g.
+//            for a toolkit timer, is idle only after that)
 //   edit     the same after typing one character (the note is stored)
 //   delete   the confirmed Delete note command until idle (12 deletions,
-//            so the compaction rule runs once)
+//            so the compaction rule runs once), and every other one the
+//            longest time the window's event loop did not run meanwhile
 //
 // The floors beside them, in the same run: the start on a one-note database,
-// a bare SELECT of the tree's columns, the store's delete without compaction.
+// a bare SELECT of the tree's columns, the store's read of the notes the
+// switches show, the store's delete without compaction.
 // Several --exe arguments run several builds of the program side by side.
 #include "NoteDatabases.h"
 #include "ProgramProbe.h"
@@ -79,7 +85,7 @@ double Load(ProgramProbe& program)
 }
 
 // Alt+Down (and Up on the way back) in the editor moves the tree's selection.
-Series Switches(ProgramProbe& program, int count, bool typeFirst)
+Series Switches(ProgramProbe& program, int count, bool typeFirst, Series* drawn = nullptr)
 {
     Series series;
     for (int i = 0; i < count; ++i) {
@@ -91,26 +97,60 @@ Series Switches(ProgramProbe& program, int count, bool typeFirst)
         const double seconds = program.Settle(sent, 150, 60);
         if (seconds >= 0)
             series.ms.push_back(seconds * 1000);
+        if (drawn && seconds >= 0 && program.LastDrawn() > sent)
+            drawn->ms.push_back(
+                std::chrono::duration<double, std::milli>(program.LastDrawn() - sent).count());
     }
     return series;
 }
 
-Series Deletes(ProgramProbe& program, int count)
+// Waits (without asking the program for anything) until a window titled
+// `title` is there or gone.
+bool WaitForWindow(ProgramProbe& program, const char* title, bool shown, double limitSeconds)
 {
-    Series series;
+    const auto limit = ProgramProbe::Clock::now() +
+                       std::chrono::milliseconds(static_cast<long>(limitSeconds * 1000));
+    while (ProgramProbe::Clock::now() < limit) {
+        if ((program.Window(title) != 0) == shown)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Every other delete is timed until the program is idle again (what it does
+// after the delete returned included); the others are watched for the
+// longest time the window's event loop did not run, from the key that asks
+// until well after that idle time. The watch's pings keep the program busy,
+// so one delete cannot give both.
+void Deletes(ProgramProbe& program, int count, Series& untilIdle, Series& longestBlock)
+{
     program.Settle(program.PressKeys({"Shift_L", "Tab"}), 100, 10); // to the tree
+    const unsigned long window = program.Window();
+    double tailMs = 1000;
     for (int i = 0; i < count; ++i) {
+        const bool watch = i % 2 == 1;
+        ProgramProbe::LoopWatch loop;
+        if (watch)
+            loop.Start(window);
         program.PressKeys({"Control_L", "Delete"});
-        if (program.Settle(ProgramProbe::Clock::now(), 150, 10,
-                           [&] { return program.Window("Confirm") != 0; }) < 0)
+        if (!WaitForWindow(program, "Confirm", true, 10))
             break; // the program has no delete command (or asked nothing)
         const auto sent = program.PressKeys({"Alt_L", "o"});
+        if (watch) {
+            WaitForWindow(program, "Confirm", false, 120);
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(tailMs)));
+            longestBlock.ms.push_back(loop.Stop());
+            program.Settle(ProgramProbe::Clock::now(), 200, 120);
+            continue;
+        }
         const double seconds = program.Settle(sent, 200, 120,
                                               [&] { return program.Window("Confirm") == 0; });
-        if (seconds >= 0)
-            series.ms.push_back(seconds * 1000);
+        if (seconds >= 0) {
+            untilIdle.ms.push_back(seconds * 1000);
+            tailMs = std::max(1000.0, 1.5 * seconds * 1000);
+        }
     }
-    return series;
 }
 
 // The store alone on a copy: the delete's SQL and the compaction it runs.
@@ -128,6 +168,25 @@ Series StoreDeletes(const wxString& database, const wxString& scratch, long coun
         series.ms.push_back(BenchSupport::Seconds([&] { store.DeleteNote(id); }) * 1000);
     store.Close();
     wxRemoveFile(scratch);
+    return series;
+}
+
+// The store's part of a switch: reading the notes the switches show.
+Series StoreReads(const wxString& database, long count, Shape shape, int reads)
+{
+    MyDataProvider store;
+    store.Open(database, wxString());
+    Series series;
+    const int start = LeafToStartAt(count, shape);
+    for (int i = 0; i < reads; ++i) {
+        wxString text;
+        int pos = 0;
+        bool unchanged = true;
+        const int id = std::max(1, start + (i % 16) - 8);
+        series.ms.push_back(
+            BenchSupport::Seconds([&] { store.LoadNote(id, text, pos, &unchanged); }) * 1000);
+    }
+    store.Close();
     return series;
 }
 
@@ -156,23 +215,31 @@ void MeasureDatabase(const Options& options, long count, Shape shape, double sta
         SelectAtStart(run, LeafToStartAt(count, shape));
         const double load = Load(program);
         const double rss = program.ResidentMiB();
-        if (const unsigned long window = program.Window())
+        if (const unsigned long window = program.Window()) {
             program.Activate(window);
+            program.WatchDrawing(window);
+        }
         program.Settle(ProgramProbe::Clock::now(), 300, 30);
-        const Series browse = Switches(program, options.switches, false);
+        Series drawn;
+        const Series browse = Switches(program, options.switches, false, &drawn);
         const Series edit = Switches(program, std::max(options.switches / 4, 10), true);
-        const Series deletes = Deletes(program, options.deletes);
-        printf("%-3zu %7ld %-6s | %7.3f %7.1f | %s | %s | %s\n", e, count,
+        Series deletes, blocks;
+        Deletes(program, options.deletes, deletes, blocks);
+        printf("%-3zu %7ld %-6s | %7.3f %7.1f | %s | %s | %s | %s | %s\n", e, count,
                NoteDatabases::ShapeName(shape), load, rss, static_cast<const char*>(browse.Text().utf8_str()),
+               static_cast<const char*>(drawn.Text().utf8_str()),
                static_cast<const char*>(edit.Text().utf8_str()),
-               static_cast<const char*>(deletes.Text().utf8_str()));
+               static_cast<const char*>(deletes.Text().utf8_str()),
+               static_cast<const char*>(blocks.Text().utf8_str()));
         fflush(stdout);
     }
     const Series store = StoreDeletes(database, options.folder + "/scratch.db", count, shape,
                                       options.deletes);
-    printf("    floor          | %7.3f         |                |                | store %s"
-           "  (start on one note %.3f s + bare select %.3f s)\n",
-           startFloor + BareSelect(database), static_cast<const char*>(store.Text().utf8_str()),
+    const Series reads = StoreReads(database, count, shape, std::max(options.switches, 1));
+    printf("    floor          | %7.3f         | %s | %s |                | store %s"
+           "  (start on one note %.3f s + bare select %.3f s; the store's read of the notes switched to)\n",
+           startFloor + BareSelect(database), static_cast<const char*>(reads.Text().utf8_str()),
+           static_cast<const char*>(reads.Text().utf8_str()), static_cast<const char*>(store.Text().utf8_str()),
            startFloor, BareSelect(database));
     fflush(stdout);
 }
@@ -256,8 +323,10 @@ int main(int argc, char** argv)
     for (size_t e = 0; e < options.exes.size(); ++e)
         printf("program %zu: %s\n", e, static_cast<const char*>(options.exes[e].utf8_str()));
     const double startFloor = StartFloor(options);
-    printf("\nprg   notes shape  |  load s  RSS MiB | switch ms      | edit+switch ms | delete ms\n"
-           "                   |                  | median / worst | median / worst | median / worst\n");
+    printf("\nprg   notes shape  |  load s  RSS MiB | switch ms      | drawn ms       | edit+switch ms "
+           "| delete until idle | delete: longest block\n"
+           "                   |                  | median / worst | median / worst | median / worst "
+           "| median / worst    | of the loop, med / worst\n");
     for (long count : options.counts)
         for (Shape shape : options.shapes)
             MeasureDatabase(options, count, shape, startFloor);

@@ -123,7 +123,9 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
 
 void MyDataProvider::Close()
 {
+    FinishFolderShifts(); // the file must be left dense wherever it goes next
     StopCompaction();
+    compactionDone.clear();
     if (db && db->IsOpen())
         db->Close();
     delete db;
@@ -165,6 +167,13 @@ int InsertNoteRow(wxSQLite3Database& db, int pid, int folderpos, const wxString&
     return static_cast<int>(db.GetLastRowId().GetValue());
 }
 
+// Writes one position; true when a row changed. Throws on failure.
+bool WriteFolderPos(wxSQLite3Database& db, int id, int folderpos)
+{
+    return db.ExecuteUpdate(wxString::Format("UPDATE notes3 SET folderpos=%i WHERE id=%i;",
+                                             folderpos, id)) > 0;
+}
+
 const char* const kInsertFailure = wxTRANSLATE("Can't insert new Note.\n Error (%d): %s");
 } // namespace
 
@@ -174,6 +183,8 @@ int MyDataProvider::AddNote(int pid, int folderpos, const wxString& name, const 
     if (!IsOpen())
         return 0;
     try {
+        if (FolderShiftReaches(pid, folderpos))
+            FinishFolderShiftsOrThrow();
         return InsertNoteRow(*db, pid, folderpos, name, note, type);
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(kInsertFailure, e);
@@ -190,12 +201,13 @@ int MyDataProvider::AddNoteAt(int pid, size_t index, const std::vector<int>& sib
         // The row and the level's new numbers stand or fall together: a
         // row left at a provisional position would sort wrongly next time.
         wxSQLite3Transaction transaction(db);
+        DropFolderShifts(pid); // the level is numbered afresh below
         index = std::min(index, siblings.size());
         const int id = InsertNoteRow(*db, pid, static_cast<int>(index) + 1, name, note, type);
         std::vector<int> level = siblings;
         level.insert(level.begin() + static_cast<std::ptrdiff_t>(index), id);
         for (size_t i = 0; i < level.size(); ++i)
-            SetFolderPos(level[i], static_cast<int>(i) + 1);
+            WriteFolderPos(*db, level[i], static_cast<int>(i) + 1);
         transaction.Commit();
         return id;
     } catch (const wxSQLite3Exception& e) {
@@ -296,11 +308,15 @@ std::vector<int> BranchIds(const TableLinks& links, int id)
     return branch;
 }
 
-// Moves the siblings after note `id` up by one. Run before the delete: it
-// finds the gap through the note's own row.
-void ShiftSiblingsAfter(wxSQLite3Database& db, const TableLinks& links, int id)
+// The siblings after note `id`, in the order of their positions, which the
+// delete moves up by one (`ids`, `top`: the last one's position). A file
+// holding positions that are no plain integers gets SQLite's own comparison
+// of whatever the columns hold, at once. Run before the delete: it finds the
+// gap through the note's own row.
+void LaterSiblings(wxSQLite3Database& db, const TableLinks& links, int id, int& pid,
+                   std::vector<int>& ids, long long& top)
 {
-    if (!links.plain) { // SQLite's own comparison of whatever the columns hold
+    if (!links.plain) {
         db.ExecuteUpdate(wxString::Format(
             "UPDATE notes3 SET folderpos=folderpos-1 WHERE folderpos>(SELECT folderpos FROM "
             "notes3 WHERE id=%i) AND pid=(SELECT pid FROM notes3 WHERE id=%i);",
@@ -311,15 +327,58 @@ void ShiftSiblingsAfter(wxSQLite3Database& db, const TableLinks& links, int id)
     if (row == links.ids.end())
         return;
     const std::pair<int, sqlite3_int64> gap = links.positions[row - links.ids.begin()];
-    wxSQLite3Statement shift =
-        db.PrepareStatement("UPDATE notes3 SET folderpos=folderpos-1 WHERE id=?;");
-    for (size_t at = 0; at < links.ids.size(); ++at) {
-        if (links.positions[at].first == gap.first && links.positions[at].second > gap.second) {
-            shift.Bind(1, links.ids[at]);
-            shift.ExecuteUpdate();
-            shift.Reset();
-        }
+    std::vector<std::pair<sqlite3_int64, int>> later; // (folderpos, id)
+    for (size_t at = 0; at < links.ids.size(); ++at)
+        if (links.positions[at].first == gap.first && links.positions[at].second > gap.second)
+            later.emplace_back(links.positions[at].second, links.ids[at]);
+    std::sort(later.begin(), later.end());
+    pid = gap.first;
+    ids.reserve(later.size());
+    for (const auto& sibling : later)
+        ids.push_back(sibling.second);
+    top = later.empty() ? gap.second : later.back().first;
+}
+
+// For the common delete, a note without children whose parent and position
+// are plain integers: its later siblings (in `ids`, in position order, and
+// `top`) from one pass that SQLite filters itself, cheaper than bringing
+// every row's links into the program. False when the note is no such note.
+bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<int>& ids,
+                          long long& top)
+{
+    wxSQLite3Statement note = db.PrepareStatement(
+        "SELECT pid, folderpos FROM notes3 WHERE id=? AND typeof(pid)='integer' AND "
+        "typeof(folderpos)='integer';");
+    note.Bind(1, id);
+    wxSQLite3ResultSet row = note.ExecuteQuery();
+    if (!row.NextRow())
+        return false;
+    const int parent = row.GetInt(0);
+    const wxLongLong gap = row.GetInt64(1);
+    row.Finalize();
+    // The siblings by SQLite's own comparison, whatever their columns hold,
+    // and any child (which sends the delete the long way).
+    wxSQLite3Statement later = db.PrepareStatement(
+        "SELECT id, pid=?1 AND folderpos>?2, folderpos, typeof(folderpos)='integer' FROM notes3 "
+        "WHERE (pid=?1 AND folderpos>?2) OR pid=?3 ORDER BY folderpos ASC;");
+    later.Bind(1, parent);
+    later.Bind(2, gap);
+    later.Bind(3, id);
+    wxSQLite3ResultSet rows = later.ExecuteQuery();
+    std::vector<int> found;
+    long long last = gap.GetValue();
+    while (rows.NextRow()) {
+        if (rows.GetInt(1) == 0)
+            return false; // a child
+        found.push_back(rows.GetInt(0));
+        // A position that is no integer has no place on the number line here:
+        // any position then counts as within reach of the moves.
+        last = rows.GetInt(3) ? std::max(last, rows.GetInt64(2).GetValue()) : LLONG_MAX;
     }
+    pid = parent;
+    ids = std::move(found);
+    top = last;
+    return true;
 }
 
 int DeleteRows(wxSQLite3Database& db, const std::vector<int>& branch)
@@ -340,6 +399,7 @@ int MyDataProvider::CopyItem(int srcId, int newPid, int folderpos, const wxDateT
         return 0;
     wxCHECK_MSG(srcId != kRootId, -1, "CopyItem: the hidden root is not a note");
     try {
+        FinishFolderShiftsOrThrow();
         wxSQLite3Statement st = db->PrepareStatement(
             "INSERT INTO notes3 SELECT NULL, ?, ?, name, note, pos, ?, ?, trash, type from notes3 "
             "WHERE id = ?;");
@@ -356,7 +416,7 @@ int MyDataProvider::CopyItem(int srcId, int newPid, int folderpos, const wxDateT
     }
 }
 
-bool MyDataProvider::DeleteNote(int id)
+bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
 {
     if (!IsOpen())
         return false;
@@ -364,11 +424,18 @@ bool MyDataProvider::DeleteNote(int id)
     wxCHECK_MSG(id != kRootId, false, "DeleteNote: the hidden root is not a note");
     try {
         wxSQLite3Transaction transaction(db);
-        const TableLinks links = ReadLinks(*db); // one pass serves both steps
-        ShiftSiblingsAfter(*db, links, id);
-        const int rows = DeleteRows(*db, BranchIds(links, id));
+        FolderShift shift;
+        std::vector<int> branch{id};
+        if (hasNotesBelow || !LaterSiblingsOfALeaf(*db, id, shift.pid, shift.ids, shift.top)) {
+            const TableLinks links = ReadLinks(*db); // one pass serves both steps
+            LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
+            branch = BranchIds(links, id);
+        }
+        ShiftChunk(shift); // a short level is done here and now
+        const int rows = DeleteRows(*db, branch);
         transaction.Commit();
         deletedCount += static_cast<uint32_t>(rows);
+        QueueFolderShift(std::move(shift));
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(wxTRANSLATE("Can't delete Note.\n Error (%d): %s"), e);
         return false;
@@ -507,13 +574,16 @@ bool MyDataProvider::SetNoteName(int id, const wxString& name)
 
 bool MyDataProvider::SetFolderPos(int id, int folderpos)
 {
-    return Connection(db).ExecuteUpdate(wxString::Format(
-               "UPDATE notes3 SET folderpos=%i WHERE id=%i;", folderpos, id)) > 0;
+    wxSQLite3Database& connection = Connection(db);
+    FinishFolderShiftsOrThrow();
+    return WriteFolderPos(connection, id, folderpos);
 }
 
 bool MyDataProvider::SetParent(int id, int pid)
 {
-    return Connection(db).ExecuteUpdate(
+    wxSQLite3Database& connection = Connection(db);
+    FinishFolderShiftsOrThrow(); // the row may join a level whose rows still move
+    return connection.ExecuteUpdate(
                wxString::Format("UPDATE notes3 SET pid=%i WHERE id=%i;", pid, id)) > 0;
 }
 
@@ -546,13 +616,17 @@ void MyDataProvider::ResetFolderPosFromTreeToDataBaseSimple(CMyTWTreeCtrl* tree,
                                                             bool recursive)
 {
     wxCHECK_RET(parent.IsOk(), "ResetFolderPosFromTreeToDataBaseSimple: parent is NULL");
+    wxSQLite3Database& connection = Connection(db);
+    // The tree's order replaces every position of the level: rows still to
+    // move up must not move afterwards. Other levels keep theirs.
+    DropFolderShifts(tree->GetItemDataID(parent));
     int position = 0;
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
          child = tree->GetNextChild(parent, cookie)) {
         const auto* data = dynamic_cast<CMyTWTreeCtrl::MyItemData*>(tree->GetItemData(child));
         wxCHECK_RET(data, "ResetFolderPosFromTreeToDataBaseSimple: item data is NULL");
-        SetFolderPos(data->noteId, ++position);
+        WriteFolderPos(connection, data->noteId, ++position);
         if (recursive && tree->GetChildrenCount(child, false) > 0)
             ResetFolderPosFromTreeToDataBaseSimple(tree, child, true);
     }

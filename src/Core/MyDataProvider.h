@@ -9,6 +9,8 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -55,8 +57,13 @@ public:
     /// (a missing source included).
     int CopyItem(int srcId, int newPid, int folderpos, const wxDateTime& now);
     /// Deletes the note with its whole branch, closes the gap among its
-    /// siblings and compacts the file after enough deletions.
-    bool DeleteNote(int id);
+    /// siblings and compacts the file after enough deletions. On a long
+    /// level the later siblings move up in steps after it returns
+    /// (MyDataProviderFolderShift.cpp). `hasNotesBelow`: the caller knows
+    /// the note heads a branch, so the store reads every row's links at once
+    /// instead of first trying the cheaper pass for a note without children
+    /// (a wrong guess costs time only).
+    bool DeleteNote(int id, bool hasNotesBelow = false);
     /// Deletes the branch under and including `id`; returns its note count.
     /// Throws on failure; the caller owns the transaction.
     int DeleteBranch(int id);
@@ -159,6 +166,11 @@ public:
     /// Compacts the whole file now (a full VACUUM, which also converts an
     /// older file) and resets deletedCount. Throws wxSQLite3Exception.
     void Compact();
+    /// Compacts the file the way deletions do: in short steps, or for an
+    /// older file by the one converting VACUUM, at once when it is small and
+    /// otherwise when the user is away. `done` runs when it has succeeded
+    /// (perhaps before this returns); a failure is logged and `done` dropped.
+    void CompactInSteps(std::function<void()> done);
     /// True while a compaction that deletions asked for is still under way.
     bool IsCompactionPending() const;
     /// A full VACUUM of an older file up to this size runs right after the
@@ -167,9 +179,49 @@ public:
     static long long compactionImmediateBytes;
     static long compactionIdleMs;
 
+    // Closing the gap a delete leaves on a long level
+    // (MyDataProviderFolderShift.cpp).
+    /// True while later siblings of a deleted note still wait to move up.
+    bool IsFolderShiftPending() const;
+    /// One step of the timer that moves them: about 40 ms of moves, each
+    /// share in its own transaction. True while some are left.
+    bool FolderShiftStep();
+    /// Moves every waiting sibling up now, so that the file holds each level
+    /// as dense as a delete leaves it: before the file is copied, exported
+    /// or closed. A failure is logged; the positions then keep gaps only.
+    void FinishFolderShifts();
+    /// Rows one step of the moving writes in one transaction (also the
+    /// share the delete itself moves).
+    static int folderShiftChunkRows;
+
 private:
-    class CompactionTimer;
+    /// A timer that runs `step` between the window's events.
+    static std::unique_ptr<wxTimer> MakeStepTimer(std::function<void()> step);
     enum class CompactionMode { None, Steps, FullWhenIdle };
+
+    /// The siblings a delete moves up by one, in their order; those before
+    /// `next` have moved. `top` is the last one's position when queued.
+    struct FolderShift
+    {
+        int pid = 0;
+        std::vector<int> ids;
+        size_t next = 0;
+        long long top = 0;
+    };
+    /// Moves up to folderShiftChunkRows siblings of `shift` inside the open
+    /// transaction; true when none is left. Throws wxSQLite3Exception.
+    bool ShiftChunk(FolderShift& shift);
+    void QueueFolderShift(FolderShift shift);
+    /// FinishFolderShifts inside the caller's failure handling (throws).
+    void FinishFolderShiftsOrThrow();
+    /// Forgets the waiting moves of level `pid`, which is being numbered
+    /// afresh as a whole: moving its rows afterwards would spoil the new numbers.
+    void DropFolderShifts(int pid);
+    /// True when a note stored in level `pid` at `folderpos` could meet a
+    /// sibling that has yet to move up.
+    bool FolderShiftReaches(int pid, long long folderpos) const;
+    std::deque<FolderShift> folderShifts;
+    std::unique_ptr<wxTimer> folderShiftTimer;
 
     void RequestIncrementalVacuum();
     void StartCompaction();
@@ -178,7 +230,9 @@ private:
     bool CompactionSteps(long budgetMs);
     void FullCompaction();
     void StopCompaction();
+    void CompactionSucceeded();
 
     CompactionMode compactionMode = CompactionMode::None;
-    std::unique_ptr<wxTimer> compactionTimer; // a CompactionTimer
+    std::unique_ptr<wxTimer> compactionTimer;
+    std::vector<std::function<void()>> compactionDone;
 };

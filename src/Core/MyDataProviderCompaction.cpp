@@ -29,7 +29,7 @@ const char* const kCompactionFailure = wxTRANSLATE("Can't compact the database.\
 // Pages one step frees: about 25 ms.
 const int kPagesPerStep = 500;
 // What a delete may spend on compaction before it returns.
-const long kDeleteBudgetMs = 60;
+const long kDeleteBudgetMs = 10; // one step
 // What one later step may spend, and the pause between steps.
 const long kStepBudgetMs = 40;
 const int kStepPauseMs = 30;
@@ -43,15 +43,23 @@ const int kAutoVacuumIncremental = 2;
 long long MyDataProvider::compactionImmediateBytes = 16LL << 20; // about 150 ms
 long MyDataProvider::compactionIdleMs = 5000;
 
-class MyDataProvider::CompactionTimer : public wxTimer
+namespace
+{
+class StepTimer : public wxTimer
 {
 public:
-    explicit CompactionTimer(MyDataProvider& store) : m_store(store) {}
-    void Notify() override { m_store.ContinueCompaction(); }
+    explicit StepTimer(std::function<void()> step) : m_step(std::move(step)) {}
+    void Notify() override { m_step(); }
 
 private:
-    MyDataProvider& m_store;
+    std::function<void()> m_step;
 };
+} // namespace
+
+std::unique_ptr<wxTimer> MyDataProvider::MakeStepTimer(std::function<void()> step)
+{
+    return std::make_unique<StepTimer>(std::move(step));
+}
 
 void MyDataProvider::RequestIncrementalVacuum()
 {
@@ -83,11 +91,12 @@ void MyDataProvider::StartCompaction()
             compactionMode = CompactionMode::FullWhenIdle;
         }
     } catch (const wxSQLite3Exception& e) {
+        compactionDone.clear();
         LogFailure(kCompactionFailure, e, true);
         return;
     }
     if (!compactionTimer)
-        compactionTimer = std::make_unique<CompactionTimer>(*this);
+        compactionTimer = MakeStepTimer([this] { ContinueCompaction(); });
     compactionTimer->StartOnce(compactionMode == CompactionMode::Steps ? kStepPauseMs
                                                                        : kIdleCheckMs);
 }
@@ -96,8 +105,10 @@ void MyDataProvider::ContinueCompaction()
 {
     const CompactionMode mode = compactionMode;
     compactionMode = CompactionMode::None;
-    if (!IsOpen() || mode == CompactionMode::None)
+    if (!IsOpen() || mode == CompactionMode::None) {
+        compactionDone.clear();
         return;
+    }
     if (mode == CompactionMode::FullWhenIdle) {
         if (UserActivity::Get().IdleMilliseconds() >= compactionIdleMs) {
             FullCompaction();
@@ -108,6 +119,7 @@ void MyDataProvider::ContinueCompaction()
             if (CompactionSteps(kStepBudgetMs))
                 return;
         } catch (const wxSQLite3Exception& e) {
+            compactionDone.clear();
             LogFailure(kCompactionFailure, e, true);
             return; // the counter stays: the next delete tries again
         }
@@ -129,7 +141,25 @@ bool MyDataProvider::CompactionSteps(long budgetMs)
         }
     }
     deletedCount = 0;
+    CompactionSucceeded();
     return true;
+}
+
+void MyDataProvider::CompactionSucceeded()
+{
+    std::vector<std::function<void()>> done;
+    done.swap(compactionDone);
+    for (const std::function<void()>& call : done)
+        call();
+}
+
+void MyDataProvider::CompactInSteps(std::function<void()> done)
+{
+    if (!IsOpen())
+        return;
+    if (done)
+        compactionDone.push_back(std::move(done));
+    StartCompaction();
 }
 
 void MyDataProvider::FullCompaction()
@@ -137,8 +167,11 @@ void MyDataProvider::FullCompaction()
     try {
         Compact();
     } catch (const wxSQLite3Exception& e) {
+        compactionDone.clear(); // not compacted: the callers' stamps stay
         LogFailure(kCompactionFailure, e, true);
+        return;
     }
+    CompactionSucceeded();
 }
 
 void MyDataProvider::Compact()

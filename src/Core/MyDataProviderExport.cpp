@@ -427,6 +427,7 @@ wxString MakeLevelFolder(const std::vector<ExportRow>& rows, const NoteTableWalk
 
 int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
 {
+    FinishFolderShifts();
     ExportFile file;
     if (!file.Open(path)) {
         wxLogSysError("Can't open file for export : %s", path);
@@ -474,6 +475,7 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
 
 int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder)
 {
+    FinishFolderShifts();
     if (usedFolder)
         usedFolder->clear();
     std::vector<ExportRow> rows;

@@ -213,7 +213,60 @@ bool CMyTWTreeCtrl::SetFont(const wxFont& font)
 void CMyTWTreeCtrl::OnPaint(wxPaintEvent& event)
 {
     ShowVisibleLabels();
-    event.Skip(); // the toolkit paints
+    if (!PaintRowsInView())
+        event.Skip(); // the toolkit paints
+}
+
+// The toolkit paints a tree by walking all its rows, also those far outside
+// the area to paint: at 100,000 top-level notes that was most of a note
+// switch. While its last layout holds (nothing made it dirty since), every
+// top-level item keeps its place, so only those that reach into the area are
+// painted here, each by the toolkit's own painting, and then the line at the
+// root as the toolkit draws it.
+bool CMyTWTreeCtrl::PaintRowsInView()
+{
+    const wxTreeItemId root = GetRootItem();
+    if (!paintRowsInView || m_dirty || !root.IsOk() || !HasFlag(wxTR_HIDE_ROOT))
+        return false;
+    const size_t count = GetChildrenCount(root, false);
+    wxTreeItemIdValue cookie;
+    if (count <= kShortLevel || IndexInLevel(root, GetFirstChild(root, cookie)) != 0 ||
+        m_levelItems.size() != count)
+        return false;
+    const auto top = [this](size_t n) { // in the window
+        wxRect rect;
+        GetBoundingRect(m_levelItems[n], rect);
+        return rect.y;
+    };
+    const wxRect area = GetUpdateRegion().GetBox();
+    // The first item below the area's top; the one before it reaches into it.
+    size_t low = 0, high = count;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (top(middle) <= area.y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    wxPaintDC dc(this);
+    PrepareDC(dc);
+    dc.SetFont(m_normalFont);
+    dc.SetPen(m_dottedPen);
+    for (size_t n = low > 0 ? low - 1 : 0; n < count && top(n) <= area.GetBottom(); ++n) {
+        int y = 0;
+        CalcUnscrolledPosition(0, top(n), nullptr, &y);
+        PaintLevel(static_cast<wxGenericTreeItem*>(m_levelItems[n].GetID()), dc, 1, y);
+    }
+    if (!HasFlag(wxTR_NO_LINES) && HasFlag(wxTR_LINES_AT_ROOT)) {
+        int first = 0, last = 0;
+        CalcUnscrolledPosition(0, top(0), nullptr, &first);
+        CalcUnscrolledPosition(0, top(count - 1), nullptr, &last);
+        const auto half = [this](size_t n) {
+            return GetLineHeight(static_cast<wxGenericTreeItem*>(m_levelItems[n].GetID())) >> 1;
+        };
+        dc.DrawLine(3, first + half(0), 3, last + half(count - 1));
+    }
+    return true;
 }
 
 void CMyTWTreeCtrl::ShowVisibleLabels()

@@ -145,6 +145,8 @@ public:
     bool sortDescending = false;
     bool sortFoldersFirst = false;
     int sortBy = SortByName;
+    /// Off: the toolkit paints every time (tests compare the two).
+    bool paintRowsInView = true;
 
 protected:
     wxTreeItemId DoInsertItem(const wxTreeItemId& parent, size_t previous, const wxString& text,
@@ -156,6 +158,9 @@ protected:
 private:
     void SkipEvent(wxKeyEvent& event);
     void OnPaint(wxPaintEvent& event);
+    /// Paints only the top-level items in the area to paint; false when the
+    /// toolkit has to paint (a short level, or rows not laid out).
+    bool PaintRowsInView();
     wxTreeItemId InsertNoteItem(std::string utf8Text, int noteId, const wxDateTime& created,
                                 const wxDateTime& modified, const wxTreeItemId& parent, int pos);
     /// Gives `item` its label if it still waits for it.

@@ -171,6 +171,7 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
         return false;
     // The export below must carry the text being edited.
     theMainFrame->SaveNote();
+    store->FinishFolderShifts();
     DatabaseFile::RemoveStaleTemporaries(wxFileName(wxGetApp().dbPath).GetPath());
     try {
         store->db->ReKey(newPassword);

@@ -1,6 +1,7 @@
 #include "Platform/TextViewScroll.h"
 
 #include "Platform/SoftBreaks.h"
+#include "Platform/TextViewLayout.h"
 
 #include <wx/textctrl.h>
 
@@ -511,6 +512,7 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     StopKeepingRange(view); // the view sets its range anew for the new text
     SetTextWithSoftBreaks(ctrl, text);
+    LayOutShortText(view);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
@@ -528,9 +530,9 @@ void ScrollToTop(wxTextCtrl& ctrl)
         if (adjustment)
             gtk_adjustment_set_value(adjustment, gtk_adjustment_get_lower(adjustment));
     }
-    // The view may still hold the old text's layout; a text that fits it
-    // needs no scrolling at all.
-    if (FitsTheView(view)) {
+    // The view may still hold the old text's layout; a text that fits it, or
+    // one laid out whole already, needs no scrolling at all.
+    if (IsLaidOutToTheEnd(view) || FitsTheView(view)) {
         if (PendingScroll* pending = PendingOf(view))
             pending->topLine = pending->position = -1;
         return;
@@ -562,9 +564,12 @@ void ShowPosition(wxTextCtrl& ctrl, long position)
     GtkTextView* view = TextViewOf(ctrl);
     if (!view)
         return;
+    const int length = gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view));
+    const int offset = static_cast<int>(std::clamp(position, 0L, static_cast<long>(length)));
+    if (!IsScrollPending(ctrl) && IsLaidOutToTheEnd(view) && IsShown(view, IterAtOffset(view, offset)))
+        return; // laid out whole, nothing moves it from where it is shown
     if (!IsScrollPending(ctrl) && FirstVisibleLine(ctrl) == 0 && FitsTheView(view))
         return; // every position is in view already
-    const int length = gtk_text_buffer_get_char_count(gtk_text_view_get_buffer(view));
-    Schedule(view, -1, static_cast<int>(std::clamp(position, 0L, static_cast<long>(length))));
+    Schedule(view, -1, offset);
 }
 } // namespace Platform
