@@ -160,6 +160,7 @@ bool MyApp::OnInit()
     wxHandleFatalExceptions(true);
     SetAppName("Tarnwick");
     SetVendorName("HollisVantree");
+    PrepareCrashReport(); // a crash from now on hands its report over
     wxImage::AddHandler(new wxPNGHandler);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 

@@ -51,8 +51,12 @@ public:
 
     // Crash reports and the restart (MyAppCrashReport.cpp).
     void OnFatalException() override;
-    /// In the crashed process: takes its context and hands the report over to
-    /// a fresh process of ours (FinishCrashReport).
+    /// Made at start, while the process is sound: what a crash needs to hand
+    /// its report over without using the heap.
+    void PrepareCrashReport();
+    /// In the crashed process: leaves its stack and memory map in a private
+    /// working folder and hands the report over to a fresh process of ours
+    /// (FinishCrashReport), which describes the context from them.
     void CreateCrashReport(wxDebugReport::Context context);
     /// In that fresh process: the preview, the archive in CrashReport/, the
     /// thanks and the restart question; then this process ends.

@@ -1,14 +1,15 @@
 // The application object: the crash report and the restart after a crash.
 //
 // A fatal signal may hit anywhere: in the middle of the toolkit's drawing, or
-// with the memory allocator's lock held. Running dialogs from the signal
-// handler could then hang the crashed process for good. So the crashed
-// process takes only what no other process can (its context: the stack and
-// the loaded modules, which the toolkit writes into the report's folder) and
-// hands that folder to a fresh process of ours, which shows the preview,
-// writes the archive and offers the restart.
+// with the memory allocator's lock held. Anything that allocates (dialogs,
+// strings, the toolkit's own report) could then hang the crashed process for
+// good. So the crashed process, with async-signal-safe calls only, takes what
+// no other process can (its stack and its memory map) into a private folder
+// and hands that folder to a fresh process of ours, which describes the
+// context, shows the preview, writes the archive and offers the restart.
 #include "MyApp.h"
 
+#include "Platform/CrashContext.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/FatalSignal.h"
 #include "Platform/Launcher.h"
@@ -22,14 +23,14 @@
 #include <wx/msgdlg.h>
 #include <wx/regex.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// Time the crashed process is given to take its context before it is ended:
-// only a guard against a hang. Naming the stack's frames starts a helper
-// program, which on a machine under heavy load took more than 20 s.
+// Time the crashed process is given to take its stack before it is ended:
+// only a guard against a hang (it takes milliseconds, and names nothing).
 const unsigned kContextDeadlineSeconds = 45;
 
 /// The id of the crashed process that made `folder` (the toolkit names it
@@ -53,27 +54,29 @@ void MyApp::OnFatalException()
     CreateCrashReport(wxDebugReport::Context_Exception);
 }
 
-void MyApp::CreateCrashReport(wxDebugReport::Context context)
+void MyApp::PrepareCrashReport()
 {
-    static bool reported = false;
-    // The process that finishes a report never hands over again.
-    if (reported || !crashReportFolder.empty())
-        return;
-    reported = true;
-    Platform::EndProcessAfter(kContextDeadlineSeconds);
-    wxDebugReport report; // a private (0700) working folder named after this process
-    if (!report.IsOk())
-        return;
-    const wxString folder = report.GetDirectory();
-    std::vector<wxString> argv{Platform::ExecutablePath(), "--crash-report=" + folder};
+    if (!crashReportFolder.empty())
+        return; // the process that finishes a report never hands over again
+    // Named like the toolkit's debug-report folders: <app>_dbgrpt-<pid>-<time>.
+    const wxString prefix = wxFileName::GetTempDir() + "/" + GetAppName() +
+                            wxString::Format("_dbgrpt-%ld-", static_cast<long>(getpid()));
+    std::vector<wxString> more;
     if (isPortableMode)
-        argv.push_back("--portable");
-    // Started first, so that the user hears of the crash even if taking the
-    // context fails; it waits for this process to end before it reads.
-    if (!Platform::StartFromFatalSignal(argv))
+        more.push_back("--portable");
+    Platform::PrepareCrashHandOver(Platform::ExecutablePath(), "--crash-report=", more, prefix);
+}
+
+void MyApp::CreateCrashReport(wxDebugReport::Context)
+{
+    // Only async-signal-safe calls from here: the signal may have come while
+    // the heap's lock was held. The stack is always the crashed thread's.
+    static volatile sig_atomic_t reported = 0;
+    if (reported)
         return;
-    report.AddContext(context);
-    report.Reset(); // the working folder now belongs to the fresh process
+    reported = 1;
+    Platform::EndProcessAfter(kContextDeadlineSeconds);
+    Platform::HandOverCrash();
 }
 
 void MyApp::FinishCrashReport()
@@ -95,13 +98,15 @@ void MyApp::FinishCrashReport()
     // The archive is named like the crashed process's folder: its id and time.
     report->SetCompressedFileBaseName(wxFileName::DirName(handed).GetDirs().Last());
     const wxFileName context(handed, report->GetReportName(), "xml");
-    if (context.FileExists())
+    if (Platform::WriteCrashContext(handed, context.GetFullPath()))
         report->AddFile(context.GetFullPath(), "process context description");
     const wxString settings = dataDir + "tarnwick3.cfg";
     if (wxFileExists(settings))
         report->AddFile(settings, "programm settings");
     // Copied into the report: the crashed process's folder is done with.
-    wxRemoveFile(context.GetFullPath());
+    for (const wxString& name : {context.GetFullName(), wxString(Platform::kCrashStackFile),
+                                 wxString(Platform::kCrashMapsFile)})
+        wxRemoveFile(handed + "/" + name);
     wxRmdir(handed);
 
     wxDebugReportPreviewStd preview;

@@ -251,14 +251,23 @@ TEST_F(AboutBoxInput, ALinkOpensTheBrowserAndEscCloses)
             return box.IsShownOnScreen() && box.GetPosition().x > -1000 &&
                    box.htmlWindow->HasFocus();
         }));
-        Settle(100); // the box stands still before the pointer goes there
+        // The pointer may only go there once the box stands where it says,
+        // after its fitting (a timer) and what that queued.
+        ASSERT_TRUE(WaitFor([&] { return HtmlBoxRun::StandsFitted(box); }))
+            << "the box was not placed: " << HtmlBoxRun::Placement(box);
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_TRUE(WaitFor([&] { return HtmlBoxRun::StandsFitted(box); }))
+            << HtmlBoxRun::Placement(box);
         const wxPoint link = HtmlBoxRun::LinkOnScreen(*box.htmlWindow, wxGetApp().feedbackUrl);
+        fprintf(stderr, "DBG link %d %d rect %d %d %d %d\n", link.x, link.y, box.GetRect().x, box.GetRect().y, box.GetRect().width, box.GetRect().height);
         ASSERT_NE(link, wxPoint(-1, -1));
         wxUIActionSimulator input;
         input.MouseMove(link);
-        WaitFor([&] { return wxGetMousePosition() == link; }, 2000);
+        ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == link; }, 2000))
+            << "the pointer did not reach the link";
         input.MouseClick();
-        WaitFor([&] { return !opener.Launches().empty(); });
+        ASSERT_TRUE(WaitFor([&] { return !opener.Launches().empty(); }))
+            << "the click on the link was not handled";
         stayedOpen = box.IsModal();
         input.Char(WXK_ESCAPE);
     });

@@ -308,8 +308,9 @@ TEST_F(BackupRestore, TheListColumnFollowsTheListWidth)
     for (int width : {260, 410}) {
         list->SetSize(width, 150);
         // A busy machine lays the list out a little later.
-        WaitFor([&] { return list->GetSize().GetWidth() == width &&
-                             list->GetColumnWidth(0) == expected(); });
+        EXPECT_TRUE(WaitFor([&] { return list->GetSize().GetWidth() == width &&
+                                         list->GetColumnWidth(0) == expected(); }))
+            << "the list was not laid out at " << width;
         EXPECT_EQ(list->GetSize().GetWidth(), width);
         EXPECT_EQ(list->GetColumnWidth(0), expected()) << width;
     }

@@ -13,6 +13,7 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/regex.h>
+#include <wx/sstream.h>
 #include <wx/tokenzr.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -86,6 +87,20 @@ std::set<wxString> ZipEntries(const wxString& path)
     return names;
 }
 
+/// The text of the entry `name` of the zip archive `path`.
+wxString ZipEntryText(const wxString& path, const wxString& name)
+{
+    wxFFileInputStream file(path);
+    wxZipInputStream zip(file);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+        if (entry->GetName() == name) {
+            wxStringOutputStream text;
+            zip.Read(text);
+            return text.GetString();
+        }
+    return wxString();
+}
+
 /// The files of `dir` whose names match `pattern`.
 wxArrayString Matching(const wxString& dir, const wxString& pattern)
 {
@@ -144,13 +159,15 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
     ASSERT_NE(XWindows::WaitForWindow(run.Pid(), kMainWindowTitle), 0u) << run.Output();
     const pid_t crashed = run.Pid();
     run.Signal(SIGSEGV);
-    // The crashed process waits for no answer: it is gone while the preview shows.
-    EXPECT_EQ(run.WaitForExit(60), -1000 - SIGABRT) << run.Output();
+    // The crashed process waits for no answer and takes only its stack: it
+    // is gone at once, long before its deadline.
+    EXPECT_EQ(run.WaitForExit(20), -1000 - SIGABRT) << run.Output();
 
     unsigned long preview = 0;
     pid_t helper = 0;
-    XWindows::WaitUntil([&] { return (preview = AnyWindow(kPreviewTitle).first) != 0; }, 30);
-    ASSERT_NE(preview, 0u) << run.Output();
+    ASSERT_TRUE(XWindows::WaitUntil(
+        [&] { return (preview = AnyWindow(kPreviewTitle).first) != 0; }, 30))
+        << "no preview showed " << run.Output();
     helper = AnyWindow(kPreviewTitle).second;
     strays.pids.push_back(helper);
     EXPECT_NE(helper, crashed);
@@ -173,8 +190,16 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
         EXPECT_TRUE(XWindows::WaitUntil(
             [&] { return opener.Launches() == RecordingOpener::One(archives); }))
             << opener.Launches();
-        const std::set<wxString> entries = ZipEntries(archives + "/" + Matching(archives, archiveName)[0]);
-        EXPECT_EQ(entries, (std::set<wxString>{"Tarnwick.xml", "tarnwick3.cfg"}));
+        const wxString archive = archives + "/" + Matching(archives, archiveName)[0];
+        EXPECT_EQ(ZipEntries(archive), (std::set<wxString>{"Tarnwick.xml", "tarnwick3.cfg"}));
+        // The crashed process's own stack, its frames named, and its modules.
+        const wxString context = ZipEntryText(archive, "Tarnwick.xml");
+        EXPECT_TRUE(wxRegEx("<frame level=\"[0-9]+\" function=\"main\" address=\"0x[0-9a-f]+\" module=\"" +
+                            wxRegEx::QuoteMeta(exe) + "\"", wxRE_ADVANCED)
+                        .Matches(context))
+            << context;
+        EXPECT_TRUE(context.Contains("function=\"Platform::HandOverCrash()\"")) << context;
+        EXPECT_TRUE(context.Contains("<module path=\"" + exe + "\"")) << context;
         const unsigned long thanks = XWindows::WaitForWindow(helper, "^Tarnwick$", 20);
         ASSERT_NE(thanks, 0u);
         XWindows::PressKeys(thanks, "Return");
@@ -188,10 +213,10 @@ TEST_P(CrashReportProgram, SegvHandsTheReportToAFreshProcess)
 
     std::pair<unsigned long, pid_t> restarted{0, 0};
     if (answers.restart) {
-        XWindows::WaitUntil([&] { return (restarted = AnyWindow(kMainWindowTitle)).first != 0; },
-                            30);
+        const bool came = XWindows::WaitUntil(
+            [&] { return (restarted = AnyWindow(kMainWindowTitle)).first != 0; }, 30);
         strays.pids.push_back(restarted.second);
-        ASSERT_NE(restarted.first, 0u) << "the restarted program came up";
+        ASSERT_TRUE(came) << "the restarted program did not come up";
         EXPECT_EQ(CommandLine(restarted.second),
                   (std::vector<wxString>{exe, "--restart", "--portable"}));
         kill(restarted.second, SIGTERM);

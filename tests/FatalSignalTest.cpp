@@ -1,15 +1,23 @@
-// What the crashed process still does: end itself after a deadline, and
-// start a fresh program that inherits neither its blocked signals nor its
-// open files (a lock or a socket must not outlive it).
+// What the crashed process still does: end itself after a deadline, leave
+// its stack and memory map without waiting for any lock (the signal may come
+// while the allocator holds one), and start a fresh program that inherits
+// neither its blocked signals nor its open files (a lock or a socket must
+// not outlive it).
+#include "Platform/CrashContext.h"
 #include "Platform/FatalSignal.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/xml/xml.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <random>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -97,10 +105,90 @@ TEST(FatalSignal, TheStartedProgramTakesItsArgumentsAsTheyAre)
     const wxString odd = "a b; rm -rf \"$HOME\" 'x' $(date)";
     ASSERT_TRUE(Platform::StartFromFatalSignal(
         {"/bin/sh", "-c", "printf '%s\\n' \"$1\" > \"$2\"", "sh", odd, out}));
-    for (int i = 0; i < 500 && !wxFileExists(out); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Written whole once it ends with the line's end.
     wxString written;
-    ASSERT_TRUE(wxFFile(out).ReadAll(&written));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(wxFileExists(out) && wxFFile(out).ReadAll(&written) && written.EndsWith("\n")) &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(written, odd + "\n");
+}
+
+namespace
+{
+void HandOverAndEnd(int)
+{
+    Platform::HandOverCrash();
+    _exit(3);
+}
+
+/// The one folder in `dir`; empty when there is not exactly one.
+wxString OnlyFolder(const wxString& dir)
+{
+    wxDir folder(dir);
+    wxString name;
+    if (!folder.IsOpened() || !folder.GetFirst(&name, wxEmptyString, wxDIR_DIRS))
+        return wxString();
+    wxString other;
+    return folder.GetNext(&other) ? wxString() : dir + "/" + name;
+}
+
+/// The functions of the stack described from what the crash left in `folder`, one a line.
+wxString FunctionsOfStack(const wxString& folder)
+{
+    const wxString xml = folder + "/context.xml";
+    if (!Platform::WriteCrashContext(folder, xml))
+        return "no context written";
+    wxXmlDocument document(xml);
+    wxString functions;
+    for (wxXmlNode* part = document.IsOk() ? document.GetRoot()->GetChildren() : nullptr; part;
+         part = part->GetNext())
+        if (part->GetName() == "stack")
+            for (wxXmlNode* frame = part->GetChildren(); frame; frame = frame->GetNext())
+                functions += frame->GetAttribute("function") + "\n";
+    return functions;
+}
+} // namespace
+
+// The signal comes while the allocator holds its lock (a loop that does
+// nothing else, with a second thread so that the allocator locks at all):
+// the crashed process must still leave its stack and end at once, each time.
+TEST(FatalSignal, ACrashInsideTheAllocatorHandsOverWithoutWaiting)
+{
+    std::mt19937 pick(12345);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TempDir dir("fatal heap");
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            Platform::PrepareCrashHandOver("/bin/true", "--folder=", {}, dir / "crash-");
+            signal(SIGSEGV, HandOverAndEnd);
+            std::thread([] {
+                sigset_t all; // the signal is for the thread that allocates
+                sigfillset(&all);
+                pthread_sigmask(SIG_BLOCK, &all, nullptr);
+                pause();
+            }).detach();
+            if (write(ready[1], "r", 1) != 1)
+                _exit(1);
+            for (std::atomic<void*> kept{nullptr};;)
+                free(kept.exchange(malloc(2048 + pick() % 30000)));
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(pick() % 20000));
+        kill(child, SIGSEGV);
+        const int status = WaitForChild(child, 10);
+        ASSERT_NE(status, -1) << "the crashed process hung";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        const wxString folder = OnlyFolder(dir.Path());
+        ASSERT_FALSE(folder.empty());
+        EXPECT_TRUE(wxFileExists(folder + "/" + Platform::kCrashMapsFile));
+        EXPECT_TRUE(FunctionsOfStack(folder).Contains("HandOverAndEnd"))
+            << FunctionsOfStack(folder);
+    }
 }

@@ -78,7 +78,7 @@ protected:
         event.SetEventObject(box);
         event.SetInt(value);
         box->GetEventHandler()->ProcessEvent(event);
-        Settle(10);
+        EXPECT_TRUE(WaitUntilIdle()) << "the box was not handled to its end";
     }
     /// Presses a button of the panel; where the step stopped.
     Stop Press(int id)
@@ -293,7 +293,7 @@ TEST_F(GlobalSearch, CancellingBringsTheWholeTreeBackWithTheNoteChosenAmongTheRe
     wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, ID_SEARCH_BOX);
     cancel.SetEventObject(frame->searchCtrl);
     frame->searchCtrl->GetEventHandler()->ProcessEvent(cancel);
-    Settle(10);
+    ASSERT_TRUE(WaitUntilIdle()) << "the cancel was not handled to its end";
     EXPECT_FALSE(frame->isSearchResultsMode);
     EXPECT_EQ(TreeNotes(), all);
     EXPECT_EQ(SelectedNote(), last);
@@ -440,7 +440,7 @@ TEST_F(GlobalSearch, ClosingThePanelCancelsTheSearch)
     close.SetManager(&frame->auiManager);
     close.SetPane(&frame->auiManager.GetPane("SearchPanel"));
     frame->GetEventHandler()->ProcessEvent(close);
-    Settle(10);
+    ASSERT_TRUE(WaitUntilIdle()) << "the closing was not handled to its end";
     EXPECT_FALSE(close.GetVeto());
     EXPECT_FALSE(frame->isSearchResultsMode);
     EXPECT_EQ(TreeNotes().size(), 8u);

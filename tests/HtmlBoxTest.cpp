@@ -5,6 +5,7 @@
 #include "support/EventWait.h"
 #include "support/HtmlBoxRun.h"
 #include "support/RecordingOpener.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -36,12 +37,15 @@ bool Fitted(const ShowHtmlBox& box)
            box.GetClientSize() == box.htmlWindow->GetVirtualSize() + wxSize(2, 2);
 }
 
-void Click(const wxPoint& at)
+/// Clicks at `at` once the pointer is there; false when it never got there.
+bool Click(const wxPoint& at)
 {
     wxUIActionSimulator input;
     input.MouseMove(at);
-    WaitFor([&] { return wxGetMousePosition() == at; }, 2000);
+    if (!WaitFor([&] { return wxGetMousePosition() == at; }, 2000))
+        return false;
     input.MouseClick();
+    return true;
 }
 } // namespace
 
@@ -77,7 +81,9 @@ TEST(HtmlBoxInput, EnterAndEscCloseOtherKeysDoNot)
         ShowHtmlBox* box = NewBox();
         bool stayedOpen = false;
         const int result = HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
-            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && shown.htmlWindow->HasFocus(); }));
+            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && shown.htmlWindow->HasFocus(); }))
+                << HtmlBoxRun::Placement(shown) << ", fitted: " << Fitted(shown)
+                << ", focused: " << shown.htmlWindow->HasFocus();
             // A letter is passed on: its key-up arrives with the box still open.
             bool letterDone = false;
             shown.htmlWindow->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& event) {
@@ -86,7 +92,7 @@ TEST(HtmlBoxInput, EnterAndEscCloseOtherKeysDoNot)
             });
             wxUIActionSimulator input;
             input.Char('a');
-            WaitFor([&] { return letterDone; }, 3000);
+            EXPECT_TRUE(WaitFor([&] { return letterDone; }, 3000)) << "the letter did not arrive";
             stayedOpen = letterDone && shown.IsModal();
             input.Char(key);
         });
@@ -113,14 +119,16 @@ TEST(HtmlBoxInput, LinksCloseEndOrOpenTheBrowser)
         ShowHtmlBox* box = NewBox();
         bool openAfterClick = false;
         const int result = HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
-            ASSERT_TRUE(WaitFor([&] { return Fitted(shown); }));
-            Settle(100); // the pointer may only land once the box stands still
+            // The pointer may only land once the box stands where it says.
+            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && XWindows::ShownAsItSays(shown); }));
             const wxPoint link = HtmlBoxRun::LinkOnScreen(*shown.htmlWindow, c.href);
             ASSERT_NE(link, wxPoint(-1, -1));
-            Click(link);
-            WaitFor([&] { return !shown.clickedHref.empty(); }, 3000);
+            ASSERT_TRUE(Click(link)) << "the pointer did not reach the link";
             if (c.result == wxID_NONE) {
-                WaitFor([&] { return opener.Launches() != before; }, 5000);
+                ASSERT_TRUE(WaitFor([&] { return !shown.clickedHref.empty(); }, 3000))
+                    << "the click was not handled";
+                ASSERT_TRUE(WaitFor([&] { return opener.Launches() != before; }, 5000))
+                    << "the browser was not started";
                 openAfterClick = shown.IsModal();
                 shown.EndModal(wxID_NONE);
             }

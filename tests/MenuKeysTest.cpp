@@ -115,7 +115,7 @@ TEST_F(MenuKeys, ClipboardKeysReachTheEditorCommandsOnlyFromTheEditor)
     ASSERT_TRUE(FocusOn(frame->treeCtrl, true));
     const int before = commands[wxID_COPY];
     Press("ctrl+c");
-    Settle(300);
+    ASSERT_TRUE(WaitUntilIdle()) << "the key was not handled to its end";
     EXPECT_EQ(commands[wxID_COPY], before) << "Copy is for the editor only";
 }
 

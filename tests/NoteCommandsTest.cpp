@@ -37,9 +37,9 @@ bool ShowsLabel(const wxWindow& window, const wxString& text)
             return true;
     return false;
 }
-} // namespace
 
 // Another program holding `text` on the clipboard (xclip) while it lives.
+// (Inside this file only: the support's ClipboardOwner is another class.)
 class ClipboardOwner
 {
 public:
@@ -61,7 +61,8 @@ public:
     {
         if (m_pid > 0 && wxProcess::Exists(m_pid)) {
             wxProcess::Kill(m_pid, wxSIGTERM);
-            WaitFor([this] { return !wxProcess::Exists(m_pid); });
+            EXPECT_TRUE(WaitFor([this] { return !wxProcess::Exists(m_pid); }))
+                << "the clipboard's owner did not end";
         }
     }
     /// The clipboard offers the text.
@@ -80,6 +81,7 @@ private:
     TempDir m_file{"clip"};
     long m_pid = 0;
 };
+} // namespace
 
 class NoteCommands : public NoteCommandsFixture
 {
@@ -269,7 +271,7 @@ TEST_F(NoteCommands, ANewNoteIsFilledFromTheClipboardWithItsTextSelected)
     EXPECT_EQ(frame->textCtrl->GetValue(), "from another program\nsecond line");
     EXPECT_EQ(frame->textCtrl->GetStringSelection(), "from another program\nsecond line")
         << "typing replaces what was pasted";
-    Settle(200); // nothing more arrives later
+    ASSERT_TRUE(WaitUntilIdle()) << "the new note was not handled to its end"; // nothing more arrives
     EXPECT_EQ(frame->textCtrl->GetValue(), "from another program\nsecond line");
     SelectNote(1);
     EXPECT_EQ(StoredText(added), "from another program\nsecond line");
@@ -290,8 +292,7 @@ TEST_F(NoteCommands, AFailedAddPastesNothingAndLeavesTheShownNoteAlone)
     const Lines before = Stored();
 
     for (int command : {ID_NEW_NOTE, ID_NEW_CHILD_NOTE}) {
-        Command(command);
-        Settle(100); // a paste would arrive by now
+        Command(command); // handled to its end: a paste would have arrived
         EXPECT_EQ(SelectedNote(), b);
         EXPECT_EQ(frame->textCtrl->GetValue(), "text of B");
         EXPECT_FALSE(frame->textCtrl->IsModified());

@@ -52,7 +52,8 @@ protected:
         editor = new CMyTWTextCtrl(frame, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxTE_MULTILINE | wxTE_WORDWRAP);
         frame->Show();
-        WaitFor([this] { return editor->IsShownOnScreen(); });
+        ASSERT_TRUE(WaitFor([this] { return editor->IsShownOnScreen(); }))
+            << "the editor was not shown";
         editor->ChangeValue(text);
         borders = Borders();
     }

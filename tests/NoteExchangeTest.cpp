@@ -175,7 +175,7 @@ TEST_F(NoteExchange, TheHiddenRootIsNoNote)
     OpenFrame();
     Type("typed ");
     frame->treeCtrl->SelectItem(frame->treeCtrl->GetRootItem());
-    Settle(30);
+    ASSERT_TRUE(WaitUntilIdle()) << "the selection was not handled";
     if (frame->treeCtrl->GetSelection() == frame->treeCtrl->GetRootItem()) {
         EXPECT_EQ(Editor().GetValue(), "");
         EXPECT_FALSE(Editor().IsEnabled());

@@ -117,7 +117,7 @@ TEST_F(NoteFiles, LoadWithoutANoteOnShowMakesANewNoteWithoutAsking)
     const wxString path = files / "kept.txt";
     WriteBytes(path, "kept text");
     frame->treeCtrl->Unselect();
-    Settle(30);
+    ASSERT_TRUE(WaitUntilIdle()) << "the unselection was not handled";
     answers.paths.push_back(path);
     answers.messageAnswer = wxID_NO; // would throw the text away
     Command(wxID_OPEN);

@@ -4,6 +4,8 @@
 #include "NotesTreeFixture.h"
 #include "support/EventWait.h"
 
+#include <memory>
+
 TEST_F(NotesTree, LabelsAreGivenToItemsWhenTheyAreShownAndAnsweredAlways)
 {
     store.db->Begin();
@@ -26,8 +28,15 @@ TEST_F(NotesTree, LabelsAreGivenToItemsWhenTheyAreShownAndAnsweredAlways)
     const wxTreeItemId other = tree->FindItemById(1000);
     tree->SetItemText(other, "renamed");
     EXPECT_EQ(tree->GetItemText(other), "renamed");
+    // Labels are given as the tree is drawn: drawn once the row is in view.
+    auto painted = std::make_shared<bool>(false);
+    tree->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+        *painted = true;
+        event.Skip();
+    });
     tree->EnsureVisible(other);
-    Settle(100);
+    ASSERT_TRUE(WaitFor([&] { return *painted; })) << "the tree was not drawn";
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(tree->wxTreeCtrl::GetItemText(other), "renamed") << "a new label is not overwritten";
     wxRect rect;
     const wxTreeItemId late = tree->FindItemById(500);

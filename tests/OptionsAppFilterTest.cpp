@@ -34,7 +34,7 @@ void PickProgram(COPApplicationFilter& page, const wxString& path)
     picked->SetEventObject(button);
     picked->SetString(path);
     button->GetEventHandler()->QueueEvent(picked);
-    Settle(20);
+    EXPECT_TRUE(WaitUntilIdle()) << "the pick of " << path << " was not handled";
 }
 
 void Select(COPApplicationFilter& page, std::initializer_list<long> rows)
@@ -165,13 +165,14 @@ TEST_F(ApplicationsFilterPage, EveryRowHasAnIcon)
 TEST_F(ApplicationsFilterPage, AddNewOffersTheRunningProgramsAndListsTheChosenOne)
 {
     Sleepers sleepers({"Some-Game"});
+    ASSERT_TRUE(sleepers.Started());
     const wxString game = sleepers.Path("Some-Game");
     ASSERT_TRUE(ChangeOptions([&](COptionsDlg& dialog) {
         COPApplicationFilter& page = Page(dialog);
         auto* add = dynamic_cast<CAddApplicationButton*>(page.FindWindow(COPApplicationFilter::ID_ADD));
         ASSERT_TRUE(add);
         EXPECT_TRUE(ClickAndChoose(*add, [&](wxMenu& menu) { Activate(ItemWithHelp(menu, game)); }));
-        EXPECT_EQ(Rows(page), "Some-Game");
+        EXPECT_EQ(Rows(page), Sleepers::Name("Some-Game"));
     }));
     EXPECT_EQ(SettingsFile()->Read(kKey, ""), game + "*");
 }

@@ -99,7 +99,7 @@ TEST_F(DatabasePage, TheOpenDatabaseChosenAgainDoesNothing)
     bool stillOpen = false;
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [&](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_SWITCH));
-        Settle(50);
+        EXPECT_TRUE(WaitUntilIdle()) << "the button was not handled to its end";
         stillOpen = dialog.IsModal();
     }, wxID_CANCEL));
     EXPECT_TRUE(stillOpen);
@@ -142,7 +142,7 @@ TEST_F(DatabasePage, AFailedCloneSwitchesNothingAndSaysSo)
     bool stillOpen = false;
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [&](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_CLONE));
-        Settle(50);
+        EXPECT_TRUE(WaitUntilIdle()) << "the button was not handled to its end";
         stillOpen = dialog.IsModal();
     }, wxID_CANCEL));
     EXPECT_TRUE(stillOpen);
@@ -180,7 +180,7 @@ TEST_F(DatabasePage, ADatabaseOfAnotherProgramIsOnlyChangedWhenTheUserAgrees)
     dialogs.ExpectMessage(wxID_NO);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_SWITCH));
-        WaitFor([&] { return !dialog.IsModal(); });
+        EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); })) << "the dialog did not end";
     }, wxID_CANCEL));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].Contains("Add the table")) << dialogs.messages[0];

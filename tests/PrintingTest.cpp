@@ -6,6 +6,7 @@
 #include "support/MainFrameFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ProgramRun.h"
+#include "support/XWindows.h"
 
 #include <wx/dcmemory.h>
 #include <wx/html/htmprint.h>
@@ -138,14 +139,20 @@ protected:
         frame->textCtrl->SetValue(text);
         Command(wxID_PREVIEW);
         wxPreviewFrame* preview = nullptr;
-        WaitFor([&] {
+        // Placed by the window manager first: the page is laid out for the
+        // size the preview finally has.
+        const bool shown = WaitFor([&] {
             for (wxWindow* window : wxTopLevelWindows)
                 if (auto* found = wxDynamicCast(window, wxPreviewFrame))
-                    preview = found->IsShownOnScreen() ? found : nullptr;
+                    preview = found->IsShownOnScreen() && XWindows::ShownAsItSays(*found)
+                                  ? found
+                                  : nullptr;
             return preview != nullptr;
         });
-        Settle(300);
-        return preview;
+        EXPECT_TRUE(shown) << "no preview was shown";
+        const bool laidOut = shown && WaitUntilIdle();
+        EXPECT_TRUE(!shown || laidOut) << "the preview was not laid out";
+        return laidOut ? preview : nullptr;
     }
 
     int note = 0;

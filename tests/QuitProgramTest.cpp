@@ -90,7 +90,12 @@ TEST_F(Ending, TheCloseButtonHidesOrQuitsAsConfigured)
             EXPECT_TRUE(XWindows::WaitUntil([&] { return !Box(run.Pid(), "^Tarnwick$"); }, 10));
         }
         if (c.keepsRunning) {
-            wxMilliSleep(500);
+            if (c.minimizeOnClose) {
+                EXPECT_TRUE(XWindows::WaitUntil([&] { return XWindows::IsHidden(window); }, 10))
+                    << "out of sight";
+            }
+            // It has read and handled the close (and the answer to its box).
+            EXPECT_TRUE(XWindows::ReachedProgram(window)) << "the close was not handled";
             EXPECT_TRUE(run.Running());
             EndsCleanly(run);
         } else {
@@ -176,7 +181,8 @@ TEST_F(Ending, ExitWithATextThatCannotBeStoredKeepsTheProgramAndTheText)
     Keys("Return");
     EXPECT_TRUE(run.Running());
     RefuseSaves(false);
-    XWindows::WaitUntil([&] { return IsInFront(window); }, 10);
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return IsInFront(window); }, 10))
+        << "the main window did not come back to the front";
     Keys("alt+x");
     EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
     EXPECT_TRUE(StoredText().StartsWith("still here ")) << StoredText();

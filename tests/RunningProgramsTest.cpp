@@ -45,12 +45,13 @@ wxColour CentrePixel(const wxBitmap& bitmap)
 TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
 {
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
+    ASSERT_TRUE(sleepers.Started());
     const auto programs = Platform::GetAllRunningApplication();
-    ASSERT_EQ(programs.count("aa-sleeper"), 1u);
-    EXPECT_EQ(programs.at("aa-sleeper"), sleepers.Path("aa-sleeper"));
-    EXPECT_EQ(programs.at("Zz-sleeper"), sleepers.Path("Zz-sleeper"));
-    auto zz = programs.find("Zz-sleeper");
-    auto aa = programs.find("aa-sleeper");
+    ASSERT_EQ(programs.count(Sleepers::Name("aa-sleeper")), 1u);
+    EXPECT_EQ(programs.at(Sleepers::Name("aa-sleeper")), sleepers.Path("aa-sleeper"));
+    EXPECT_EQ(programs.at(Sleepers::Name("Zz-sleeper")), sleepers.Path("Zz-sleeper"));
+    auto zz = programs.find(Sleepers::Name("Zz-sleeper"));
+    auto aa = programs.find(Sleepers::Name("aa-sleeper"));
     EXPECT_LT(std::distance(programs.begin(), zz), std::distance(programs.begin(), aa));
 }
 
@@ -142,12 +143,14 @@ protected:
             added.push_back(event.GetString());
         });
         frame->Show();
-        WaitFor([this] { return button->IsShownOnScreen(); });
+        ASSERT_TRUE(WaitFor([this] { return button->IsShownOnScreen(); }))
+            << "the button was not shown";
     }
     void TearDown() override
     {
         frame->Destroy();
-        Settle(50);
+        // Destroyed in idle time: gone before the next test shows its own.
+        EXPECT_TRUE(WaitFor([gone = frame] { return !wxTopLevelWindows.Find(gone); }));
     }
 
     // Clicks the button, runs `inMenu` on the open menu, lets the menu close.
@@ -164,6 +167,7 @@ protected:
 TEST_F(AddApplication, MenuOffersTheRunningProgramsAndSendsTheChosenPath)
 {
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
+    ASSERT_TRUE(sleepers.Started());
     ClickAndChoose([&](wxMenu& menu) {
         const wxMenuItemList& items = menu.GetMenuItems();
         ASSERT_GE(items.size(), 4u);
@@ -174,7 +178,7 @@ TEST_F(AddApplication, MenuOffersTheRunningProgramsAndSendsTheChosenPath)
             if (item->GetHelp() == sleepers.Path("aa-sleeper")) {
                 EXPECT_EQ(aa, -1) << "two instances, one item";
                 aa = index;
-                EXPECT_EQ(item->GetItemLabelText(), "aa-sleeper - " + sleepers.Path("aa-sleeper"));
+                EXPECT_EQ(item->GetItemLabelText(), Sleepers::Name("aa-sleeper") + " - " + sleepers.Path("aa-sleeper"));
                 EXPECT_TRUE(item->GetBitmap().IsOk()) << "with an icon";
             }
             if (item->GetHelp() == sleepers.Path("Zz-sleeper"))

@@ -6,6 +6,7 @@
 #include "MainFrame.h"
 #include "support/EventWait.h"
 #include "support/SearchWindowFixture.h"
+#include "support/XWindows.h"
 
 #include <wx/button.h>
 #include <wx/fdrepdlg.h>
@@ -66,7 +67,10 @@ TEST_F(SearchTyping, EnterInTheSearchBoxMakesOneStep)
     ASSERT_TRUE(WaitFor([&] { return frame->searchCtrl->GetValue() == "needle"; }));
     keys.Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return SelectedNote() == first && SelectionStart() == 4; }));
-    Settle(300); // a second step would move on to the next note
+    // Every key sent has been read and handled: a second step would have
+    // moved on to the next note.
+    ASSERT_TRUE(XWindows::ReachedThisProgram(*frame)) << "the keys were not all read";
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(SelectedNote(), first);
     EXPECT_EQ(SelectionStart(), 4);
 }
@@ -84,7 +88,7 @@ TEST_F(SearchTyping, ATermTypedIntoTheFindDialogIsFoundAndTheDialogCloses)
     ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen(); }));
     ASSERT_TRUE(FocusIn(dialog));
     keys.Text("NOTE");
-    ASSERT_TRUE(WaitFor([&] { return FindText(*dialog) == "NOTE"; }));
+    ASSERT_TRUE(WaitFor([&] { return FindText(*dialog) == "NOTE"; })) << FindText(*dialog);
     wxButton* button = FindButton(*dialog);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(WaitFor([&] { return button->IsEnabled(); }));

@@ -46,7 +46,8 @@ protected:
         Run(ID_OPEN_IN_BROWSER, text, 0, static_cast<long>(text.length()));
         if (!launches.WaitForLaunches(1))
             return "<nothing>";
-        Settle(50); // a second launch would show by now
+        // A second launch would have written its line by now.
+        EXPECT_TRUE(launches.WaitUntilFinished()) << "a launch did not end";
         return wxJoin(launches.Launched(), '\n', '\0');
     }
 

@@ -34,6 +34,19 @@ protected:
     /// screen until it is first shown.
     bool Shown(ProgramRun& run) { return IsShown(MainWindow(run.Pid())); }
     bool InFront(ProgramRun& run) { return IsInFront(MainWindow(run.Pid())); }
+    /// The tray icon's menu is shown.
+    bool MenuOpen(ProgramRun& run)
+    {
+        return RunCommand(wxString::Format("timeout 10 sh -c 'for w in $(xdotool search --onlyvisible --pid %d); do xprop -id $w _NET_WM_WINDOW_TYPE; done'",
+                                           static_cast<int>(run.Pid())))
+            .Contains("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    }
+    /// The program has read and handled every key sent before, and the
+    /// window manager has done what it asked for then (a window to show).
+    bool CaughtUp(unsigned long programWindow)
+    {
+        return XWindows::ReachedProgram(programWindow) && XWindows::WindowManagerCaughtUp();
+    }
     unsigned long WaitForTrayIcon(ProgramRun& run)
     {
         unsigned long icon = 0;
@@ -93,12 +106,12 @@ TEST_F(Resident, TheTrayMenuOpensTheWindowAndExits)
     ASSERT_NE(icon, 0u);
 
     Click(icon, 3);
-    wxMilliSleep(300); // the menu opens
-    Keys("o");         // "&Open Main Window"
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return MenuOpen(run); }, 10)) << "the menu did not open";
+    Keys("o"); // "&Open Main Window"
     EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
 
     Click(icon, 3);
-    wxMilliSleep(300);
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return MenuOpen(run); }, 10)) << "the menu did not open";
     Keys("x"); // "E&xit"
     EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
 }
@@ -123,7 +136,8 @@ TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
 {
     ASSERT_TRUE(display.StartTray());
     ProgramRun run(exe, {"--portable"});
-    WaitForTrayIcon(run);
+    const unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
     std::unique_ptr<ProgramRun> other;
     const unsigned long otherWindow = StartOtherProgram(other);
 
@@ -136,11 +150,15 @@ TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
 
     // Held down, the key repeats: still one press, one toggle.
     RunCommand("timeout 10 xdotool keydown alt+s sleep 1.5 keyup alt+s");
-    wxMilliSleep(500);
-    EXPECT_TRUE(InFront(run));
+    ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    ASSERT_TRUE(CaughtUp(icon));
+    EXPECT_TRUE(InFront(run)) << "toggled once";
     RunCommand("timeout 10 xdotool keydown alt+s sleep 1.5 keyup alt+s");
-    wxMilliSleep(500);
-    EXPECT_FALSE(Shown(run));
+    ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !Shown(run); }, 10));
+    ASSERT_TRUE(CaughtUp(icon));
+    EXPECT_FALSE(Shown(run)) << "toggled once";
 
     End(run);
     End(*other);
@@ -153,12 +171,13 @@ TEST_F(Resident, AltSDoesNothingWhileAnExcludedProgramIsInFront)
     WriteProgramSetting(dir.Path(), "/Options/HotKeyAppsFilter",
                         wxString("/usr/bin/gedit*") + otherDir.Path() + "/othertool*");
     ProgramRun run(exe, {"--portable"});
-    WaitForTrayIcon(run);
+    const unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
     std::unique_ptr<ProgramRun> other;
     const unsigned long otherWindow = StartOtherProgram(other);
 
     Keys("alt+s");
-    wxMilliSleep(1000);
+    ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
     EXPECT_FALSE(Shown(run));
     EXPECT_TRUE(IsInFront(otherWindow));
     End(run);

@@ -147,13 +147,13 @@ TEST_F(Visibility, HideAndQuitWaitWhileAModalDialogIsOpen)
     });
     EXPECT_TRUE(WaitFor([&] { return shownInside; }));
     EXPECT_FALSE(closed) << "the close was vetoed";
-    Settle(100);
+    ASSERT_TRUE(WaitUntilIdle()) << "the quit was not handled to its end";
     EXPECT_EQ(theMainFrame, &f);
 
     f.isModalDialogShown = true; // a command's box
     f.HideToTray();
     f.Quit(false);
-    Settle(100);
+    ASSERT_TRUE(WaitUntilIdle()) << "the quit was not handled to its end";
     EXPECT_TRUE(f.IsShown() && !f.IsIconized());
     f.isModalDialogShown = false;
     f.UnregisterMainHotKey();
@@ -169,7 +169,7 @@ TEST_F(Visibility, ExitAsksWhenConfiguredAndCancelKeepsTheProgram)
         EXPECT_EQ(boxes.messages[0], "Quit program?");
         EXPECT_TRUE(boxes.guarded[0]) << "the modal guard is up during the box";
     }
-    Settle(100);
+    ASSERT_TRUE(WaitUntilIdle()) << "the cancelled exit was not handled to its end";
     EXPECT_EQ(theMainFrame, &f);
     EXPECT_FALSE(f.isModalDialogShown);
     {
@@ -191,7 +191,7 @@ TEST_F(Visibility, AFailedSaveStopsExitAndCloseAndKeepsTheText)
     Type("not lost ");
     f.Quit(false);
     EXPECT_FALSE(f.Close()) << "vetoed: the window stays";
-    Settle(200);
+    ASSERT_TRUE(WaitUntilIdle()) << "the vetoed close was not handled to its end";
     ASSERT_EQ(theMainFrame, &f);
     EXPECT_TRUE(f.textCtrl->GetValue().StartsWith("not lost "));
     EXPECT_TRUE(f.textCtrl->IsModified());
@@ -226,7 +226,7 @@ TEST_F(Visibility, AForcedQuitKeepsTextItCannotStoreAndTheNextStartNamesIt)
         EXPECT_TRUE(boxes.messages[0].Contains(kept[0])) << boxes.messages[0];
         EXPECT_TRUE(boxes.guarded[0]);
         Restart();
-        Settle(200);
+        ASSERT_TRUE(WaitUntilIdle()) << "the restart was not handled to its end";
         EXPECT_EQ(boxes.messages.size(), 1u) << "said once";
     }
 }
@@ -306,10 +306,18 @@ TEST(ClipboardListener, ReportsNewClipboardContentsUntilStopped)
         listener.Stop();
         EXPECT_FALSE(listener.IsListening());
     }
-    Settle(100);
+    ASSERT_TRUE(WaitUntilIdle());
     const int stopped = changes;
+    // A listener still listening hears the change: by then the stopped one
+    // would have heard it too (both hear it from the same filter).
+    wxEvtHandler witnessSink;
+    int witnessed = 0;
+    witnessSink.Bind(wxEVT_CLIPBOARD_CONTENT_CHANGED, [&](wxCommandEvent&) { ++witnessed; });
+    Platform::ClipboardListener witness;
+    ASSERT_TRUE(witness.Start(&witnessSink));
     copy("three");
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] { return witnessed >= 1; })) << "the change was not announced";
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(changes, stopped);
 }
 

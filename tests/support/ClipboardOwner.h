@@ -18,7 +18,7 @@ public:
     /// Answers requests until someone has asked which formats are on offer
     /// and then asked nothing more for a while (a listener may ask once per
     /// format it accepts); false when nobody asked within `seconds`.
-    bool WaitUntilLookedAt(double seconds);
+    [[nodiscard]] bool WaitUntilLookedAt(double seconds);
 
 private:
     void Answer(void* request);

@@ -38,5 +38,5 @@ bool WaitUntilIdle(int ms)
 {
     // Asked of the main context itself: the application's Pending() answers
     // false while no event loop runs, as in the tests.
-    return WaitFor([] { return !g_main_context_pending(nullptr); }, ms);
+    return WaitFor([] { return !g_main_context_pending(nullptr) && !wxTheApp->HasPendingEvents(); }, ms);
 }

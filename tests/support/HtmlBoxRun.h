@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Utility/HtmlBox.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 #include <wx/html/htmlcell.h>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace HtmlBoxRun
 {
@@ -32,6 +34,28 @@ public:
 private:
     ShowHtmlBox& m_box;
 };
+
+/// The box is sized to show its whole page and the screen shows it where it
+/// says: a click sent to a link lands on it. (Where the window manager puts
+/// it is its own affair.)
+inline bool StandsFitted(const ShowHtmlBox& box)
+{
+    return box.IsShownOnScreen() && box.GetPosition().x > -1000 &&
+           box.htmlWindow->GetClientSize() == box.htmlWindow->GetVirtualSize() &&
+           XWindows::ShownAsItSays(box);
+}
+
+/// What StandsFitted looks at, for a failure's message.
+inline std::string Placement(const ShowHtmlBox& box)
+{
+    const wxRect rect = box.GetRect();
+    const wxSize client = box.htmlWindow->GetClientSize();
+    const wxSize page = box.htmlWindow->GetVirtualSize();
+    return wxString::Format("box at %d,%d %dx%d, page %dx%d in %dx%d, shown as it says: %d", rect.x,
+                            rect.y, rect.width, rect.height, page.x, page.y, client.x, client.y,
+                            XWindows::ShownAsItSays(box))
+        .ToStdString();
+}
 
 /// Shows `box` modally; `script` runs once its loop runs. ShowModal's result.
 inline int Show(ShowHtmlBox& box, const Script& script)

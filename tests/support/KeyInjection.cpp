@@ -2,6 +2,8 @@
 
 #include "support/EventWait.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/arrstr.h>
 #include <wx/toplevel.h>
 
@@ -53,8 +55,11 @@ void PressKeysIn(wxTopLevelWindow& window, const wxString& keys)
     GtkWidget* toplevel = window.GetHandle();
     // The toolkit shows a new window once the window manager has answered;
     // GTK gives keys only to a window on the screen.
-    WaitFor([toplevel] { return toplevel && gtk_widget_get_mapped(toplevel); });
-    if (keyval == GDK_KEY_VoidSymbol || !toplevel || !gtk_widget_get_window(toplevel))
+    if (!WaitFor([toplevel] { return toplevel && gtk_widget_get_mapped(toplevel); })) {
+        ADD_FAILURE() << "the window for the key " << keys << " was not shown";
+        return;
+    }
+    if (keyval == GDK_KEY_VoidSymbol || !gtk_widget_get_window(toplevel))
         return;
     Send(toplevel, GDK_KEY_PRESS, keyval, state);
     Send(toplevel, GDK_KEY_RELEASE, keyval, state);

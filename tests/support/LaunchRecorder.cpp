@@ -2,10 +2,14 @@
 
 #include "support/EventWait.h"
 
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 
 LaunchRecorder::LaunchRecorder()
@@ -37,4 +41,33 @@ wxArrayString LaunchRecorder::Launched() const
 bool LaunchRecorder::WaitForLaunches(size_t count) const
 {
     return WaitFor([&] { return Launched().size() >= count; }, 10000);
+}
+
+namespace
+{
+/// Some process runs `script` (a shell running it names it in its arguments).
+bool Runs(const wxString& script)
+{
+    wxDir proc("/proc");
+    wxString entry;
+    const std::string wanted(script.utf8_str());
+    for (bool more = proc.GetFirst(&entry, wxEmptyString, wxDIR_DIRS); more;
+         more = proc.GetNext(&entry)) {
+        long pid = 0;
+        if (!entry.ToLong(&pid))
+            continue;
+        std::ifstream cmdline(("/proc/" + entry + "/cmdline").ToStdString(), std::ios::binary);
+        const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                               std::istreambuf_iterator<char>());
+        if (args.find(wanted) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool LaunchRecorder::WaitUntilFinished() const
+{
+    const wxString script = bin / "xdg-open";
+    return WaitUntilIdle() && WaitFor([&] { return !Runs(script); }, 10000);
 }

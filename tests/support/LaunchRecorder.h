@@ -16,7 +16,10 @@ public:
     /// The argument of each launch so far, in order.
     wxArrayString Launched() const;
     /// Waits (processing events) until `count` launches were recorded.
-    bool WaitForLaunches(size_t count) const;
+    [[nodiscard]] bool WaitForLaunches(size_t count) const;
+    /// Waits until the program handled what it queued and no launch is
+    /// still writing its line: then Launched() holds every launch made.
+    [[nodiscard]] bool WaitUntilFinished() const;
 
 private:
     TempDir bin{"xdg-open"};

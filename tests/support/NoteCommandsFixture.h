@@ -36,14 +36,15 @@ protected:
     static constexpr const char* kTemplateName = "Fresh 2024-03-15";
 
     /// Sends the command `id` to the frame as its menu, toolbar or key would;
-    /// `settle`: then lets pending events be handled.
+    /// `settle`: then waits until what it queued has been handled.
     void Command(int id, bool settle = true)
     {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(event);
-        if (settle)
-            Settle(20);
+        if (settle) {
+            EXPECT_TRUE(WaitUntilIdle()) << "the command " << id << " was not handled to its end";
+        }
     }
 
     /// Works every dialog of the test; one that no test step expects is a

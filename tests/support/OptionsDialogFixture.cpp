@@ -76,8 +76,9 @@ void OptionsDialogFixture::ShowPage(COptionsDlg& dialog, const wxString& label)
     // As a user would see it: shown and laid out before anything on it is used.
     auto* data = dynamic_cast<COptionsDlg::wxOPTreeItemData*>(dialog.pageTree->GetItemData(item));
     ASSERT_TRUE(data);
-    WaitFor([data] { return data->page->IsShownOnScreen(); });
-    Settle(50);
+    ASSERT_TRUE(WaitFor([data] { return data->page->IsShownOnScreen(); }))
+        << "the page " << label << " was not shown";
+    ASSERT_TRUE(WaitUntilIdle()) << "the page " << label << " was not laid out";
 }
 
 void OptionsDialogFixture::Press(wxWindow* button)

@@ -22,9 +22,9 @@ protected:
     /// Runs the main window's `command` (Options, Backup options, ...); once
     /// its dialog shows modally, runs `steps` on it, then presses `button`
     /// unless the steps ended the dialog themselves. True when the steps ran.
-    bool RunOptions(int command, const Steps& steps, int button);
+    [[nodiscard]] bool RunOptions(int command, const Steps& steps, int button);
     /// The Options command, steps, then OK.
-    bool ChangeOptions(const Steps& steps) { return RunOptions(wxID_PREFERENCES, steps, wxID_OK); }
+    [[nodiscard]] bool ChangeOptions(const Steps& steps) { return RunOptions(wxID_PREFERENCES, steps, wxID_OK); }
 
     /// Shows the page called `label`, as a click in the page tree does.
     static void ShowPage(COptionsDlg& dialog, const wxString& label);

@@ -26,8 +26,10 @@ bool ClickAndChoose(CAddApplicationButton& button, const std::function<void(wxMe
     click.SetEventObject(&button);
     button.ProcessWindowEvent(click); // returns once the menu has closed
     poll.Stop();
-    Settle(100);
-    return ran;
+    // The button sends the choice as a queued event once the menu closed.
+    const bool handled = WaitUntilIdle();
+    EXPECT_TRUE(handled) << "the menu's choice was not handled";
+    return ran && handled;
 }
 
 void Activate(wxMenuItem* item)

@@ -12,7 +12,7 @@ class wxMenuItem;
 
 /// Clicks `button`; while its menu is open runs `inMenu`, then closes the
 /// menu. False when no menu opened.
-bool ClickAndChoose(CAddApplicationButton& button, const std::function<void(wxMenu&)>& inMenu);
+[[nodiscard]] bool ClickAndChoose(CAddApplicationButton& button, const std::function<void(wxMenu&)>& inMenu);
 /// Activates a menu item as a click on it does.
 void Activate(wxMenuItem* item);
 /// The item whose help text is `help`; null when there is none.

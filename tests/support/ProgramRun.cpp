@@ -104,7 +104,7 @@ ProgramRun::~ProgramRun()
 {
     if (Running()) {
         kill(m_pid, SIGKILL);
-        WaitForExit(5);
+        (void)WaitForExit(5); // collected if it ends in time; nothing else to do
     }
     wxRemoveFile(m_outputFile);
 }

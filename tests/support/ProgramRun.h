@@ -30,11 +30,11 @@ public:
     ~ProgramRun(); ///< kills the program if it still runs
 
     /// Waits until the program shows a window; false after `seconds`.
-    bool WaitForWindow(double seconds = 20);
+    [[nodiscard]] bool WaitForWindow(double seconds = 20);
     /// Sends a signal to the program.
     void Signal(int sig);
     /// Waits for the end; the exit code, or -1000 - signal, or -1 on time-out.
-    int WaitForExit(double seconds = 10);
+    [[nodiscard]] int WaitForExit(double seconds = 10);
     bool Running();
 
     wxString Output() const; ///< standard output and standard error so far

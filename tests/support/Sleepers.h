@@ -1,5 +1,6 @@
 // Running programs for tests that look at the process list: copies of
-// `sleep` under names of the test's choosing.
+// `sleep` under names of the test's choosing, made unique to the test's
+// process (the list is the machine's: other tests run their own at once).
 #pragma once
 
 #include "Platform/RunningPrograms.h"
@@ -7,20 +8,22 @@
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
-/// Copies of `sleep` under the names given, each running until destroyed.
+/// Copies of `sleep` under the names given (see Name), each running until destroyed.
 class Sleepers
 {
 public:
     explicit Sleepers(const std::vector<wxString>& names)
     {
         for (const wxString& name : names) {
-            const wxString exe = dir / name;
+            const wxString exe = Path(name);
             if (!wxFileExists(exe)) {
                 wxCopyFile("/bin/sleep", exe);
                 wxFileName(exe).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE);
@@ -30,17 +33,27 @@ public:
         }
         // Running once /proc shows each as its own program: a child that
         // has not started its program yet still shows the test's.
-        WaitFor([&] {
+        started = WaitFor([&] {
             for (size_t i = 0; i < runs.size(); ++i)
                 if (Platform::GetProcessExePath(runs[i]->Pid()) != exes[i])
                     return false;
             return true;
         });
+        if (!started)
+            ADD_FAILURE() << "the sleepers did not run as their own programs in time";
     }
-    wxString Path(const wxString& name) const { return dir / name; }
+    /// The program's name for the `name` given: `name`-<the test's process id>.
+    static wxString Name(const wxString& name)
+    {
+        return name + wxString::Format("-%ld", static_cast<long>(getpid()));
+    }
+    wxString Path(const wxString& name) const { return dir / Name(name); }
+    /// Each runs as its own program (a failure of the test is reported if not).
+    bool Started() const { return started; }
 
     TempDir dir{"sleepers"};
     std::vector<std::unique_ptr<ProgramRun>> runs;
     std::vector<wxString> exes;
+    bool started = false;
 };
 

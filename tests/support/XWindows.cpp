@@ -53,8 +53,7 @@ unsigned long FindWindow(pid_t pid, const wxString& title, bool onlyVisible)
 unsigned long WaitForWindow(pid_t pid, const wxString& title, double seconds)
 {
     unsigned long id = 0;
-    WaitUntil([&] { return (id = FindWindow(pid, title)) != 0; }, seconds);
-    return id;
+    return WaitUntil([&] { return (id = FindWindow(pid, title)) != 0; }, seconds) ? id : 0;
 }
 
 wxString Title(unsigned long window)
@@ -91,6 +90,26 @@ void PressKeys(unsigned long window, const wxString& keys)
     RunCommand(wxString::Format("timeout 10 xdotool windowactivate --sync %lu key --clearmodifiers %s 2>/dev/null",
                                 window, keys));
 }
+namespace
+{
+/// Reads the events of `display` until one is `wanted`; false after `seconds`.
+bool WaitForEvent(Display* display, const std::function<bool(const XEvent&)>& wanted,
+                  double seconds)
+{
+    return WaitUntil(
+        [&] {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (wanted(event))
+                    return true;
+            }
+            return false;
+        },
+        seconds);
+}
+} // namespace
+
 bool ReachedProgram(unsigned long window, double seconds)
 {
     // Opened on DISPLAY as it is now, which may be a private display.
@@ -114,17 +133,12 @@ bool ReachedProgram(unsigned long window, double seconds)
     event.xclient.data.l[2] = window;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
-    const bool answered = WaitUntil(
-        [&] {
-            while (XPending(display)) {
-                XEvent reply;
-                XNextEvent(display, &reply);
-                if (reply.type == ClientMessage && reply.xclient.message_type == protocols &&
-                    static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
-                    reply.xclient.data.l[1] == stamp)
-                    return true;
-            }
-            return false;
+    const bool answered = WaitForEvent(
+        display,
+        [&](const XEvent& reply) {
+            return reply.type == ClientMessage && reply.xclient.message_type == protocols &&
+                   static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
+                   reply.xclient.data.l[1] == stamp;
         },
         seconds);
     XCloseDisplay(display);
@@ -210,5 +224,48 @@ bool LetGoByWindowManager(const wxWindow& topLevel)
     const std::vector<long> frame = Property(topLevel, "_NET_FRAME_EXTENTS");
     return ManagedState(topLevel) != 1 &&
            std::all_of(frame.begin(), frame.end(), [](long width) { return width == 0; });
+}
+
+bool ReachedThisProgram(const wxWindow& topLevel, double seconds)
+{
+    GdkWindow* window = gtk_widget_get_window(topLevel.GetHandle());
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return false;
+    XFlush(GDK_WINDOW_XDISPLAY(window)); // what this program sent is on its way first
+    return ReachedProgram(GDK_WINDOW_XID(window), seconds);
+}
+
+bool WindowManagerCaughtUp(double seconds)
+{
+    // Opened on DISPLAY as it is now, which may be a private display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    // A window of our own, never shown: the window manager answers the
+    // request for its frame by setting a property on it, in turn with the
+    // requests before it.
+    XSetWindowAttributes attributes = {};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe = XCreateWindow(display, root, 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWEventMask, &attributes);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = probe;
+    event.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    event.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    const bool answered = WaitForEvent(
+        display,
+        [&](const XEvent& reply) {
+            return reply.type == PropertyNotify && reply.xproperty.window == probe &&
+                   reply.xproperty.atom == extents;
+        },
+        seconds);
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return answered;
 }
 } // namespace XWindows

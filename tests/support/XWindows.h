@@ -13,13 +13,13 @@ namespace XWindows
 {
 /// Calls `condition` until it holds or `seconds` pass; between the calls the
 /// test process's own events are handled. False on time-out.
-bool WaitUntil(const std::function<bool()>& condition, double seconds = 20);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, double seconds = 20);
 
 /// The first window of `pid` whose title matches the regular expression
 /// `title` (any title when empty); 0 when there is none.
 unsigned long FindWindow(pid_t pid, const wxString& title = wxString(), bool onlyVisible = true);
 /// Waits for such a window; 0 on time-out.
-unsigned long WaitForWindow(pid_t pid, const wxString& title, double seconds = 20);
+[[nodiscard]] unsigned long WaitForWindow(pid_t pid, const wxString& title, double seconds = 20);
 
 wxString Title(unsigned long window);
 unsigned long ActiveWindow();
@@ -31,7 +31,14 @@ void PressKeys(unsigned long window, const wxString& keys);
 /// Pings the program of `window` through its X connection and waits for its
 /// answer: then it has read every key and click sent before. False after
 /// `seconds`.
-bool ReachedProgram(unsigned long window, double seconds = 20);
+[[nodiscard]] bool ReachedProgram(unsigned long window, double seconds = 20);
+/// Pings this program through the X connection of `topLevel`: then it has
+/// read every key and click sent to it before. False after `seconds`.
+[[nodiscard]] bool ReachedThisProgram(const wxWindow& topLevel, double seconds = 20);
+/// Asks the window manager something it answers in turn with what it was
+/// asked before (a window's frame): then it has handled every request sent
+/// before, a window to show or hide, say. False after `seconds`.
+[[nodiscard]] bool WindowManagerCaughtUp(double seconds = 20);
 /// Asks the window manager to close `window`, as its close button does.
 void Close(unsigned long window);
 
