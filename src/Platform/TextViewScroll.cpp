@@ -512,7 +512,8 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
     StopKeepingRange(view); // the view sets its range anew for the new text
     SetTextWithSoftBreaks(ctrl, text);
-    LayOutShortText(view);
+    if (!LayOutShortText(view))
+        LayOutFirstScreens(view);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
