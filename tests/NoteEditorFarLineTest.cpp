@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; });
+        EXPECT_TRUE(WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; }));
     }
 
     GtkTextView* View() const
@@ -120,7 +120,8 @@ TEST_F(NoteEditorFarLine, ShownBeforeTheLinesAboveAreLaidOutWhereAWholeLayoutSho
         };
         // Where a view that has laid out the whole text shows it.
         editor->ChangeValue(text);
-        ASSERT_TRUE(WaitUntilIdle(60000));
+        // The view lays out the rest in idle moments of the toolkit's loop.
+        ASSERT_TRUE(WaitFor([] { return !g_main_context_pending(nullptr); }, 60000));
 
         ASSERT_TRUE(IsLaidOut(kLines / 2));
         scroll();

@@ -11,6 +11,8 @@
 
 #include <wx/config.h>
 
+#include <glib.h>
+
 class NoteExchange : public MainFrameFixture
 {
 protected:
@@ -97,7 +99,8 @@ TEST_F(NoteExchange, ALargeNoteLeftFarDownComesBackThereWithItsCaret)
     SelectNote(a);
     EXPECT_EQ(Caret(), caret);
     EXPECT_TRUE(FirstLineIs(30000)) << Editor().GetFirstVisibleLine();
-    ASSERT_TRUE(WaitUntilIdle(30000));
+    // Until the view has laid out the rest, in idle moments of the toolkit's loop.
+    ASSERT_TRUE(WaitFor([] { return !g_main_context_pending(nullptr); }, 30000));
     EXPECT_EQ(Editor().GetFirstVisibleLine(), 30000) << "moved while the rest was laid out";
 }
 

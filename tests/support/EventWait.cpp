@@ -4,8 +4,6 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
-#include <glib.h>
-
 namespace
 {
 void ProcessOnce()
@@ -36,7 +34,5 @@ void Settle(int ms)
 
 bool WaitUntilIdle(int ms)
 {
-    // Asked of the main context itself: the application's Pending() answers
-    // false while no event loop runs, as in the tests.
-    return WaitFor([] { return !g_main_context_pending(nullptr) && !wxTheApp->HasPendingEvents(); }, ms);
+    return WaitFor([] { return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents(); }, ms);
 }
