@@ -6,6 +6,7 @@
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
@@ -55,6 +56,12 @@ protected:
                                    wxDefaultSize, wxTE_MULTILINE | wxTE_PROCESS_TAB);
         frame->Show();
         EXPECT_TRUE(WaitFor([this] { return XWindows::ShownAsItSays(*frame) && editor->IsShownOnScreen(); }));
+        // Shown is not yet laid out: the view knows its width, and so where
+        // its lines go, only once the toolkit has given it its place.
+        EXPECT_TRUE(WaitFor([this] {
+            GtkWidget* view = GTK_WIDGET(editor->GetHandle());
+            return gtk_widget_get_allocated_width(view) > 1 && gtk_widget_get_allocated_height(view) > 1;
+        })) << "the editor was given no place in its window";
     }
     void TearDown() override
     {

@@ -59,10 +59,11 @@ struct RememberedWindow
         frame->Show();
         // On screen, and put back where it was if the window manager placed
         // it elsewhere.
-        if (awaitPlacement)
-            WaitFor([this] {
+        if (awaitPlacement) {
+            EXPECT_TRUE(WaitFor([this] {
                 return XWindows::PlacedByWindowManager(*frame) && !helper->IsAwaitingPlacement();
-            });
+            })) << "the window was not placed";
+        }
     }
     ~RememberedWindow()
     {
@@ -72,12 +73,15 @@ struct RememberedWindow
         // window of the process would come out a few pixels larger.
         if (frame->IsMaximized()) {
             frame->Maximize(false);
-            WaitFor([this] { return !frame->IsMaximized() && RestsAt(helper->GetNormalRect()); });
+            EXPECT_TRUE(WaitFor(
+                [this] { return !frame->IsMaximized() && RestsAt(helper->GetNormalRect()); }))
+                << "the window did not come back to its normal size";
         }
         frame->PopEventHandler(true);
         frame->Destroy();
         // Deleted in idle time, before the next window of the test is made.
-        WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; });
+        EXPECT_TRUE(WaitFor([this] { return wxTopLevelWindows.Find(frame) == nullptr; }))
+            << "the window was not deleted";
     }
     bool NormalRectIs(const wxRect& r) const { return helper->GetNormalRect() == r; }
     /// The window is at `r` as the window manager shows it, and said so last.

@@ -25,6 +25,7 @@
 // (about 80 ms at 100,000 notes) for every step.
 #include "Core/MyDataProvider.h"
 
+#include <wx/intl.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
@@ -32,7 +33,8 @@
 
 namespace
 {
-const char* const kShiftFailure = "Can't move the notes after a deleted note.\n Error (%d): %s";
+const char* const kShiftFailure =
+    wxTRANSLATE("Can't move the notes after a deleted note.\n Error (%d): %s");
 // What one step may spend, and the pause between steps that lets the
 // window's events in.
 const long kShiftStepMs = 40;
