@@ -11,6 +11,8 @@
 
 #include <wx/config.h>
 
+#include <glib.h>
+
 class NoteExchange : public MainFrameFixture
 {
 protected:
@@ -80,6 +82,26 @@ TEST_F(NoteExchange, ScrollingWithoutTypingIsRememberedAndWritesNothing)
     SelectNote(a);
     EXPECT_TRUE(FirstLineIs(77)) << Editor().GetFirstVisibleLine();
     EXPECT_EQ(StoredModified(a), modifiedBefore);
+}
+
+TEST_F(NoteExchange, ALargeNoteLeftFarDownComesBackThereWithItsCaret)
+{
+    const int a = AddNote("A", NumberedLines(40000, "a line of a large note"));
+    const int b = AddNote("B", "short");
+    OpenFrame();
+    SelectNote(a);
+    const long caret = Editor().XYToPosition(3, 30000) + 1;
+    Editor().SetSelection(caret - 1, caret - 1);
+    Type("x");
+    Editor().LineScroll(30000, 0);
+    ASSERT_TRUE(FirstLineIs(30000));
+    SelectNote(b);
+    SelectNote(a);
+    EXPECT_EQ(Caret(), caret);
+    EXPECT_TRUE(FirstLineIs(30000)) << Editor().GetFirstVisibleLine();
+    // Until the view has laid out the rest, in idle moments of the toolkit's loop.
+    ASSERT_TRUE(WaitFor([] { return !g_main_context_pending(nullptr); }, 30000));
+    EXPECT_EQ(Editor().GetFirstVisibleLine(), 30000) << "moved while the rest was laid out";
 }
 
 TEST_F(NoteExchange, AfterRestartTheLastNoteIsSelectedAndOpensAtItsCaret)

@@ -1,11 +1,16 @@
 // Switching between two notes in the real main window: the typed note is
 // stored, the other one loaded and put back at its scroll position. Measured
-// for two notes of 5 MB in lines, two of 5 MB on one line each and two of 1 KB.
+// for two notes of 5 MB in lines left at line 30,000 (the caret there too),
+// two of 5 MB on one line each and two of 1 KB, beside the floor: the bare
+// read and write of a 5 MB note in the store and the bare set of its text
+// into a GTK text buffer of a shown view.
 //
 // "switch": the selection change itself (store, load, caret, scroll request).
 // "shown": the same until the view has carried out the scroll on its layout
-// and the position has held for a few frames; for a long text this waits
-// until the view has laid out the text above the remembered line.
+// and the position has held for a few frames. For the second after that the
+// first visible line is watched: it must stay where the note was left.
+//
+// Usage: tarnwick_switch_bench [folder] [far|small|line]... (default: all)
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
@@ -18,10 +23,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <string>
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <vector>
 
 namespace
@@ -65,9 +72,10 @@ void ProcessEventsUntil(const std::function<bool()>& done)
 }
 
 // Runs the toolkit's loop one event source at a time until `done` holds and
-// then for `afterSeconds` more; returns the longest single step in ms: how
-// long a key press could have waited.
-double LongestStepUntil(const std::function<bool()>& done, double afterSeconds)
+// then for `afterSeconds` more, calling `after` at every step then; returns
+// the longest single step in ms: how long a key press could have waited.
+double LongestStepUntil(const std::function<bool()>& done, double afterSeconds,
+                        const std::function<void()>& after = {})
 {
     using Clock = std::chrono::steady_clock;
     double longest = 0;
@@ -78,6 +86,8 @@ double LongestStepUntil(const std::function<bool()>& done, double afterSeconds)
         if (doneAt != Clock::time_point{} &&
             std::chrono::duration<double>(Clock::now() - doneAt).count() > afterSeconds)
             break;
+        if (doneAt != Clock::time_point{} && after)
+            after();
         const Clock::time_point start = Clock::now();
         const bool worked = g_main_context_iteration(nullptr, FALSE);
         longest = std::max(longest,
@@ -91,6 +101,7 @@ double LongestStepUntil(const std::function<bool()>& done, double afterSeconds)
 struct Figures
 {
     std::vector<double> switchMs, shownMs, blockMs;
+    int moved = 0; // switches after which the view left the remembered line
 };
 
 double Median(std::vector<double> values)
@@ -105,13 +116,16 @@ double Worst(const std::vector<double>& values)
 }
 
 // Alternates between notes `a` and `b`, typing one character into the note
-// being left and coming back to each at the line it was left at.
+// being left and coming back to each at the line it was left at, where the
+// caret is too.
 Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
 {
     CMyTWTreeCtrl& tree = *frame.treeCtrl;
     Figures figures;
     for (int id : {a, b}) { // each note once, scrolled to `line`
         tree.SelectItem(tree.FindItemById(id));
+        const long caret = frame.textCtrl->XYToPosition(0, line);
+        frame.textCtrl->SetSelection(caret, caret); // without the toolkit's own scroll
         frame.textCtrl->LineScroll(line, 0);
         ProcessEventsUntil([&] { return !frame.textCtrl->IsScrollPending(); });
     }
@@ -127,11 +141,17 @@ Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
             switchSeconds = BenchSupport::Seconds([&] { tree.SelectItem(item); });
             LongestStepUntil([&] { return !frame.textCtrl->IsScrollPending(); }, 0);
         });
-        figures.blockMs.push_back(
-            LongestStepUntil([&] { return !frame.textCtrl->IsScrollPending(); }, 1.0));
-        if (frame.textCtrl->GetFirstVisibleLine() != line)
-            fprintf(stderr, "note %d came back at line %d, not %d\n", target,
+        int seen = line;
+        figures.blockMs.push_back(LongestStepUntil(
+            [&] { return !frame.textCtrl->IsScrollPending(); }, 1.0, [&] {
+                if (seen == line)
+                    seen = frame.textCtrl->GetFirstVisibleLine();
+            }));
+        if (seen != line || frame.textCtrl->GetFirstVisibleLine() != line) {
+            ++figures.moved;
+            fprintf(stderr, "note %d came back at line %d (now %d), not %d\n", target, seen,
                     frame.textCtrl->GetFirstVisibleLine(), line);
+        }
         figures.switchMs.push_back(switchSeconds * 1000);
         figures.shownMs.push_back(shownSeconds * 1000);
     }
@@ -141,10 +161,55 @@ Figures Measure(MainFrame& frame, int a, int b, int rounds, int line)
 void Report(const char* what, const Figures& f, double goalMs)
 {
     printf("%-23s switch: median %7.2f ms, worst %7.2f ms | shown: median %7.2f ms, worst %7.2f "
-           "ms | longest block up to 1 s after: median %7.2f ms, worst %7.2f ms | goal %.0f ms for "
-           "the switch\n",
+           "ms | longest block up to 1 s after: median %7.2f ms, worst %7.2f ms | moved %d of %zu "
+           "| goal %.0f ms shown\n",
            what, Median(f.switchMs), Worst(f.switchMs), Median(f.shownMs), Worst(f.shownMs),
-           Median(f.blockMs), Worst(f.blockMs), goalMs);
+           Median(f.blockMs), Worst(f.blockMs), f.moved, f.shownMs.size(), goalMs);
+}
+
+// The floor of a 5 MB switch: what the store and GTK take at the least.
+void ReportFloor(const wxString& dbPath, int id, int rounds)
+{
+    std::vector<double> readMs, writeMs, setMs;
+    MyDataProvider store;
+    store.Open(dbPath, wxString());
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 700, 600);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(view), GTK_WRAP_WORD_CHAR);
+    gtk_container_add(GTK_CONTAINER(scrolled), view);
+    gtk_container_add(GTK_CONTAINER(window), scrolled);
+    gtk_widget_show_all(window);
+    ProcessEventsUntil([&] { return gtk_widget_get_mapped(view) != FALSE; });
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    for (int i = 0; i < rounds; ++i) {
+        wxString text;
+        int pos = 0;
+        readMs.push_back(1000 * BenchSupport::Seconds([&] { store.LoadNote(id, text, pos); }));
+        writeMs.push_back(1000 * BenchSupport::Seconds(
+                                     [&] { store.SaveNote(id, text, pos, wxDateTime::Now()); }));
+        // Replacing a text of the same size, as a switch does.
+        const wxString shown = i % 2 ? text.Upper() : text;
+        const wxScopedCharBuffer utf8 = shown.utf8_str();
+        setMs.push_back(1000 * BenchSupport::Seconds([&] {
+            gtk_text_buffer_set_text(buffer, utf8.data(), static_cast<gint>(utf8.length()));
+        }));
+    }
+    gtk_widget_destroy(window);
+    printf("floor, 5 MB of lines      read: median %7.2f ms | write: median %7.2f ms | GTK buffer "
+           "set: median %7.2f ms\n",
+           Median(readMs), Median(writeMs), Median(setMs));
+}
+
+bool Wanted(int argc, char** argv, const char* name)
+{
+    if (argc <= 2)
+        return true;
+    for (int i = 2; i < argc; ++i)
+        if (strcmp(argv[i], name) == 0)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -179,9 +244,14 @@ int main(int argc, char** argv)
                   wxDEFAULT_FRAME_STYLE);
     ProcessEventsUntil([&] { return frame->IsShownOnScreen(); });
 
-    Report("two notes of 5 MB", Measure(*frame, big1, big2, 10, 30000), 150);
-    Report("two notes of 1 KB", Measure(*frame, small1, small2, 200, 0), 5); // they fit the view
-    Report("two 5 MB one-line notes", Measure(*frame, line1, line2, 6, 0), 2000);
+    if (Wanted(argc, argv, "far")) {
+        ReportFloor(app.dbPath, big1, 5);
+        Report("5 MB at line 30,000", Measure(*frame, big1, big2, 10, 30000), 500);
+    }
+    if (Wanted(argc, argv, "small"))
+        Report("two notes of 1 KB", Measure(*frame, small1, small2, 200, 0), 20); // fit the view
+    if (Wanted(argc, argv, "line"))
+        Report("two 5 MB one-line notes", Measure(*frame, line1, line2, 6, 0), 500);
     printf("resident memory after all: %ld MiB\n", ResidentMiB());
 
     frame->Quit(true);

@@ -39,4 +39,18 @@ bool LayOutShortText(GtkTextView* view)
     gtk_text_layout_validate(layout, G_MAXINT);
     return gtk_text_layout_is_valid(layout);
 }
+
+void LayOutFirstScreens(GtkTextView* view)
+{
+    if (!view || !gtk_widget_get_realized(GTK_WIDGET(view)))
+        return;
+    GtkTextLayout* layout = LayoutOf(view);
+    if (!layout)
+        return;
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter start;
+    gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(view), &start);
+    gtk_text_layout_validate_yrange(layout, &start, 0, kScreensLaidOutFirst * visible.height);
+}
 } // namespace Platform

@@ -20,6 +20,15 @@
 // shown. From then on the view keeps its top line in place while it lays out
 // the rest. Until then FirstVisibleLine reports the target. Whatever the
 // user does in the view meanwhile (a key, a click, the wheel) ends the wait.
+//
+// A target far down is not left to wait for the layout of everything above
+// it (about 30 microseconds a line): the view is asked to lay out the lines
+// around it first, its own scroll to a mark does that, and the target is put
+// in place from there. The lines above it are laid out later; the view keeps
+// its top line in place meanwhile by moving its scroll position down by what
+// they add, which its scroll range (only what is laid out) would cut short.
+// So the range is kept a little longer than the text until the view has laid
+// out all of it.
 
 namespace Platform
 {
@@ -43,14 +52,32 @@ struct PendingScroll
     int knownTopLine = 0; // where the view was when a position was asked for
     int frames = 0;  // frames since it was asked for
     int holding = 0; // frames in a row the target has held
+    bool laidOutFirst = false; // the view lays out around the target first
     guint tick = 0;
+};
+
+// While the view lays out the text above its top line.
+struct RangeKeeper
+{
+    double realUpper = 0; // the end of the scroll range the view set
+    double keptUpper = -1; // what it was lengthened to; -1: not kept
+    guint idle = 0;       // runs once the view has laid out its whole text
 };
 
 const int kFramesBeforeFirstTry = 2; // the view lays out around the target first
 const int kFramesToHold = 3;
 const int kMostFrames = 300; // about five seconds: then it is given up
+// Targets from this line on are laid out around first (the lines above a
+// nearer one take the view a few frames).
+const int kFarLine = 2000;
+// The view lays out about 2,000 pixels of lines at a time (plus the last
+// line, which a long wrapped line makes a few thousand pixels tall) and moves
+// its scroll position down by that before it lengthens the range.
+const double kRangeSlack = 8000;
 
 const char* const kPendingKey = "tarnwick-pending-scroll";
+const char* const kKeeperKey = "tarnwick-range-keeper";
+const char* const kTargetMark = "tarnwick-scroll-target";
 
 PendingScroll* PendingOf(GtkTextView* view)
 {
@@ -123,22 +150,162 @@ void ShowRange(GtkAdjustment* adjustment, double from, double size)
         gtk_adjustment_set_value(adjustment, from + size - page);
 }
 
-// The view's scroll range reaches `y`.
-bool Reaches(GtkAdjustment* vertical, int y)
+RangeKeeper* KeeperOf(GtkTextView* view)
 {
-    return vertical &&
-           y <= gtk_adjustment_get_upper(vertical) - gtk_adjustment_get_page_size(vertical);
+    return static_cast<RangeKeeper*>(g_object_get_data(G_OBJECT(view), kKeeperKey));
+}
+
+bool IsKeepingRange(GtkTextView* view)
+{
+    const RangeKeeper* keeper = KeeperOf(view);
+    return keeper && keeper->keptUpper >= 0;
+}
+
+// The lowest scroll position the text itself allows.
+double LowestPosition(GtkTextView* view, GtkAdjustment* vertical)
+{
+    const double upper =
+        IsKeepingRange(view) ? KeeperOf(view)->realUpper : gtk_adjustment_get_upper(vertical);
+    return upper - gtk_adjustment_get_page_size(vertical);
 }
 
 // The view has laid out its whole text: the last line has its place below
 // all others (a line not laid out yet sits at the top with no height).
 bool IsLaidOutToTheEnd(GtkTextView* view)
 {
+    if (IsKeepingRange(view))
+        return false;
     const int lineCount = gtk_text_buffer_get_line_count(gtk_text_view_get_buffer(view));
     const GtkTextIter last = IterAtLine(view, lineCount - 1);
     int y = 0, height = 0;
     gtk_text_view_get_line_yrange(view, &last, &y, &height);
     return height > 0 && y >= lineCount - 1;
+}
+
+// Every line from `from` to the end is laid out; false early when there are
+// more of them than `mostLines`.
+bool IsLaidOutFrom(GtkTextView* view, GtkTextIter from, int mostLines)
+{
+    for (int lines = 0; lines <= mostLines; ++lines) {
+        int y = 0, height = 0;
+        gtk_text_view_get_line_yrange(view, &from, &y, &height);
+        if (height <= 0)
+            return false;
+        if (!gtk_text_iter_forward_line(&from))
+            return true;
+    }
+    return false;
+}
+
+void StopKeepingRange(GtkTextView* view)
+{
+    RangeKeeper* keeper = KeeperOf(view);
+    if (!keeper || keeper->keptUpper < 0)
+        return;
+    keeper->keptUpper = -1;
+    if (keeper->idle)
+        g_source_remove(keeper->idle);
+    keeper->idle = 0;
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    if (!vertical || gtk_adjustment_get_upper(vertical) == keeper->realUpper)
+        return;
+    const double value = gtk_adjustment_get_value(vertical);
+    gtk_adjustment_set_upper(vertical, keeper->realUpper);
+    gtk_adjustment_set_value(vertical, value); // back within the text
+}
+
+// The view sets its scroll range from what it has laid out: lengthened
+// again, so that the view can keep its top line in place.
+void OnRangeChanged(GtkAdjustment* vertical, gpointer data)
+{
+    GtkTextView* view = GTK_TEXT_VIEW(data);
+    RangeKeeper* keeper = KeeperOf(view);
+    const double upper = gtk_adjustment_get_upper(vertical);
+    if (!keeper || keeper->keptUpper < 0 || upper == keeper->keptUpper)
+        return;
+    keeper->realUpper = upper;
+    keeper->keptUpper = upper + kRangeSlack;
+    gtk_adjustment_set_upper(vertical, keeper->keptUpper);
+}
+
+// The view lays out its text in idle moments at a higher priority: this
+// runs once it has laid out all of it.
+gboolean OnLaidOut(gpointer data)
+{
+    GtkTextView* view = GTK_TEXT_VIEW(data);
+    if (RangeKeeper* keeper = KeeperOf(view))
+        keeper->idle = 0;
+    StopKeepingRange(view);
+    return G_SOURCE_REMOVE;
+}
+
+void KeepRange(GtkTextView* view)
+{
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    if (!vertical)
+        return;
+    RangeKeeper* keeper = KeeperOf(view);
+    if (!keeper) {
+        keeper = new RangeKeeper;
+        g_object_set_data_full(G_OBJECT(view), kKeeperKey, keeper, [](gpointer data) {
+            auto* keeper = static_cast<RangeKeeper*>(data);
+            if (keeper->idle)
+                g_source_remove(keeper->idle);
+            delete keeper;
+        });
+        g_signal_connect_object(vertical, "changed", G_CALLBACK(OnRangeChanged), view,
+                                GConnectFlags(0));
+    }
+    if (!keeper->idle)
+        keeper->idle = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, OnLaidOut, view, nullptr);
+    if (keeper->keptUpper < 0) {
+        keeper->keptUpper = 0; // kept from now on
+        OnRangeChanged(vertical, view);
+    }
+}
+
+bool IsLaidOut(GtkTextView* view, const GtkTextIter& at)
+{
+    int y = 0, height = 0;
+    gtk_text_view_get_line_yrange(view, &at, &y, &height);
+    return height > 0;
+}
+
+// Asks the view to lay out the lines around `target`: its own scroll to a
+// mark lays out two pages above and below the mark, when the view next
+// validates its layout, before the next frame. A mark shown and hidden again
+// makes it validate. (It also starts gliding to the mark, to the top of the
+// view or as little as needed, as the placement at the next frame does,
+// which ends the glide.)
+void AskForLayoutAround(GtkTextView* view, const GtkTextIter& target, bool toTop)
+{
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextMark* mark = gtk_text_buffer_get_mark(buffer, kTargetMark);
+    if (mark)
+        gtk_text_buffer_move_mark(buffer, mark, &target);
+    else
+        mark = gtk_text_buffer_create_mark(buffer, kTargetMark, &target, TRUE);
+    gtk_text_view_scroll_to_mark(view, mark, 0, toTop, 0, 0);
+    gtk_text_mark_set_visible(mark, TRUE);
+    gtk_text_mark_set_visible(mark, FALSE);
+    KeepRange(view);
+}
+
+GtkTextIter TargetOf(GtkTextView* view, const PendingScroll& pending)
+{
+    return pending.topLine >= 0 ? IterAtLine(view, pending.topLine)
+                                : IterAtOffset(view, pending.position);
+}
+
+// Has the view lay out the lines around the target first when they are far
+// down and not laid out yet; true when it was asked to.
+bool LayOutAroundFirst(GtkTextView* view, const PendingScroll& pending)
+{
+    const GtkTextIter target = TargetOf(view, pending);
+    if (gtk_text_iter_get_line(&target) < kFarLine || IsLaidOut(view, target))
+        return false;
+    AskForLayoutAround(view, target, pending.topLine >= 0);
+    return true;
 }
 
 // Puts the target in place from the view's present geometry (without the
@@ -153,15 +320,15 @@ bool PutInPlace(GtkTextView* view, const PendingScroll& pending)
         const GtkTextIter at = IterAtLine(view, pending.topLine);
         int y = 0, height = 0;
         gtk_text_view_get_line_yrange(view, &at, &y, &height);
-        // Until the view's range reaches the line, the lines before it are
-        // still being laid out; once the whole text is, a line near its end
-        // goes as far up as it can.
         if (height <= 0 || !vertical)
-            return false;
-        if (!Reaches(vertical, y - height)) {
-            if (!IsLaidOutToTheEnd(view))
+            return false; // not laid out yet
+        // A line near the end goes as far up as it can, once the view has
+        // laid out the lines below it: they are less than a page then.
+        const double lowest = LowestPosition(view, vertical);
+        if (y > lowest) {
+            if (!IsLaidOutFrom(view, at, static_cast<int>(gtk_adjustment_get_page_size(vertical))))
                 return false;
-            gtk_adjustment_set_value(vertical, y);
+            gtk_adjustment_set_value(vertical, lowest);
             return true;
         }
         gtk_adjustment_set_value(vertical, y);
@@ -172,7 +339,8 @@ bool PutInPlace(GtkTextView* view, const PendingScroll& pending)
         return true;
     int y = 0, height = 0;
     gtk_text_view_get_line_yrange(view, &at, &y, &height);
-    if (height <= 0 || !vertical || y + height > gtk_adjustment_get_upper(vertical))
+    if (height <= 0 || !vertical ||
+        y + height > LowestPosition(view, vertical) + gtk_adjustment_get_page_size(vertical))
         return false; // not laid out that far yet
     GdkRectangle location;
     gtk_text_view_get_iter_location(view, &at, &location);
@@ -191,8 +359,18 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
             pending->tick = 0;
         return G_SOURCE_REMOVE;
     }
-    if (++pending->frames < kFramesBeforeFirstTry)
+    // Laid out around the target by the view's own scroll, which would glide
+    // there through lines not laid out yet: put in place at the first frame.
+    if (++pending->frames < kFramesBeforeFirstTry && !pending->laidOutFirst)
         return G_SOURCE_CONTINUE;
+    if (pending->laidOutFirst) {
+        GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+        if (vertical) // setting the position ends a glide
+            gtk_adjustment_set_value(vertical, gtk_adjustment_get_value(vertical));
+        const GtkTextIter target = TargetOf(view, *pending);
+        if (!IsLaidOut(view, target)) // the view's scroll was taken over by another
+            AskForLayoutAround(view, target, pending->topLine >= 0);
+    }
     const bool inPlace = PutInPlace(view, *pending);
     pending->holding = inPlace ? pending->holding + 1 : 0;
     // Once the whole text is laid out, nothing moves the view any more.
@@ -205,10 +383,34 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
     return G_SOURCE_REMOVE;
 }
 
+// The view's own scroll that laid out around a target is not wanted any
+// more: it is stopped where it is, and a scroll to a place in view takes its
+// turn (the view keeps only the last one asked for).
+void WithdrawLayoutRequest(GtkTextView* view)
+{
+    GtkAdjustment* vertical = gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(view));
+    GtkTextMark* mark = gtk_text_buffer_get_mark(gtk_text_view_get_buffer(view), kTargetMark);
+    if (!vertical || !mark)
+        return;
+    gtk_adjustment_set_value(vertical, gtk_adjustment_get_value(vertical));
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    GtkTextIter middle; // the text's start when nothing is laid out yet, as the view shows it
+    gtk_text_view_get_iter_at_location(view, &middle, visible.x, visible.y + visible.height / 2);
+    if (!IsLaidOut(view, middle))
+        gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(view), &middle);
+    gtk_text_buffer_move_mark(gtk_text_view_get_buffer(view), mark, &middle);
+    gtk_text_view_scroll_to_mark(view, mark, 0, FALSE, 0, 0);
+}
+
 gboolean OnUserInput(GtkWidget* widget, GdkEvent* /*event*/, gpointer /*data*/)
 {
-    if (PendingScroll* pending = PendingOf(GTK_TEXT_VIEW(widget)))
+    GtkTextView* view = GTK_TEXT_VIEW(widget);
+    if (PendingScroll* pending = PendingOf(view)) {
+        if (IsPending(pending) && pending->laidOutFirst)
+            WithdrawLayoutRequest(view);
         pending->topLine = pending->position = -1;
+    }
     return FALSE; // the view handles the input as always
 }
 
@@ -269,6 +471,7 @@ void Schedule(GtkTextView* view, int topLine, int position)
     pending->topLine = topLine;
     pending->position = position;
     pending->frames = pending->holding = 0;
+    pending->laidOutFirst = LayOutAroundFirst(view, *pending);
     if (!pending->tick)
         pending->tick = gtk_widget_add_tick_callback(GTK_WIDGET(view), OnTick, nullptr, nullptr);
 }
@@ -307,8 +510,10 @@ bool ReplaceText(wxTextCtrl& ctrl, const wxString& text)
     // view and given back while the view is still laying out an earlier text
     // leaves the view with lines it never lays out.
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    StopKeepingRange(view); // the view sets its range anew for the new text
     SetTextWithSoftBreaks(ctrl, text);
-    LayOutShortText(view);
+    if (!LayOutShortText(view))
+        LayOutFirstScreens(view);
     GtkTextIter start;
     gtk_text_buffer_get_start_iter(buffer, &start);
     gtk_text_buffer_place_cursor(buffer, &start);
