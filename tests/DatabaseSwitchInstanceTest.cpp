@@ -73,6 +73,6 @@ TEST_F(DatabaseSwitchInstance, HeldDatabaseIsRefusedAndTheLockMovesWithASwitch)
 
     for (ProgramRun* run : {&holder, &third}) {
         run->Signal(SIGTERM);
-        EXPECT_EQ(run->WaitForExit(5), 0) << run->Output();
+        EXPECT_EQ(run->WaitForExit(15), 0) << run->Output(); // the saving quit, on a busy machine
     }
 }

@@ -34,10 +34,15 @@ wxButton* FindButton(const wxWindow& dialog)
 class SearchTyping : public SearchWindowFixture
 {
 protected:
-    /// True once the keyboard focus is in `window` or one of its children.
+    /// True once the keyboard focus is in `window` or one of its children,
+    /// and its window has the X server's focus (the toolkit names a window's
+    /// focused control before the window manager hands it the keys).
     bool FocusIn(wxWindow* window)
     {
         return WaitFor([window] {
+            auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
+            if (!top || !top->IsActive())
+                return false;
             for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
                 if (w == window)
                     return true;

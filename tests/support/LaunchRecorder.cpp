@@ -56,11 +56,16 @@ bool Runs(const wxString& script)
         long pid = 0;
         if (!entry.ToLong(&pid))
             continue;
-        std::ifstream cmdline(("/proc/" + entry + "/cmdline").ToStdString(), std::ios::binary);
-        const std::string args((std::istreambuf_iterator<char>(cmdline)),
-                               std::istreambuf_iterator<char>());
-        if (args.find(wanted) != std::string::npos)
-            return true;
+        // A process that ends while it is read fails the read: it runs
+        // nothing any more.
+        try {
+            std::ifstream cmdline(("/proc/" + entry + "/cmdline").ToStdString(), std::ios::binary);
+            const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                                   std::istreambuf_iterator<char>());
+            if (args.find(wanted) != std::string::npos)
+                return true;
+        } catch (const std::ios_base::failure&) {
+        }
     }
     return false;
 }
