@@ -25,6 +25,7 @@ wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
     EVT_MOVE(WindowManagerHelper::OnMove)
     EVT_SIZE(WindowManagerHelper::OnSize)
     EVT_SHOW(WindowManagerHelper::OnShow)
+    EVT_ICONIZE(WindowManagerHelper::OnIconize)
 wxEND_EVENT_TABLE()
 
 WindowManagerHelper::WindowManagerHelper(wxTopLevelWindow* window, const wxString& name)
@@ -107,13 +108,35 @@ void WindowManagerHelper::OnShow(wxShowEvent& event)
     event.Skip();
     if (event.IsShown() && !shown) {
         shown = true;
-        shownAt = wxGetLocalTimeMillis();
-        framedCheckTimer.Start(kFramedCheckMs);
+        LookForFrame();
+    } else if (event.IsShown() && framingPaused) {
+        LookForFrame();
     }
+}
+
+void WindowManagerHelper::OnIconize(wxIconizeEvent& event)
+{
+    event.Skip();
+    if (!event.IsIconized() && framingPaused)
+        LookForFrame();
+}
+
+void WindowManagerHelper::LookForFrame()
+{
+    framingPaused = false;
+    shownAt = wxGetLocalTimeMillis();
+    framedCheckTimer.Start(kFramedCheckMs);
 }
 
 void WindowManagerHelper::OnFramedCheck(wxTimerEvent&)
 {
+    if (window->IsIconized() || !window->IsShown()) {
+        // Framed only once back on screen: looked for again then, not every
+        // moment meanwhile (a program started minimized may stay so for long).
+        framedCheckTimer.Stop();
+        framingPaused = true;
+        return;
+    }
     wxRect onScreen;
     const bool framed = frame.GetOuterRect(onScreen);
     const long waited = (wxGetLocalTimeMillis() - shownAt).ToLong();

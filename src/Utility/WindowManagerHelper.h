@@ -45,6 +45,9 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    /// Looks at the window until its window manager has framed it.
+    void LookForFrame();
     void OnSettled(wxTimerEvent& event);
     void OnFramedCheck(wxTimerEvent& event);
 
@@ -78,6 +81,7 @@ private:
     bool placeWhenShown = false;
     wxTimer framedCheckTimer;
     wxLongLong shownAt;
+    bool framingPaused = false; ///< not framed yet, and not on screen
     bool shown = false;
     bool seenMaximized = false;
     // A window made maximized has a normal size its window manager never saw.
