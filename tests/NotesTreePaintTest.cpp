@@ -40,7 +40,8 @@ std::vector<unsigned char> Painted(CMyTWTreeCtrl& tree, const wxRect& area)
     else
         tree.RefreshRect(area);
     tree.Update();
-    EXPECT_TRUE(WaitFor([&paints] { return paints > 0; })) << "the tree was not painted";
+    EXPECT_TRUE(WaitFor([&paints] { return paints > 0; }))
+        << "the tree was not painted at " << area.y << " of " << tree.GetClientSize().y;
     EXPECT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(tree.Unbind(wxEVT_PAINT, count));
     return Pixels(tree);
@@ -76,6 +77,10 @@ TEST_F(NotesTree, ALongLevelIsPaintedAsTheToolkitPaintsIt)
         << "the tree did not get the focus";
     ASSERT_TRUE(WaitUntilIdle());
 
+    // Labels are made when first shown, and their widths may bring the
+    // horizontal scroll bar, which takes from the height: one whole paint
+    // first, so that the areas below lie inside what stays.
+    ASSERT_FALSE(Painted(*tree, wxRect()).empty());
     const int height = tree->GetClientSize().y;
     for (const wxRect& area : {wxRect(), wxRect(0, height / 3, 300, height / 4),
                                wxRect(0, height - 5, 300, 5)}) {
