@@ -1,5 +1,6 @@
 #include "Core/CipherDatabase.h"
 #include "support/DefaultPageCipherFile.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,7 @@ std::string RunTool(const char* tool, const wxString& file, const std::string& s
 {
     const std::string cmd =
         std::string(tool) + " '" + std::string(file.utf8_str()) + "' \"" + sql + "\" 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return std::string(RunCommand(wxString::FromUTF8(cmd.c_str())).utf8_str());
 }
 
 // The system's sqlite3 tool: plain SQLite, no cipher.

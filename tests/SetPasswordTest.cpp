@@ -11,6 +11,7 @@
 #include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
+#include "support/ProgramRun.h"
 #include "support/AnsweredDialogs.h"
 #include "support/SmallDisk.h"
 
@@ -32,16 +33,8 @@ namespace
 // What the plain sqlite3 tool makes of the file.
 std::string PlainSqlite(const wxString& file)
 {
-    const std::string cmd = "sqlite3 '" + std::string(file.utf8_str()) +
-                            "' 'SELECT count(*) FROM notes3;' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
+    return std::string(
+        RunCommand("sqlite3 '" + file + "' 'SELECT count(*) FROM notes3;' 2>&1").utf8_str());
 }
 
 struct Fields {
