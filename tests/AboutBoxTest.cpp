@@ -248,8 +248,7 @@ TEST_F(AboutBoxInput, ALinkOpensTheBrowserAndEscCloses)
     bool stayedOpen = false;
     const Shown shown = About([&](ShowHtmlBox& box) {
         ASSERT_TRUE(WaitFor([&] {
-            return box.IsShownOnScreen() && box.GetPosition().x > -1000 &&
-                   box.htmlWindow->HasFocus();
+            return box.IsShownOnScreen() && box.htmlWindow->HasFocus();
         }));
         // The pointer may only go there once the box stands where it says,
         // after its fitting (a timer) and what that queued.
@@ -259,7 +258,6 @@ TEST_F(AboutBoxInput, ALinkOpensTheBrowserAndEscCloses)
         ASSERT_TRUE(WaitFor([&] { return HtmlBoxRun::StandsFitted(box); }))
             << HtmlBoxRun::Placement(box);
         const wxPoint link = HtmlBoxRun::LinkOnScreen(*box.htmlWindow, wxGetApp().feedbackUrl);
-        fprintf(stderr, "DBG link %d %d rect %d %d %d %d\n", link.x, link.y, box.GetRect().x, box.GetRect().y, box.GetRect().width, box.GetRect().height);
         ASSERT_NE(link, wxPoint(-1, -1));
         wxUIActionSimulator input;
         input.MouseMove(link);

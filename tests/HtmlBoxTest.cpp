@@ -4,6 +4,7 @@
 #include "Utility/HtmlBox.h"
 #include "support/EventWait.h"
 #include "support/HtmlBoxRun.h"
+#include "support/PausedWindowManager.h"
 #include "support/RecordingOpener.h"
 #include "support/XWindows.h"
 
@@ -11,6 +12,8 @@
 #include <wx/display.h>
 #include <wx/html/htmlwin.h>
 #include <wx/uiaction.h>
+
+#include <gtk/gtk.h>
 
 namespace
 {
@@ -29,11 +32,7 @@ ShowHtmlBox* NewBox(const wxString& page = kPage)
 /// The box stands centred on the screen, sized to its page.
 bool Fitted(const ShowHtmlBox& box)
 {
-    const wxRect placed = box.GetScreenRect();
-    const wxRect screen = wxDisplay(&box).GetClientArea();
-    return box.IsShownOnScreen() && box.htmlWindow->GetSize().x >= 560 &&
-           std::abs(placed.x + placed.width / 2 - (screen.x + screen.width / 2)) <= 2 &&
-           std::abs(placed.y + placed.height / 2 - (screen.y + screen.height / 2)) <= 2 &&
+    return HtmlBoxRun::StandsFitted(box) && box.htmlWindow->GetSize().x >= 560 &&
            box.GetClientSize() == box.htmlWindow->GetVirtualSize() + wxSize(2, 2);
 }
 
@@ -71,6 +70,34 @@ TEST(HtmlBox, FitsItsPageCentredInAGreyFrame)
     EXPECT_EQ(client, page + wxSize(2, 2));
     EXPECT_EQ(htmlRect, wxRect(wxPoint(1, 1), page)) << "a frame of one pixel on each side";
     EXPECT_EQ(box->GetBackgroundColour(), wxColour(128, 128, 128));
+    box->Destroy();
+}
+
+// A busy window manager may answer so late that the toolkit shows the box
+// only after its fitting time: the box must still stand centred at its
+// page's size, and the toolkit must know where.
+TEST(HtmlBox, FitsAlsoWhenTheWindowManagerAnswersLate)
+{
+    ShowHtmlBox* box = NewBox();
+    bool fitted = false;
+    std::string placement;
+    PausedWindowManager windowManager;
+    ASSERT_TRUE(windowManager.IsPaused()) << "the window manager of the test's own display";
+    HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
+        // The toolkit shows the box once the window manager told it the
+        // frame (or, in a process that has not heard from it yet, after a
+        // second). The window manager stays silent well past the box's time
+        // to fit itself (20 ms), as a busy one does.
+        Settle(300);
+        windowManager.Resume();
+        ASSERT_TRUE(WaitFor([&] { return gtk_widget_get_visible(shown.GetHandle()); }, 10000));
+        fitted = WaitFor([&] { return Fitted(shown) && XWindows::ShownAsItSays(shown); });
+        placement = HtmlBoxRun::Placement(shown) + ", the toolkit has it at " +
+                    std::to_string(shown.GetPosition().x) + "," +
+                    std::to_string(shown.GetPosition().y);
+        shown.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(fitted) << placement;
     box->Destroy();
 }
 
@@ -120,7 +147,7 @@ TEST(HtmlBoxInput, LinksCloseEndOrOpenTheBrowser)
         bool openAfterClick = false;
         const int result = HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
             // The pointer may only land once the box stands where it says.
-            ASSERT_TRUE(WaitFor([&] { return Fitted(shown) && XWindows::ShownAsItSays(shown); }));
+            ASSERT_TRUE(WaitFor([&] { return Fitted(shown); })) << HtmlBoxRun::Placement(shown);
             const wxPoint link = HtmlBoxRun::LinkOnScreen(*shown.htmlWindow, c.href);
             ASSERT_NE(link, wxPoint(-1, -1));
             ASSERT_TRUE(Click(link)) << "the pointer did not reach the link";

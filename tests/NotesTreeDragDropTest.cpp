@@ -18,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -73,6 +74,11 @@ public:
     Gesture& MoveTo(int x, int y, int pauseMs = 40)
     {
         return Step({"mousemove", std::to_string(x), std::to_string(y)}, pauseMs);
+    }
+    /// Waits for `ready` and sends nothing.
+    Gesture& Await(std::function<bool()> ready, std::string awaited)
+    {
+        return Step({}, 0, std::move(ready), std::move(awaited));
     }
     /// Called at every tick, inside a drag's loop too.
     Gesture& Watch(std::function<void()> watcher)
@@ -134,6 +140,11 @@ private:
             failure = "the program never came to " + step.awaited;
             ok = false;
             step.ready = nullptr; // the rest of the gesture ends the drag
+        }
+        if (step.args.empty()) {
+            readyAt = now + std::chrono::milliseconds(step.pauseMs);
+            ++next;
+            return;
         }
         running = SpawnXdotool(steps[next++].args);
         if (running < 0)
@@ -259,7 +270,9 @@ protected:
         moveTo(right, turn, 5);
         if (!key.empty())
             gesture.Step({"keydown", key}, 0);
-        moveTo(turn, to, 5);
+        moveTo(turn, to, 4);
+        AnsweredEveryPosition(gesture);
+        gesture.MoveTo(to.x, to.y);
         if (source == Source::None)
             gesture.Step({"mouseup", "1"}, 200);
         else
@@ -278,6 +291,18 @@ protected:
             return testing::AssertionFailure() << (began ? "a drag of the tree began"
                                                          : "no drag of the tree began");
         return result;
+    }
+
+    // A drag sends the pointer's next position only once its last was
+    // answered, and a move made meanwhile is never sent: the drop would then
+    // go where the pointer was before. So the last move waits until the
+    // program has read the moves before (one round trip through it), the
+    // drop target's answer has been sent (two) and read (three).
+    void AnsweredEveryPosition(Gesture& gesture) const
+    {
+        auto trips = std::make_shared<XWindows::RoundTrips>(*frame);
+        gesture.Await([trips] { return trips->Done(3); },
+                      "answer every position of the drag");
     }
 
     TarnwickTreeDropTarget& Target() const
@@ -322,9 +347,32 @@ protected:
         gesture.MoveTo(from.x, from.y, 200).Step({"mousedown", "1"}, 100);
         for (int dx : {4, 8, 12, 16})
             gesture.MoveTo(from.x + dx, from.y, 150);
-        gesture.MoveTo(via.x, via.y, 150).MoveTo(via.x, via.y + 1, 150).MoveTo(to.x, to.y, 150);
+        gesture.MoveTo(via.x, via.y, 150).MoveTo(via.x, via.y + 1, 150);
+        AnsweredEveryPosition(gesture);
+        gesture.MoveTo(to.x, to.y, 150);
         gesture.Step({"mouseup", "1"}, 200, [=] { return ShowsDropAt(to, ""); }, "show the drop");
-        return gesture.Run();
+        Target().parent = Target().insertAfter = wxTreeItemId();
+        bool began = false;
+        wxPoint lastOver(-1, -1);
+        gesture.Watch([&] {
+            began = began || Target().draggedItem.IsOk();
+            if (Target().draggedItem.IsOk())
+                lastOver = wxGetMousePosition();
+        });
+        testing::AssertionResult result = gesture.Run();
+        if (!result)
+            result << "; the drag " << (began ? "began" : "never began") << ", the target shows "
+                   << Describe(Target().insertAfter) << " in " << Describe(Target().parent)
+                   << ", the pointer was last seen in the drag at " << lastOver.x << ","
+                   << lastOver.y;
+        return result;
+    }
+
+    std::string Describe(const wxTreeItemId& item) const
+    {
+        if (!item.IsOk())
+            return "nothing";
+        return item == tree->GetRootItem() ? "the root" : tree->GetItemText(item).utf8_string();
     }
 
     // The notes as stored: "id pid position name", parents before children.

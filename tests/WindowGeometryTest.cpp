@@ -2,6 +2,7 @@
 // windows under the window manager across restarts and maximizing.
 #include "Utility/WindowManagerHelper.h"
 #include "support/EventWait.h"
+#include "support/PausedWindowManager.h"
 #include "support/ProgramRun.h"
 #include "support/SettingsFixture.h"
 #include "support/XWindows.h"
@@ -14,11 +15,9 @@
 
 #include <gtk/gtk.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -95,33 +94,6 @@ struct RememberedWindow
     wxPoint position;
     wxSize size;
     wxRect reported;
-};
-
-// The window manager of the test's own display, stopped while this lives, as
-// a busy machine may keep it from answering for a while.
-class PausedWindowManager
-{
-public:
-    PausedWindowManager()
-    {
-        long pid = 0;
-        if (RunCommand(wxString::Format("pgrep -x -P %d openbox", static_cast<int>(getpid())))
-                .Trim()
-                .ToLong(&pid) &&
-            kill(static_cast<pid_t>(pid), SIGSTOP) == 0)
-            paused = static_cast<pid_t>(pid);
-    }
-    ~PausedWindowManager() { Resume(); }
-    bool IsPaused() const { return paused > 0; }
-    void Resume()
-    {
-        if (paused > 0)
-            kill(paused, SIGCONT);
-        paused = -1;
-    }
-
-private:
-    pid_t paused = -1;
 };
 
 class WindowGeometry : public SettingsFixture

@@ -12,6 +12,11 @@ wxBEGIN_EVENT_TABLE(ShowHtmlBox, wxDialog)
     EVT_TIMER(ShowHtmlBox::ID_FIT_TIMER, ShowHtmlBox::OnFitTimer)
 wxEND_EVENT_TABLE()
 
+namespace
+{
+const int kFitDelayMs = 20;
+}
+
 ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& html, const wxSize& size,
                          int borderWidth, const wxColour& borderColour, const wxString& title,
                          wxWindowID id, const wxPoint& pos, long style)
@@ -23,6 +28,10 @@ ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& html, const wxSize& s
     if (!isCreated)
         return;
     this->borderWidth = borderWidth;
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        shown = event.IsShown();
+        event.Skip();
+    });
     CreateControls(html, borderColour);
     if (!autoFit)
         Centre(wxBOTH);
@@ -47,13 +56,20 @@ int ShowHtmlBox::ShowModal()
 {
     if (autoFit) {
         fitTimer.SetOwner(this, ID_FIT_TIMER);
-        fitTimer.StartOnce(20);
+        fitTimer.StartOnce(kFitDelayMs);
     }
     return wxDialog::ShowModal();
 }
 
 void ShowHtmlBox::OnFitTimer(wxTimerEvent& /*event*/)
 {
+    // The toolkit shows a new window only once the window manager has told
+    // it the frame. Placed before that, the box would be placed again by
+    // the window manager as it likes, not centred.
+    if (!shown) {
+        fitTimer.StartOnce(kFitDelayMs);
+        return;
+    }
     const wxSize page = htmlWindow->GetVirtualSize();
     SetClientSize(page.x + 2 * borderWidth, page.y + 2 * borderWidth);
     Centre(wxBOTH);

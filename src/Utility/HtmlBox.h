@@ -46,6 +46,9 @@ private:
     wxTimer fitTimer;
     int borderWidth = 0;
     bool autoFit = false;
+    /// The toolkit has really shown the window (it may wait for the window
+    /// manager first).
+    bool shown = false;
 
     wxDECLARE_CLASS(ShowHtmlBox);
     wxDECLARE_EVENT_TABLE();

@@ -7,6 +7,7 @@
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/modalhook.h>
@@ -35,25 +36,48 @@ private:
     ShowHtmlBox& m_box;
 };
 
-/// The box is sized to show its whole page and the screen shows it where it
-/// says: a click sent to a link lands on it. (Where the window manager puts
-/// it is its own affair.)
+/// Where the box centres itself: on its parent, or on the screen; moved
+/// onto the screen where that would put its corner off it, as the toolkit
+/// does.
+inline wxRect CentredRect(const ShowHtmlBox& box, const wxSize& size)
+{
+    const wxRect screen = wxDisplay(box.GetParent() ? box.GetParent() : &box).GetClientArea();
+    wxRect around = box.GetParent() ? box.GetParent()->GetScreenRect() : screen;
+    if (!around.Intersects(screen))
+        around = screen;
+    wxRect rect = wxRect(size).CentreIn(around);
+    if (!screen.Contains(rect.GetTopLeft()))
+        rect.Offset(screen.GetRight() - rect.GetRight(), screen.GetBottom() - rect.GetBottom());
+    if (!screen.Contains(rect.GetTopLeft()))
+        rect.SetPosition(screen.GetTopLeft());
+    return rect;
+}
+
+/// The box is sized to show its whole page and the screen shows it centred
+/// at that size: a click sent to a link lands on it. The X server is asked,
+/// not the toolkit: a box that fits itself before the window manager framed
+/// it can get the report of the window manager's first placement late, and
+/// the toolkit's idea of its place then stays behind the screen.
 inline bool StandsFitted(const ShowHtmlBox& box)
 {
-    return box.IsShownOnScreen() && box.GetPosition().x > -1000 &&
+    const wxRect onScreen = XWindows::RectOnScreen(box);
+    return box.IsShownOnScreen() && !onScreen.IsEmpty() &&
            box.htmlWindow->GetClientSize() == box.htmlWindow->GetVirtualSize() &&
-           XWindows::ShownAsItSays(box);
+           onScreen.GetSize() == box.GetSize() && onScreen == CentredRect(box, box.GetSize());
 }
 
 /// What StandsFitted looks at, for a failure's message.
 inline std::string Placement(const ShowHtmlBox& box)
 {
-    const wxRect rect = box.GetRect();
+    const wxRect onScreen = XWindows::RectOnScreen(box);
+    const wxRect centred = CentredRect(box, box.GetSize());
     const wxSize client = box.htmlWindow->GetClientSize();
     const wxSize page = box.htmlWindow->GetVirtualSize();
-    return wxString::Format("box at %d,%d %dx%d, page %dx%d in %dx%d, shown as it says: %d", rect.x,
-                            rect.y, rect.width, rect.height, page.x, page.y, client.x, client.y,
-                            XWindows::ShownAsItSays(box))
+    return wxString::Format("on the screen at %d,%d %dx%d, centred at %d,%d %dx%d, page %dx%d in "
+                            "%dx%d",
+                            onScreen.x, onScreen.y, onScreen.width, onScreen.height, centred.x,
+                            centred.y, centred.width, centred.height, page.x, page.y, client.x,
+                            client.y)
         .ToStdString();
 }
 

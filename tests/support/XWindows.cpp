@@ -110,37 +110,53 @@ bool WaitForEvent(Display* display, const std::function<bool(const XEvent&)>& wa
 }
 } // namespace
 
+namespace
+{
+// The toolkit answers a ping as it reads it, in turn with the input before
+// it, by sending it back to the root window: whoever listens there for
+// SubstructureNotify sees the answer.
+void SendPing(Display* display, Window window, long stamp)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = XInternAtom(display, "_NET_WM_PING", False);
+    event.xclient.data.l[1] = stamp;
+    event.xclient.data.l[2] = window;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Every listener sees every answer: each ping of this process has its own stamp.
+long NextStamp()
+{
+    static long stamp = 0;
+    return ++stamp;
+}
+
+bool IsPingAnswer(Display* display, const XEvent& reply, long stamp)
+{
+    return reply.type == ClientMessage &&
+           reply.xclient.message_type == XInternAtom(display, "WM_PROTOCOLS", False) &&
+           static_cast<Atom>(reply.xclient.data.l[0]) ==
+               XInternAtom(display, "_NET_WM_PING", False) &&
+           reply.xclient.data.l[1] == stamp;
+}
+} // namespace
+
 bool ReachedProgram(unsigned long window, double seconds)
 {
     // Opened on DISPLAY as it is now, which may be a private display.
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
-    const Window root = DefaultRootWindow(display);
-    // The toolkit answers a ping as it reads it, in turn with the input
-    // before it, by sending it back to the root window.
-    XSelectInput(display, root, SubstructureNotifyMask);
-    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-    static long stamp = 0;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = ping;
-    event.xclient.data.l[1] = ++stamp;
-    event.xclient.data.l[2] = window;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    const long stamp = NextStamp();
+    SendPing(display, window, stamp);
     const bool answered = WaitForEvent(
-        display,
-        [&](const XEvent& reply) {
-            return reply.type == ClientMessage && reply.xclient.message_type == protocols &&
-                   static_cast<Atom>(reply.xclient.data.l[0]) == ping &&
-                   reply.xclient.data.l[1] == stamp;
-        },
-        seconds);
+        display, [&](const XEvent& reply) { return IsPingAnswer(display, reply, stamp); }, seconds);
     XCloseDisplay(display);
     return answered;
 }
@@ -199,13 +215,13 @@ bool PlacedByWindowManager(const wxWindow& topLevel)
     return ManagedState(topLevel) == 1 && Property(topLevel, "_NET_FRAME_EXTENTS").size() == 4;
 }
 
-bool ShownAsItSays(const wxWindow& topLevel)
+wxRect RectOnScreen(const wxWindow& topLevel)
 {
     // left, right, top, bottom
     const std::vector<long> frame = Property(topLevel, "_NET_FRAME_EXTENTS");
     GdkWindow* window = gtk_widget_get_window(topLevel.GetHandle());
     if (ManagedState(topLevel) != 1 || frame.size() != 4 || !window)
-        return false;
+        return {};
     Display* display = GDK_WINDOW_XDISPLAY(window);
     Window root = None, child = None;
     int x = 0, y = 0;
@@ -213,10 +229,15 @@ bool ShownAsItSays(const wxWindow& topLevel)
     if (!XGetGeometry(display, GDK_WINDOW_XID(window), &root, &x, &y, &width, &height, &border,
                       &depth) ||
         !XTranslateCoordinates(display, GDK_WINDOW_XID(window), root, 0, 0, &x, &y, &child))
-        return false;
-    const wxRect onScreen(x - frame[0], y - frame[2], width + frame[0] + frame[1],
-                          height + frame[2] + frame[3]);
-    return topLevel.GetRect() == onScreen;
+        return {};
+    return wxRect(x - frame[0], y - frame[2], width + frame[0] + frame[1],
+                  height + frame[2] + frame[3]);
+}
+
+bool ShownAsItSays(const wxWindow& topLevel)
+{
+    const wxRect onScreen = RectOnScreen(topLevel);
+    return !onScreen.IsEmpty() && topLevel.GetRect() == onScreen;
 }
 
 bool LetGoByWindowManager(const wxWindow& topLevel)
@@ -233,6 +254,47 @@ bool ReachedThisProgram(const wxWindow& topLevel, double seconds)
         return false;
     XFlush(GDK_WINDOW_XDISPLAY(window)); // what this program sent is on its way first
     return ReachedProgram(GDK_WINDOW_XID(window), seconds);
+}
+
+RoundTrips::RoundTrips(const wxWindow& topLevel)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(topLevel.GetHandle());
+    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow))
+        return;
+    window = GDK_WINDOW_XID(gdkWindow);
+    Display* own = XOpenDisplay(nullptr);
+    if (own)
+        XSelectInput(own, DefaultRootWindow(own), SubstructureNotifyMask);
+    display = own;
+}
+
+RoundTrips::~RoundTrips()
+{
+    if (display)
+        XCloseDisplay(static_cast<Display*>(display));
+}
+
+bool RoundTrips::Done(int count)
+{
+    auto* own = static_cast<Display*>(display);
+    if (!own)
+        return false;
+    while (outstanding && XPending(own)) {
+        XEvent reply;
+        XNextEvent(own, &reply);
+        if (IsPingAnswer(own, reply, stamp)) {
+            outstanding = false;
+            ++answered;
+        }
+    }
+    if (answered >= count)
+        return true;
+    if (!outstanding) {
+        stamp = NextStamp();
+        SendPing(own, window, stamp);
+        outstanding = true;
+    }
+    return false;
 }
 
 bool WindowManagerCaughtUp(double seconds)

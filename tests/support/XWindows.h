@@ -2,6 +2,7 @@
 // through xdotool and xprop, and waits for conditions with a deadline.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -35,6 +36,29 @@ void PressKeys(unsigned long window, const wxString& keys);
 /// Pings this program through the X connection of `topLevel`: then it has
 /// read every key and click sent to it before. False after `seconds`.
 [[nodiscard]] bool ReachedThisProgram(const wxWindow& topLevel, double seconds = 20);
+/// Round trips through this program's X connection, counted without
+/// blocking (for use inside a loop that must go on, a drag's, say): each
+/// ping is answered as the program reads it, in turn with what reached it
+/// before.
+class RoundTrips
+{
+public:
+    explicit RoundTrips(const wxWindow& topLevel);
+    ~RoundTrips();
+    RoundTrips(const RoundTrips&) = delete;
+    RoundTrips& operator=(const RoundTrips&) = delete;
+    /// Sends the next ping once the last is answered; true when `count`
+    /// pings in a row have been answered since the last Restart.
+    bool Done(int count);
+    void Restart() { answered = 0; }
+
+private:
+    void* display = nullptr; // an X connection of its own
+    unsigned long window = 0;
+    long stamp = 0;
+    bool outstanding = false;
+    int answered = 0;
+};
 /// Asks the window manager something it answers in turn with what it was
 /// asked before (a window's frame): then it has handled every request sent
 /// before, a window to show or hide, say. False after `seconds`.
@@ -51,6 +75,9 @@ bool PlacedByWindowManager(const wxWindow& topLevel);
 /// Besides, the toolkit's idea of the window's place and size, frame
 /// included, is what the X server shows: no change is on its way.
 bool ShownAsItSays(const wxWindow& topLevel);
+/// The framed window's place and size, frame included, as the X server shows
+/// it; empty while the window manager has not framed and shown it.
+wxRect RectOnScreen(const wxWindow& topLevel);
 /// The window manager has let go of the hidden top-level window: it no
 /// longer manages it and tells no frame around it.
 bool LetGoByWindowManager(const wxWindow& topLevel);
