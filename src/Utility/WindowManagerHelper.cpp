@@ -151,8 +151,24 @@ void WindowManagerHelper::OnFramedCheck(wxTimerEvent&)
     if (framed && placeWhenShown && onScreen != loadedRect)
         PutBack(loadedRect);
     else if (framed)
-        Follow();
+        TakePlaced(onScreen);
     placeWhenShown = false;
+}
+
+void WindowManagerHelper::TakePlaced(const wxRect& onScreen)
+{
+    // As first framed, no user can have moved the window yet, and what the X
+    // server shows needs no settling: taken at once, a start leaves nothing
+    // to wake up for later. A maximized window goes the usual way, as its
+    // normal geometry must not be taken from it.
+    if (isMaximized || window->IsMaximized() || window->IsIconized() || !window->IsShown()) {
+        Follow();
+        return;
+    }
+    pending = onScreen;
+    hasPending = true;
+    settleTimer.Stop();
+    CommitPending();
 }
 
 void WindowManagerHelper::OnSettled(wxTimerEvent&)
@@ -211,8 +227,11 @@ void WindowManagerHelper::Follow()
         CallAfter([this, wanted] { window->SetSize(wanted); });
     }
     pending = OuterRect();
-    hasPending = true;
-    settleTimer.StartOnce(kSettleMs);
+    hasPending = pending != wxRect(x, y, width, height);
+    if (hasPending)
+        settleTimer.StartOnce(kSettleMs);
+    else
+        settleTimer.Stop(); // back as taken: nothing to settle
 }
 
 wxRect WindowManagerHelper::OuterRect() const

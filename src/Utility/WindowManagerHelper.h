@@ -53,6 +53,8 @@ private:
 
     /// Notes the window's state after a move or size event.
     void Follow();
+    /// Takes the window as its window manager first framed it.
+    void TakePlaced(const wxRect& onScreen);
     /// The window's place and size with the frame its window manager drew,
     /// also where the toolkit does not know that frame.
     wxRect OuterRect() const;
