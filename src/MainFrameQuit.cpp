@@ -147,8 +147,11 @@ bool MainFrame::KeepUnsavedText()
 
 void MainFrame::ReportKeptTexts()
 {
+    // A quit that came first leaves the report to the next start: nobody may
+    // be there to answer the box (a session's end), and its own kept text is
+    // then reported with the rest.
     wxConfigBase* config = wxConfigBase::Get(false);
-    if (!config)
+    if (!config || quitting)
         return;
     wxArrayString reported = BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
     wxArrayString fresh;

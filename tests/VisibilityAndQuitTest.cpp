@@ -231,6 +231,24 @@ TEST_F(Visibility, AForcedQuitKeepsTextItCannotStoreAndTheNextStartNamesIt)
     }
 }
 
+// Text kept by an earlier end is reported once the program runs; a quit
+// that comes first (the session ending right after the start) shows no box,
+// which nobody would answer, and leaves the report to the next start.
+TEST_F(Visibility, KeptTextIsReportedByTheNextStartThatRunsNotByAQuit)
+{
+    const wxString kept = dataDir / "notes2 - unsaved text - Earlier.txt";
+    ASSERT_TRUE(BegUtils::WriteTextFile(kept, "kept before", false));
+    BoxAnswers boxes({});
+    CreateFrame().Quit(true);
+    EXPECT_TRUE(Gone());
+    frame = nullptr;
+    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.size() << " boxes while quitting";
+
+    OpenFrame();
+    ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
+    EXPECT_TRUE(boxes.messages[0].Contains(kept)) << boxes.messages[0];
+}
+
 TEST_F(Visibility, AForcedQuitEndsAnOpenDialogOrBoxBeforeTheWindowGoes)
 {
     enum Kind { kDialog, kBox };
