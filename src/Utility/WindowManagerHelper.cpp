@@ -160,9 +160,12 @@ void WindowManagerHelper::TakePlaced(const wxRect& onScreen)
     // As first framed, no user can have moved the window yet, and what the X
     // server shows needs no settling: taken at once, a start leaves nothing
     // to wake up for later. Unless the program has changed the window since
-    // (the toolkit reports what is still on its way), or it is maximized,
-    // whose normal geometry must not be taken from it: the usual way then.
-    if (isMaximized || window->IsMaximized() || window->IsIconized() || !window->IsShown() ||
+    // (the toolkit reports what is still on its way), or it is or was
+    // started maximized (the window manager may maximize it only now, or it
+    // was unmaximized meanwhile and waits for its normal geometry), whose
+    // normal geometry must not be taken from it: the usual way then.
+    if (restoreNormalOnUnmaximize || restoreWhenSettled || isMaximized ||
+        window->IsMaximized() || window->IsIconized() || !window->IsShown() ||
         OuterRect() != onScreen) {
         Follow();
         return;
