@@ -95,6 +95,57 @@ TEST_F(UpdateCheck, OnlyAStatus200RecordIsAnAnswer)
     }
 }
 
+TEST_F(UpdateCheck, TheAnswerIsReadAsHttpWhateverItsForm)
+{
+    struct Case {
+        const char* name;
+        std::string raw;
+        int expected;
+    };
+    const std::string big(70 * 1024, 'x');
+    const Case cases[] = {
+        {"a length shorter than what follows", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n|4.89", 1},
+        {"no length: the body runs to the end", "HTTP/1.0 200 OK\r\n\r\n|4.8|4.8|d|e", 1},
+        {"bare line feeds", "HTTP/1.0 200 OK\nContent-Type: text/plain\n\n|4.8|4.8|d|e", 1},
+        {"header names in any case", "HTTP/1.0 200 OK\r\ncontent-length: 4\r\n\r\n|4.89", 1},
+        {"not HTTP", "SSH-2.0-x\r\n\r\n|4.8|4.8|d|e", -1},
+        {"headers never ended", "HTTP/1.0 200 OK\r\nContent-Length: 9", -1},
+        {"a body longer than any record", "HTTP/1.0 200 OK\r\n\r\n|4.8|" + big, -1},
+    };
+    for (const Case& c : cases) {
+        TinyHttpServer server([&](const std::string&) {
+            TinyHttpServer::Response r;
+            r.raw = c.raw;
+            return r;
+        });
+        ASSERT_TRUE(server.Ok());
+        CCheckForUpdates check;
+        EXPECT_EQ(check.Check(Address(server.Host(), "/u"), 4.7), c.expected) << c.name;
+        EXPECT_EQ(check.failed, c.expected == -1) << c.name;
+        if (c.expected == 1)
+            EXPECT_EQ(check.newVersion, 4.8) << c.name;
+    }
+}
+
+TEST_F(UpdateCheck, ARelativeRedirectionIsResolvedAgainstTheAddress)
+{
+    TinyHttpServer server([&](const std::string& path) {
+        if (path == "/new/u")
+            return Reply(200, "|4.8|4.8|2016-05-01|Fixes");
+        TinyHttpServer::Response r = Reply(302, "");
+        r.extraHeaders = "Location: /new/u\r\n";
+        return r;
+    });
+    ASSERT_TRUE(server.Ok());
+    CCheckForUpdates check;
+    EXPECT_EQ(check.Check(Address(server.Host(), "/old/u"), 4.7), 1);
+    EXPECT_EQ(check.redirects, 1);
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].rfind("GET /new/u HTTP/1.0\r\n", 0), 0u) << server.Requests()[1];
+    EXPECT_NE(server.Requests()[1].find("Host: " + server.Host() + "\r\n"), std::string::npos)
+        << server.Requests()[1];
+}
+
 TEST_F(UpdateCheck, FiveRedirectionsAreFollowedAndASixthFails)
 {
     std::string host;

@@ -3,17 +3,15 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
+#include "Utility/HttpClient.h"
 
 #include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/msgdlg.h>
-#include <wx/protocol/http.h>
 #include <wx/uri.h>
 
 #include <charconv>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 namespace
 {
@@ -43,23 +41,6 @@ void WriteAndFlush(const char* key, long value)
 }
 
 bool IsRedirect(int status) { return status == 301 || status == 302 || status == 307; }
-
-// The body of the answer, at most kMaxAnswerBytes, decoded as UTF-8.
-wxString ReadBody(wxInputStream& in)
-{
-    std::vector<char> bytes;
-    char buffer[4096];
-    while (bytes.size() <= kMaxAnswerBytes) {
-        in.Read(buffer, sizeof buffer);
-        const size_t n = in.LastRead();
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    if (bytes.size() > kMaxAnswerBytes)
-        return wxString();
-    return wxString::FromUTF8(bytes.data(), bytes.size());
-}
 
 int ShowBox(const wxString& text, const wxString& caption, long style)
 {
@@ -116,9 +97,6 @@ void CCheckForUpdates::Start(wxEvtHandler* owner, const wxString& address,
                              std::function<void()> done)
 {
     Join();
-    // Sockets used by another thread must be set up by the GUI thread first.
-    if (!wxSocketBase::IsInitialized())
-        wxSocketBase::Initialize();
     m_userAgent = DisplayName() + " Check New Version";
     m_worker = std::thread([this, owner, address, done]() {
         m_received = HttpGet(address);
@@ -142,17 +120,6 @@ int CCheckForUpdates::Check(const wxString& address, double current)
 bool CCheckForUpdates::HttpGet(const wxString& address)
 {
     const wxURI uri(address);
-    wxHTTP http;
-    http.SetTimeout(kTimeoutSeconds);
-    // Never dispatch events while waiting: the request may run on a worker.
-    http.SetFlags(wxSOCKET_BLOCK);
-    if (!uri.HasServer() || !http.Connect(uri.GetServer())) {
-        failed = true;
-        return false;
-    }
-    http.SetHeader("Accept", "text/*");
-    http.SetHeader("Content-type", "text/html; charset=utf-8");
-    http.SetHeader("User-Agent", m_userAgent);
     wxString path = uri.GetPath();
     if (path.empty())
         path = "/";
@@ -160,19 +127,21 @@ bool CCheckForUpdates::HttpGet(const wxString& address)
         path += "?" + uri.GetQuery();
     if (uri.HasFragment())
         path += "#" + uri.GetFragment();
-
-    std::unique_ptr<wxInputStream> in(http.GetInputStream(path));
-    if (!in) {
+    const HttpClient::Headers headers = {{"Accept", "text/*"},
+                                         {"Content-type", "text/html; charset=utf-8"},
+                                         {"User-Agent", m_userAgent.ToStdString(wxConvUTF8)}};
+    HttpClient::Response response;
+    if (!uri.HasServer() ||
+        !HttpClient(kTimeoutSeconds)
+             .Get(uri.GetServer().ToStdString(wxConvUTF8), path.ToStdString(wxConvUTF8), headers,
+                  kMaxAnswerBytes, response)) {
         failed = true;
         return false;
     }
-    const int status = http.GetResponse();
-    if (IsRedirect(status)) {
-        wxURI next(http.GetHeader("location"));
+    if (IsRedirect(response.status)) {
+        wxURI next(wxString::FromUTF8(response.Header("Location")));
         if (!next.HasServer())
             next.Resolve(uri);
-        in.reset();
-        http.Close();
         if (++redirects > kMaxRedirects) {
             failed = true;
             return false;
@@ -183,11 +152,11 @@ bool CCheckForUpdates::HttpGet(const wxString& address)
     }
     // Only a real answer is one: an error page or an empty reply says
     // nothing about versions.
-    if (status != 200) {
+    if (response.status != 200) {
         failed = true;
         return false;
     }
-    answer = ReadBody(*in);
+    answer = wxString::FromUTF8(response.body.data(), response.body.size());
     return true;
 }
 

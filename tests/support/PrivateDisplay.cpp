@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -24,8 +25,13 @@
 namespace
 {
 // A busy machine can take long seconds to start a server and its window
-// manager; each of them gets a minute.
-const auto kStartLimit = std::chrono::seconds(60);
+// manager; each of them gets 40 seconds, so that together they still fail
+// with a message before the test runner's limit of two minutes ends the
+// process without one.
+const auto kStartLimit = std::chrono::seconds(40);
+const char* const kStartLimitText = "within 40 seconds";
+// A helper that ignores SIGTERM this long is killed.
+const auto kStopLimit = std::chrono::seconds(10);
 
 /// Starts argv[0] from PATH, its output thrown away and its error output
 /// appended to `errorFile`; `keepFd` stays open in the child.
@@ -74,12 +80,24 @@ bool HasTray(const wxString& display)
     return owned;
 }
 
-void Stop(pid_t pid)
+/// Ends a helper; one that does not end on SIGTERM is killed and named, so
+/// that a test process never waits for its helpers without a bound.
+void Stop(pid_t pid, const char* name)
 {
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            fprintf(stderr, "%s (pid %d) did not end within 10 seconds of SIGTERM; killed\n",
+                    name, static_cast<int>(pid));
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 Window WindowProperty(Display* display, Window window, Atom property)
@@ -169,7 +187,7 @@ bool PrivateDisplay::StartServer()
         wxString how = "it still runs";
         if (m_server > 0 && Ended(m_server, &how))
             m_server = -1;
-        m_problem = "the X server (Xvfb) did not start within a minute (" + how + ")";
+        m_problem = wxString("the X server (Xvfb) did not start ") + kStartLimitText + " (" + how + ")";
         return false;
     }
     m_name = ":" + wxString(number);
@@ -198,7 +216,8 @@ bool PrivateDisplay::StartWindowManager()
     XCloseDisplay(display);
     if (!runs) {
         m_problem = "the window manager (openbox) did not take the screen of " + m_name +
-                    (m_windowManager < 0 ? " (" + how + ")" : " within a minute (it still runs)");
+                    (m_windowManager < 0 ? " (" + how + ")"
+                                         : wxString(" ") + kStartLimitText + " (it still runs)");
     }
     return runs;
 }
@@ -216,9 +235,9 @@ bool PrivateDisplay::StartTray()
 
 PrivateDisplay::~PrivateDisplay()
 {
-    Stop(m_tray);
-    Stop(m_windowManager);
-    Stop(m_server);
+    Stop(m_tray, "the notification area (trayer)");
+    Stop(m_windowManager, "the window manager (openbox)");
+    Stop(m_server, "the X server (Xvfb)");
     if (!m_errorsFile.empty())
         wxRemoveFile(m_errorsFile);
     if (m_hadDisplay)

@@ -30,6 +30,7 @@ public:
         std::string body;
         std::string extraHeaders; ///< each ending in "\r\n"
         int delayMs = 0;
+        std::string raw; ///< when set, sent as it stands instead of the above
     };
     using Handler = std::function<Response(const std::string& path)>;
 
@@ -121,7 +122,8 @@ private:
         const Response response = m_handler(path);
         if (response.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(response.delayMs));
-        const std::string text = "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" +
+        const std::string text = !response.raw.empty() ? response.raw :
+                                 "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" +
                                  "Content-Length: " + std::to_string(response.body.size()) +
                                  "\r\nContent-Type: text/plain\r\n" + response.extraHeaders +
                                  "\r\n" + response.body;

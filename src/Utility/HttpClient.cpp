@@ -1,0 +1,236 @@
+#include "Utility/HttpClient.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace
+{
+// Room for the status line and headers on top of the body's limit.
+const size_t kMaxHeaderBytes = 64 * 1024;
+
+struct AddressList
+{
+    addrinfo* first = nullptr;
+    ~AddressList()
+    {
+        if (first)
+            freeaddrinfo(first);
+    }
+};
+
+class Socket
+{
+public:
+    explicit Socket(int fd) : m_fd(fd) {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+/// Where the headers end and the body begins, or npos while incomplete.
+size_t BodyStart(const std::string& received)
+{
+    const size_t crlf = received.find("\r\n\r\n");
+    const size_t lf = received.find("\n\n");
+    if (crlf != std::string::npos && (lf == std::string::npos || crlf < lf))
+        return crlf + 4;
+    return lf == std::string::npos ? std::string::npos : lf + 2;
+}
+
+/// The status line and headers; false when they are not an HTTP answer.
+bool ParseHead(const std::string& head, HttpClient::Response& response)
+{
+    size_t lineStart = 0;
+    bool statusLine = true;
+    while (lineStart < head.size()) {
+        size_t lineEnd = head.find('\n', lineStart);
+        if (lineEnd == std::string::npos)
+            lineEnd = head.size();
+        const std::string line = Trimmed(head.substr(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+        if (statusLine) {
+            statusLine = false;
+            const size_t space = line.find(' ');
+            if (line.compare(0, 5, "HTTP/") != 0 || space == std::string::npos)
+                return false;
+            char* end = nullptr;
+            const long status = std::strtol(line.c_str() + space + 1, &end, 10);
+            if (end != line.c_str() + space + 4 || status < 100 || status > 999)
+                return false;
+            response.status = static_cast<int>(status);
+        } else if (!line.empty()) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos)
+                response.headers.emplace_back(Trimmed(line.substr(0, colon)),
+                                              Trimmed(line.substr(colon + 1)));
+        }
+    }
+    return !statusLine;
+}
+
+/// The announced body length, or -1 when none is announced.
+long long AnnouncedLength(const std::string& received, size_t bodyStart)
+{
+    HttpClient::Response head;
+    if (!ParseHead(received.substr(0, bodyStart), head))
+        return -1;
+    const std::string value = head.Header("Content-Length");
+    if (value.empty())
+        return -1;
+    char* end = nullptr;
+    const long long length = std::strtoll(value.c_str(), &end, 10);
+    return *end == '\0' && length >= 0 ? length : -1;
+}
+} // namespace
+
+std::string HttpClient::Response::Header(const std::string& name) const
+{
+    for (const auto& header : headers)
+        if (EqualsNoCase(header.first, name))
+            return header.second;
+    return std::string();
+}
+
+bool HttpClient::Get(const std::string& host, const std::string& path, const Headers& headers,
+                     size_t maxBody, Response& response) const
+{
+    response = Response();
+    Socket socket(Connect(host));
+    if (socket.Get() < 0)
+        return false;
+    std::string request = "GET " + path + " HTTP/1.0\r\n";
+    for (const auto& header : headers)
+        request += header.first + ": " + header.second + "\r\n";
+    request += "Host: " + host + "\r\n\r\n";
+    std::string received;
+    if (!SendAll(socket.Get(), request) ||
+        !ReadAll(socket.Get(), kMaxHeaderBytes + maxBody, received))
+        return false;
+    const size_t bodyStart = BodyStart(received);
+    if (bodyStart == std::string::npos || !ParseHead(received.substr(0, bodyStart), response))
+        return false;
+    response.body = received.substr(bodyStart);
+    const long long announced = AnnouncedLength(received, bodyStart);
+    if (announced >= 0 && response.body.size() > static_cast<unsigned long long>(announced))
+        response.body.resize(static_cast<size_t>(announced));
+    return response.body.size() <= maxBody;
+}
+
+int HttpClient::Connect(const std::string& host) const
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    AddressList addresses;
+    if (host.empty() || getaddrinfo(host.c_str(), "80", &hints, &addresses.first) != 0)
+        return -1;
+    for (const addrinfo* address = addresses.first; address; address = address->ai_next) {
+        Socket socket(::socket(address->ai_family,
+                               address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                               address->ai_protocol));
+        if (socket.Get() < 0)
+            continue;
+        if (connect(socket.Get(), address->ai_addr, address->ai_addrlen) != 0) {
+            if (errno != EINPROGRESS || !WaitFor(socket.Get(), POLLOUT))
+                continue;
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+                continue;
+        }
+        return socket.Release();
+    }
+    return -1;
+}
+
+bool HttpClient::SendAll(int fd, const std::string& data) const
+{
+    size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else if (n < 0 && errno == EAGAIN && WaitFor(fd, POLLOUT))
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool HttpClient::ReadAll(int fd, size_t limit, std::string& received) const
+{
+    char buffer[4096];
+    size_t bodyStart = std::string::npos;
+    long long announced = -1;
+    while (received.size() <= limit) {
+        if (bodyStart == std::string::npos && (bodyStart = BodyStart(received)) != std::string::npos)
+            announced = AnnouncedLength(received, bodyStart);
+        if (announced >= 0 &&
+            received.size() - bodyStart >= static_cast<unsigned long long>(announced))
+            return true;
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            received.append(buffer, static_cast<size_t>(n));
+        else if (n == 0)
+            return true;
+        else if (errno != EINTR && (errno != EAGAIN || !WaitFor(fd, POLLIN)))
+            return false;
+    }
+    // Too long for what the caller accepts; Get reports it.
+    return true;
+}
+
+bool HttpClient::WaitFor(int fd, short events) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd wait{fd, events, 0};
+        const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
