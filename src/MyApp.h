@@ -15,6 +15,7 @@ class CLocalizationHelper;
 namespace Platform
 {
 class DatabaseLock;
+struct InstanceNames;
 }
 class stServer;
 
@@ -91,9 +92,14 @@ private:
     void InstallQuitSignals();
     /// The database path from the settings (or their safety copy), read only.
     wxString ReadDatabasePathSetting() const;
-    /// Locks dbPath's file; false (after telling the user) when another
-    /// instance that cannot be reached holds it.
-    bool TakeDatabaseLock();
+    enum class DatabaseClaim { Ours, RunningHere, HeldElsewhere };
+    /// Takes the per-user lock, the file's own lock and the hand-over socket
+    /// for dbPath, or finds who holds them: an instance here that can be
+    /// reached, or one elsewhere that cannot.
+    DatabaseClaim ClaimDatabase(const Platform::InstanceNames& names);
+    /// Locks dbPath's file (Ours also where no lock can be had).
+    DatabaseClaim LockDatabase();
+    void SayDatabaseIsHeldElsewhere();
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -73,6 +73,13 @@ TEST_P(DatabaseLockProgram, AStartFromAnotherHomeLeavesTheOpenDatabaseAlone)
     // It waits with its message; the end of the session still ends it, by
     // closing the message (a start that ends in its initialisation: 255).
     ASSERT_NE(XWindows::WaitForWindow(second.Pid(), "Tarnwick", 20), 0u) << second.Output();
+    // The message waits for the user, not the next start from that home.
+    ProgramRun third(exe, {"--portable"}, HomeAt(homeB.Path(), runtime));
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return third.Output().Contains(kLockedMessage); }, 20))
+        << "a start waited for another start's message: " << third.Output();
+    EXPECT_NE(XWindows::WaitForWindow(third.Pid(), "Tarnwick", 20), 0u) << third.Output();
+    third.Signal(SIGTERM);
+    EXPECT_EQ(third.WaitForExit(10), 255) << third.Output();
     second.Signal(SIGTERM);
     EXPECT_EQ(second.WaitForExit(10), 255) << "a quit signal did not end the start";
     EXPECT_EQ(FileText(shared / "notes2.db"), dbBefore);

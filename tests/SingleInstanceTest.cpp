@@ -11,6 +11,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -21,7 +22,9 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -94,6 +97,31 @@ TEST_F(SingleInstance, NamesFollowTheDatabaseNotTheWayItIsWritten)
     EXPECT_EQ(names.folder, runtime + "/Tarnwick");
     EXPECT_TRUE(names.socketPath.StartsWith(names.folder + "/Tarnwick_"));
     EXPECT_LT(names.socketPath.length(), sizeof(sockaddr_un::sun_path));
+}
+
+TEST(PrivateFolder, StartsAtTheSameMomentAllGetTheFolder)
+{
+    // Starts at one moment make the same missing folders; each must find
+    // its private folder made, by itself or by another.
+    TempDir dir("private-folders");
+    const int kStarts = 8;
+    for (int round = 0; round < 100; ++round) {
+        const wxString folder = dir.Path() + wxString::Format("/%d/runtime/deeper/Tarnwick", round);
+        std::atomic<int> ready{0};
+        std::atomic<int> made{0};
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i)
+            starts.emplace_back([&] {
+                ++ready;
+                while (ready < kStarts)
+                    std::this_thread::yield();
+                made += Platform::PreparePrivateFolder(folder);
+            });
+        for (std::thread& start : starts)
+            start.join();
+        ASSERT_EQ(made, kStarts) << "round " << round;
+        EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
+    }
 }
 
 TEST_F(SingleInstance, FirstInstanceHoldsPrivateLockAndSocketUntilItEnds)

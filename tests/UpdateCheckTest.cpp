@@ -122,8 +122,9 @@ TEST_F(UpdateCheck, TheAnswerIsReadAsHttpWhateverItsForm)
         CCheckForUpdates check;
         EXPECT_EQ(check.Check(Address(server.Host(), "/u"), 4.7), c.expected) << c.name;
         EXPECT_EQ(check.failed, c.expected == -1) << c.name;
-        if (c.expected == 1)
+        if (c.expected == 1) {
             EXPECT_EQ(check.newVersion, 4.8) << c.name;
+        }
     }
 }
 

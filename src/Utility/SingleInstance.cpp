@@ -77,43 +77,61 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     databaseLock->Release();
 
     const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), dbPath);
-    // Without a private place for the per-user lock (a read-only home) only
-    // the database's own lock guards it.
-    if (!Platform::PreparePrivateFolder(names.folder))
-        return TakeDatabaseLock();
-
-    {
-        // Held until the server listens, so that a start at the same moment
-        // either is the first itself or finds the server ready.
-        Platform::InstanceLockGuard guard(names.folder);
-        Platform::RemoveStaleLock(names.folder + "/" + names.lockName);
-        singleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
-        if (!singleInstanceChecker->Create(names.lockName, names.folder)) {
-            singleInstanceChecker.reset();
-            return TakeDatabaseLock();
-        }
-        if (!singleInstanceChecker->IsAnotherRunning()) {
-            if (!TakeDatabaseLock()) {
-                singleInstanceChecker.reset();
-                return false;
-            }
-            ipcServer = boost::make_shared<stServer>();
-            if (ipcServer->Create(names.socketPath))
-                Platform::MakeOwnerOnly(names.socketPath);
-            else
-                wxLogDebug("Failed to create an IPC service.");
-            return true;
-        }
+    switch (ClaimDatabase(names)) {
+    case DatabaseClaim::Ours:
+        return true;
+    case DatabaseClaim::HeldElsewhere:
+        SayDatabaseIsHeldElsewhere();
+        return false;
+    case DatabaseClaim::RunningHere:
+        break;
     }
-
     HandOver(names.socketPath, command);
     return false;
 }
 
-bool MyApp::TakeDatabaseLock()
+MyApp::DatabaseClaim MyApp::ClaimDatabase(const Platform::InstanceNames& names)
 {
-    if (databaseLock->Take(dbPath) != Platform::DatabaseLock::Result::HeldElsewhere)
-        return true; // taken, or a folder nobody can write: nothing to guard
+    // Without a private place for the per-user lock (a read-only home) only
+    // the database's own lock guards it.
+    if (!Platform::PreparePrivateFolder(names.folder))
+        return LockDatabase();
+
+    // Held until the server listens, so that a start at the same moment
+    // either is the first itself or finds the server ready. Nothing in here
+    // waits for the user: the other starts wait for this one.
+    Platform::InstanceLockGuard guard(names.folder);
+    Platform::RemoveStaleLock(names.folder + "/" + names.lockName);
+    singleInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    if (!singleInstanceChecker->Create(names.lockName, names.folder)) {
+        singleInstanceChecker.reset();
+        return LockDatabase();
+    }
+    if (singleInstanceChecker->IsAnotherRunning())
+        return DatabaseClaim::RunningHere;
+    const DatabaseClaim claim = LockDatabase();
+    if (claim != DatabaseClaim::Ours) {
+        singleInstanceChecker.reset();
+        return claim;
+    }
+    ipcServer = boost::make_shared<stServer>();
+    if (ipcServer->Create(names.socketPath))
+        Platform::MakeOwnerOnly(names.socketPath);
+    else
+        wxLogDebug("Failed to create an IPC service.");
+    return DatabaseClaim::Ours;
+}
+
+MyApp::DatabaseClaim MyApp::LockDatabase()
+{
+    // A folder nobody can write has nothing to guard: the start goes on.
+    return databaseLock->Take(dbPath) == Platform::DatabaseLock::Result::HeldElsewhere
+               ? DatabaseClaim::HeldElsewhere
+               : DatabaseClaim::Ours;
+}
+
+void MyApp::SayDatabaseIsHeldElsewhere()
+{
     // Another instance works on this file, started from another home, user
     // or runtime folder, so it cannot be asked to show itself. Opening the
     // file here too would let the two overwrite each other's notes.
@@ -124,7 +142,6 @@ bool MyApp::TakeDatabaseLock()
         dbPath);
     fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
     wxMessageBox(message, GetAppName(), wxOK | wxICON_WARNING | wxCENTRE);
-    return false;
 }
 
 bool MyApp::MoveSingleInstance(const wxString& path)
