@@ -210,109 +210,15 @@ bool CMyTWTreeCtrl::SetFont(const wxFont& font)
     return changed;
 }
 
-void CMyTWTreeCtrl::OnPaint(wxPaintEvent& event)
-{
-    ShowVisibleLabels();
-    if (!PaintRowsInView())
-        event.Skip(); // the toolkit paints
-}
-
-// The toolkit paints a tree by walking all its rows, also those far outside
-// the area to paint: at 100,000 top-level notes that was most of a note
-// switch. While its last layout holds (nothing made it dirty since), every
-// top-level item keeps its place, so only those that reach into the area are
-// painted here, each by the toolkit's own painting, and then the line at the
-// root as the toolkit draws it.
-bool CMyTWTreeCtrl::PaintRowsInView()
+bool CMyTWTreeCtrl::LongTopLevelLaidOut(size_t& count) const
 {
     const wxTreeItemId root = GetRootItem();
     if (!paintRowsInView || m_dirty || !root.IsOk() || !HasFlag(wxTR_HIDE_ROOT))
         return false;
-    const size_t count = GetChildrenCount(root, false);
+    count = GetChildrenCount(root, false);
     wxTreeItemIdValue cookie;
-    if (count <= kShortLevel || IndexInLevel(root, GetFirstChild(root, cookie)) != 0 ||
-        m_levelItems.size() != count)
-        return false;
-    const auto top = [this](size_t n) { // in the window
-        wxRect rect;
-        GetBoundingRect(m_levelItems[n], rect);
-        return rect.y;
-    };
-    const wxRect area = GetUpdateRegion().GetBox();
-    // The first item below the area's top; the one before it reaches into it.
-    size_t low = 0, high = count;
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (top(middle) <= area.y)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    wxPaintDC dc(this);
-    PrepareDC(dc);
-    dc.SetFont(m_normalFont);
-    dc.SetPen(m_dottedPen);
-    for (size_t n = low > 0 ? low - 1 : 0; n < count && top(n) <= area.GetBottom(); ++n) {
-        int y = 0;
-        CalcUnscrolledPosition(0, top(n), nullptr, &y);
-        PaintLevel(static_cast<wxGenericTreeItem*>(m_levelItems[n].GetID()), dc, 1, y);
-    }
-    if (!HasFlag(wxTR_NO_LINES) && HasFlag(wxTR_LINES_AT_ROOT)) {
-        int first = 0, last = 0;
-        CalcUnscrolledPosition(0, top(0), nullptr, &first);
-        CalcUnscrolledPosition(0, top(count - 1), nullptr, &last);
-        const auto half = [this](size_t n) {
-            return GetLineHeight(static_cast<wxGenericTreeItem*>(m_levelItems[n].GetID())) >> 1;
-        };
-        dc.DrawLine(3, first + half(0), 3, last + half(count - 1));
-    }
-    return true;
-}
-
-void CMyTWTreeCtrl::ShowVisibleLabels()
-{
-    const wxTreeItemId root = GetRootItem();
-    if (!root.IsOk() || m_lineHeight <= 0)
-        return;
-    // The rows as the toolkit lays them out: one line each, from y = 2, the
-    // hidden root taking none, collapsed branches skipped.
-    int top = 0, bottom = 0;
-    CalcUnscrolledPosition(0, 0, nullptr, &top);
-    bottom = top + GetClientSize().y;
-    int y = 2;
-    struct Level { wxTreeItemId parent; wxTreeItemIdValue cookie; };
-    std::vector<Level> stack;
-    stack.push_back({root, nullptr});
-    wxTreeItemId item = GetFirstChild(root, stack.back().cookie);
-    if (!HasFlag(wxTR_HIDE_ROOT)) {
-        if (y + m_lineHeight > top)
-            ShowLabel(root);
-        y += m_lineHeight;
-        if (!IsExpanded(root))
-            return;
-    }
-    const int rowHeight = m_lineHeight;
-    while (!stack.empty() && y < bottom) {
-        if (!item.IsOk()) {
-            stack.pop_back();
-            if (!stack.empty())
-                item = GetNextChild(stack.back().parent, stack.back().cookie);
-            continue;
-        }
-        if (y + m_lineHeight > top)
-            ShowLabel(item);
-        y += m_lineHeight;
-        if (IsExpanded(item) && GetChildrenCount(item, false) > 0) {
-            stack.push_back({item, nullptr});
-            item = GetFirstChild(item, stack.back().cookie);
-        } else {
-            item = GetNextChild(stack.back().parent, stack.back().cookie);
-        }
-    }
-    if (m_lineHeight != rowHeight) { // a taller label: lay the rows out anew
-        m_dirty = true;
-        Refresh();
-    }
+    return count > kShortLevel && IndexInLevel(root, GetFirstChild(root, cookie)) == 0 &&
+           m_levelItems.size() == count;
 }
 
 CMyTWTreeCtrl::MyItemData* CMyTWTreeCtrl::GetNoteData(const wxTreeItemId& item) const

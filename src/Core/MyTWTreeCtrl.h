@@ -161,6 +161,17 @@ private:
     /// Paints only the top-level items in the area to paint; false when the
     /// toolkit has to paint (a short level, or rows not laid out).
     bool PaintRowsInView();
+    /// True (with the number of top-level items) when the top level is long,
+    /// indexed in m_levelItems and laid out as the toolkit last placed it.
+    bool LongTopLevelLaidOut(size_t& count) const;
+    /// Window y of the top-level item `n` of a laid-out long level.
+    int TopLevelTop(size_t n) const;
+    /// The last top-level item whose top is at or above window y `y` (the
+    /// first one when none is).
+    size_t TopLevelRowAt(int y, size_t count) const;
+    /// Labels `item` and its expanded descendants from unscrolled y `y` down
+    /// to `bottom`; returns the y below the last row walked.
+    int ShowLabelsFrom(const wxTreeItemId& item, int y, int top, int bottom);
     wxTreeItemId InsertNoteItem(std::string utf8Text, int noteId, const wxDateTime& created,
                                 const wxDateTime& modified, const wxTreeItemId& parent, int pos);
     /// Gives `item` its label if it still waits for it.
