@@ -222,6 +222,7 @@ void MainFrame::RemoveDeletedNote(int noteId)
         if (next.IsOk())
             treeCtrl->SelectItem(next);
         ignoreTreeSelection = false;
+        treeCtrl->LayOutNow(); // a long level is painted by its rows in view only once laid out
     }
     // Only a store without notes gets the replacement: a filtered tree can be
     // empty while the store is not. (Asked only then: the store reads its

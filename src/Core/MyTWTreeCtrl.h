@@ -145,6 +145,9 @@ public:
     bool sortDescending = false;
     bool sortFoldersFirst = false;
     int sortBy = SortByName;
+    /// Places the rows now rather than when the window is next idle: until
+    /// then the toolkit paints by walking every row.
+    void LayOutNow();
     /// Off: the toolkit paints every time (tests compare the two).
     bool paintRowsInView = true;
 

@@ -16,6 +16,12 @@ void CMyTWTreeCtrl::OnPaint(wxPaintEvent& event)
         event.Skip(); // the toolkit paints
 }
 
+void CMyTWTreeCtrl::LayOutNow()
+{
+    if (m_dirty)
+        DoDirtyProcessing();
+}
+
 int CMyTWTreeCtrl::TopLevelTop(size_t n) const
 {
     wxRect rect;
