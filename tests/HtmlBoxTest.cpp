@@ -13,6 +13,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/uiaction.h>
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 namespace
@@ -98,6 +99,40 @@ TEST(HtmlBox, FitsAlsoWhenTheWindowManagerAnswersLate)
         shown.EndModal(wxID_CANCEL);
     });
     EXPECT_TRUE(fitted) << placement;
+    box->Destroy();
+}
+
+// A busy window manager may place the box as it likes after the box centred
+// itself, without the toolkit learning of it: the box goes back.
+TEST(HtmlBox, ABoxPlacedElsewhereByTheWindowManagerGoesBackToTheCentre)
+{
+    const int savedChecks = ShowHtmlBox::placeChecksAfterFit;
+    ShowHtmlBox::placeChecksAfterFit = 400; // long enough for any machine
+    ShowHtmlBox* box = NewBox();
+    bool back = false;
+    std::string placement;
+    HtmlBoxRun::Show(*box, [&](ShowHtmlBox& shown) {
+        ASSERT_TRUE(WaitFor([&] { return Fitted(shown); })) << HtmlBoxRun::Placement(shown);
+        // Asked of the X server directly, as a window manager places a
+        // window: the toolkit hears nothing of it.
+        GdkWindow* window = gtk_widget_get_window(shown.GetHandle());
+        XMoveWindow(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), 0, 0);
+        XFlush(GDK_WINDOW_XDISPLAY(window));
+        // Watched without handling the box's events, so that it cannot go
+        // back before the move is seen.
+        bool moved = false;
+        for (int i = 0; i < 1000 && !moved; ++i) {
+            moved = XWindows::RectOnScreen(shown).GetPosition() == wxPoint(0, 0);
+            if (!moved)
+                wxMilliSleep(10);
+        }
+        ASSERT_TRUE(moved) << "the test's move was not carried out: " << HtmlBoxRun::Placement(shown);
+        back = WaitFor([&] { return Fitted(shown); });
+        placement = HtmlBoxRun::Placement(shown);
+        shown.EndModal(wxID_CANCEL);
+    });
+    ShowHtmlBox::placeChecksAfterFit = savedChecks;
+    EXPECT_TRUE(back) << placement;
     box->Destroy();
 }
 

@@ -1,21 +1,28 @@
 #include "Utility/HtmlBox.h"
 
 #include "Platform/Launcher.h"
+#include "Platform/WindowFrame.h"
 
 #include <wx/html/htmlwin.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 wxIMPLEMENT_CLASS(ShowHtmlBox, wxDialog);
 
 wxBEGIN_EVENT_TABLE(ShowHtmlBox, wxDialog)
     EVT_HTML_LINK_CLICKED(ShowHtmlBox::ID_HTML_WINDOW, ShowHtmlBox::OnLinkClicked)
     EVT_TIMER(ShowHtmlBox::ID_FIT_TIMER, ShowHtmlBox::OnFitTimer)
+    EVT_TIMER(ShowHtmlBox::ID_PLACE_TIMER, ShowHtmlBox::OnPlaceTimer)
 wxEND_EVENT_TABLE()
 
 namespace
 {
 const int kFitDelayMs = 20;
+const int kPlaceCheckMs = 50;
 }
+
+// A second: a window manager's own placement comes within it.
+int ShowHtmlBox::placeChecksAfterFit = 20;
 
 ShowHtmlBox::ShowHtmlBox(wxWindow* parent, const wxString& html, const wxSize& size,
                          int borderWidth, const wxColour& borderColour, const wxString& title,
@@ -73,6 +80,29 @@ void ShowHtmlBox::OnFitTimer(wxTimerEvent& /*event*/)
     const wxSize page = htmlWindow->GetVirtualSize();
     SetClientSize(page.x + 2 * borderWidth, page.y + 2 * borderWidth);
     Centre(wxBOTH);
+    centredAt = GetPosition();
+    placeChecks = placeChecksAfterFit;
+    placeTimer.SetOwner(this, ID_PLACE_TIMER);
+    placeTimer.StartOnce(kPlaceCheckMs);
+}
+
+void ShowHtmlBox::OnPlaceTimer(wxTimerEvent& /*event*/)
+{
+    // A busy window manager may still place the box as it likes after it
+    // was centred, and the toolkit, told late or not at all, then believes
+    // it centred and moves nothing. So the screen is asked, and a box found
+    // elsewhere goes back; never while a button is down (the user may be
+    // moving it), and not at all once the user has pressed one.
+    if (wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY)) {
+        placeChecks = 0;
+        return;
+    }
+    const Platform::WindowFrame frame(this);
+    wxRect outer;
+    if (frame.GetOuterRect(outer) && outer.GetPosition() != centredAt)
+        frame.Place(wxRect(centredAt, outer.GetSize()));
+    if (--placeChecks > 0)
+        placeTimer.StartOnce(kPlaceCheckMs);
 }
 
 void ShowHtmlBox::OnHtmlChar(wxKeyEvent& event)

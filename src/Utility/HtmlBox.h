@@ -18,6 +18,7 @@ public:
     {
         ID_HTML_WINDOW = 0,
         ID_FIT_TIMER = 1,
+        ID_PLACE_TIMER = 2,
     };
 
     /// `size` wxDefaultSize: the box fits itself to the page, starting off
@@ -36,14 +37,22 @@ public:
     wxHtmlWindow* htmlWindow = nullptr;
     /// The address of the last link clicked.
     wxString clickedHref;
+    /// How many times (50 ms apart) a fitted box checks that it stands
+    /// where it was centred (tests lengthen the watch).
+    static int placeChecksAfterFit;
 
 private:
     void CreateControls(const wxString& html, const wxColour& borderColour);
     void OnLinkClicked(wxHtmlLinkEvent& event);
     void OnFitTimer(wxTimerEvent& event);
+    void OnPlaceTimer(wxTimerEvent& event);
     void OnHtmlChar(wxKeyEvent& event);
 
     wxTimer fitTimer;
+    /// Watches for a while that the fitted box stays where it was centred.
+    wxTimer placeTimer;
+    wxPoint centredAt;
+    int placeChecks = 0;
     int borderWidth = 0;
     bool autoFit = false;
     /// The toolkit has really shown the window (it may wait for the window
