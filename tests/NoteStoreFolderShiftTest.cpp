@@ -116,10 +116,11 @@ TEST_F(NoteStoreFolderShift, ALongLevelIsInOrderAtEveryStepAndEndsDense)
     ASSERT_TRUE(store.IsFolderShiftPending());
     const std::vector<int> expected = Without(level, {middle});
     EXPECT_EQ(LevelProblem(store, firstNote, expected, false), "");
-    EXPECT_EQ(Row(level[kLevel / 2 + kChunk]).folderpos, kLevel / 2 + kChunk)
-        << "the delete moved its own share";
-    EXPECT_EQ(Row(level[kLevel / 2 + kChunk + 1]).folderpos, kLevel / 2 + kChunk + 2)
-        << "and no more";
+    EXPECT_EQ(Row(level[kLevel / 2 + 1]).folderpos, kLevel / 2 + 2)
+        << "the delete left a long level to the steps";
+    store.FolderShiftStep();
+    EXPECT_EQ(LevelProblem(store, firstNote, expected, false), "");
+    EXPECT_EQ(Row(level[kLevel / 2 + 1]).folderpos, kLevel / 2 + 1) << "a step moves the first";
     WaitForMovesChecking(firstNote, expected);
 }
 

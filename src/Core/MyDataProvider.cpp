@@ -431,7 +431,10 @@ bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
             LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
             branch = BranchIds(links, id);
         }
-        ShiftChunk(shift); // a short level is done here and now
+        // A short level is done here and now; a long one wholly by the steps,
+        // so that the delete's own transaction journals no moved rows.
+        if (shift.ids.size() <= static_cast<size_t>(std::max(1, folderShiftChunkRows)))
+            ShiftChunk(shift);
         const int rows = DeleteRows(*db, branch);
         transaction.Commit();
         deletedCount += static_cast<uint32_t>(rows);

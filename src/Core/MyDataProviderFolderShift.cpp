@@ -3,9 +3,9 @@
 // A delete moves every later sibling up by one place, so that a level that
 // was 1..n stays 1..n. On a long level that is tens of thousands of rows,
 // each rewritten whole with its overflow pages: seconds at 100,000 notes of
-// 2 KB. The delete therefore moves the first few hundred itself, in its own
-// transaction (a short level is done at once), and a timer moves the rest
-// in short steps between the window's events, each step its own transaction.
+// 2 KB. The delete therefore moves a short level itself, in its own
+// transaction, and leaves a long one to a timer that moves it in short steps
+// between the window's events, each step its own transaction.
 //
 // Why every moment is safe: the rows to move are fixed by id when the note
 // is deleted (every sibling then after it), and they move in the order of
