@@ -1,6 +1,7 @@
 #include "Core/DatabaseFile.h"
 
 #include "Core/CipherDatabase.h"
+#include "Platform/Descriptor.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -25,31 +26,7 @@ wxString SystemError(const wxString& what, const wxString& path)
     return wxString::Format("%s '%s': %s", what, path, wxString::FromUTF8(strerror(errno)));
 }
 
-// Closes a descriptor when the scope ends unless it was closed already.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    bool Ok() const { return m_fd >= 0; }
-    /// Closes now; false when the close reported an error.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
+using Platform::Descriptor;
 
 bool WriteAll(int fd, const char* data, size_t length)
 {

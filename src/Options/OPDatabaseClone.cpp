@@ -4,6 +4,7 @@
 #include "Options/OPDatabase.h"
 
 #include "Core/MyDataProvider.h"
+#include "Platform/Descriptor.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -20,31 +21,6 @@ namespace
 const size_t kChunk = 1 << 16;
 
 wxString SystemError() { return wxString::FromUTF8(std::strerror(errno)); }
-
-// A file descriptor closed when it goes.
-class Fd
-{
-public:
-    explicit Fd(int fd) : fd(fd) {}
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd; }
-    /// Closes now; false when the close reported a failure (data not written).
-    bool Close()
-    {
-        const int result = ::close(fd);
-        fd = -1;
-        return result == 0;
-    }
-
-private:
-    int fd;
-};
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -100,14 +76,14 @@ bool CopyBytes(int in, int out, wxString& error)
 
 bool SameBytes(const wxString& a, const wxString& b)
 {
-    Fd first(::open(a.fn_str(), O_RDONLY | O_CLOEXEC));
-    Fd second(::open(b.fn_str(), O_RDONLY | O_CLOEXEC));
-    if (first.get() < 0 || second.get() < 0)
+    Platform::Descriptor first(::open(a.fn_str(), O_RDONLY | O_CLOEXEC));
+    Platform::Descriptor second(::open(b.fn_str(), O_RDONLY | O_CLOEXEC));
+    if (first.Get() < 0 || second.Get() < 0)
         return false;
     std::vector<char> one(kChunk), two(kChunk);
     for (;;) {
-        const ssize_t got = ReadFull(first.get(), one.data(), one.size());
-        if (got < 0 || ReadFull(second.get(), two.data(), two.size()) != got)
+        const ssize_t got = ReadFull(first.Get(), one.data(), one.size());
+        if (got < 0 || ReadFull(second.Get(), two.data(), two.size()) != got)
             return false;
         if (got == 0)
             return true;
@@ -119,9 +95,9 @@ bool SameBytes(const wxString& a, const wxString& b)
 // Makes a rename in `folder` last through a crash.
 void SyncFolder(const wxString& folder)
 {
-    Fd dir(::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    Platform::Descriptor dir(::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
 }
 } // namespace
 
@@ -132,8 +108,8 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
     // Hidden and not ending in ".db": no listing of databases or backups
     // ever offers a half-made clone.
     wxCharBuffer name = (folder + "/.tarnwick-clone-XXXXXX").fn_str();
-    Fd out(::mkstemp(name.data()));
-    if (out.get() < 0) {
+    Platform::Descriptor out(::mkstemp(name.data()));
+    if (out.Get() < 0) {
         error = SystemError();
         return false;
     }
@@ -150,17 +126,17 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
         }
     } cleanup{temporary, done};
 
-    Fd in(::open(source.fn_str(), O_RDONLY | O_CLOEXEC));
+    Platform::Descriptor in(::open(source.fn_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (in.get() < 0 || ::fstat(in.get(), &info) != 0) {
+    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
         error = SystemError();
         return false;
     }
     // The clone is as private as the original.
-    ::fchmod(out.get(), info.st_mode & 07777);
-    if (!CopyBytes(in.get(), out.get(), error))
+    ::fchmod(out.Get(), info.st_mode & 07777);
+    if (!CopyBytes(in.Get(), out.Get(), error))
         return false;
-    if (::fsync(out.get()) != 0 || !out.Close()) {
+    if (::fsync(out.Get()) != 0 || !out.Close()) {
         error = SystemError();
         return false;
     }

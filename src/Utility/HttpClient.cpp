@@ -1,5 +1,7 @@
 #include "Utility/HttpClient.h"
 
+#include "Platform/Descriptor.h"
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <utility>
 
 namespace
@@ -28,23 +29,6 @@ struct AddressList
     }
 };
 
-class Socket
-{
-public:
-    explicit Socket(int fd) : m_fd(fd) {}
-    ~Socket()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
@@ -103,12 +87,9 @@ bool ParseHead(const std::string& head, HttpClient::Response& response)
     return !statusLine;
 }
 
-/// The announced body length, or -1 when none is announced.
-long long AnnouncedLength(const std::string& received, size_t bodyStart)
+/// The body length `head` announces, or -1 when it announces none.
+long long AnnouncedLength(const HttpClient::Response& head)
 {
-    HttpClient::Response head;
-    if (!ParseHead(received.substr(0, bodyStart), head))
-        return -1;
     const std::string value = head.Header("Content-Length");
     if (value.empty())
         return -1;
@@ -130,7 +111,7 @@ bool HttpClient::Get(const std::string& host, const std::string& path, const Hea
                      size_t maxBody, Response& response) const
 {
     response = Response();
-    Socket socket(Connect(host));
+    Platform::Descriptor socket(Connect(host));
     if (socket.Get() < 0)
         return false;
     std::string request = "GET " + path + " HTTP/1.0\r\n";
@@ -145,7 +126,7 @@ bool HttpClient::Get(const std::string& host, const std::string& path, const Hea
     if (bodyStart == std::string::npos || !ParseHead(received.substr(0, bodyStart), response))
         return false;
     response.body = received.substr(bodyStart);
-    const long long announced = AnnouncedLength(received, bodyStart);
+    const long long announced = AnnouncedLength(response);
     if (announced >= 0 && response.body.size() > static_cast<unsigned long long>(announced))
         response.body.resize(static_cast<size_t>(announced));
     return response.body.size() <= maxBody;
@@ -160,7 +141,7 @@ int HttpClient::Connect(const std::string& host) const
     if (host.empty() || getaddrinfo(host.c_str(), "80", &hints, &addresses.first) != 0)
         return -1;
     for (const addrinfo* address = addresses.first; address; address = address->ai_next) {
-        Socket socket(::socket(address->ai_family,
+        Platform::Descriptor socket(::socket(address->ai_family,
                                address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                                address->ai_protocol));
         if (socket.Get() < 0)
@@ -201,8 +182,11 @@ bool HttpClient::ReadAll(int fd, size_t limit, std::string& received) const
     size_t bodyStart = std::string::npos;
     long long announced = -1;
     while (received.size() <= limit) {
-        if (bodyStart == std::string::npos && (bodyStart = BodyStart(received)) != std::string::npos)
-            announced = AnnouncedLength(received, bodyStart);
+        if (bodyStart == std::string::npos &&
+            (bodyStart = BodyStart(received)) != std::string::npos) {
+            Response head;
+            announced = ParseHead(received.substr(0, bodyStart), head) ? AnnouncedLength(head) : -1;
+        }
         if (announced >= 0 &&
             received.size() - bodyStart >= static_cast<unsigned long long>(announced))
             return true;

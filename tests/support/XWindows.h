@@ -48,9 +48,8 @@ public:
     RoundTrips(const RoundTrips&) = delete;
     RoundTrips& operator=(const RoundTrips&) = delete;
     /// Sends the next ping once the last is answered; true when `count`
-    /// pings in a row have been answered since the last Restart.
+    /// pings have been answered.
     bool Done(int count);
-    void Restart() { answered = 0; }
 
 private:
     void* display = nullptr; // an X connection of its own
