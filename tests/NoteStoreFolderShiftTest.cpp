@@ -1,7 +1,8 @@
 // A delete on a long level moves the later siblings up in steps after it
 // returns: the level's order is right at every moment, it ends 1..n, a kill
 // between steps leaves gaps only, and other writes of positions never meet a
-// sibling that has yet to move.
+// sibling that has yet to move. Each test runs twice: with the siblings found
+// within the delete, and with a table too long for that, read by the steps.
 #include "NoteRecordsFixture.h"
 #include "support/EventWait.h"
 #include "support/KilledChild.h"
@@ -17,7 +18,7 @@ namespace
 const int kLevel = 5000;
 const int kChunk = 50;
 
-class NoteStoreFolderShift : public NoteStore
+class FolderShiftFixture : public NoteStore
 {
 protected:
     void SetUp() override
@@ -25,7 +26,18 @@ protected:
         NoteStore::SetUp();
         MyDataProvider::folderShiftChunkRows = kChunk;
     }
-    void TearDown() override { MyDataProvider::folderShiftChunkRows = savedChunk; }
+    void TearDown() override
+    {
+        MyDataProvider::folderShiftChunkRows = savedChunk;
+        MyDataProvider::siblingFindRowsInline = savedInline;
+        MyDataProvider::siblingFindChunkRows = savedFindChunk;
+    }
+    // Tables longer than `inlineRows` are read by the steps, `chunkRows` at a time.
+    void FindInSteps(int inlineRows, int chunkRows)
+    {
+        MyDataProvider::siblingFindRowsInline = inlineRows;
+        MyDataProvider::siblingFindChunkRows = chunkRows;
+    }
 
     // `count` notes under `pid` at 1..count, in one transaction.
     std::vector<int> AddLevel(int pid, int count, const wxString& text = "")
@@ -92,10 +104,38 @@ protected:
     }
 
     const int savedChunk = MyDataProvider::folderShiftChunkRows;
+    const int savedInline = MyDataProvider::siblingFindRowsInline;
+    const int savedFindChunk = MyDataProvider::siblingFindChunkRows;
+};
+
+enum class Find { WithinTheDelete, InSteps };
+
+class NoteStoreFolderShift : public FolderShiftFixture, public testing::WithParamInterface<Find>
+{
+protected:
+    void SetUp() override
+    {
+        FolderShiftFixture::SetUp();
+        if (GetParam() == Find::InSteps)
+            FindInSteps(100, 300);
+    }
+};
+
+class NoteStoreSiblings : public FolderShiftFixture
+{
+protected:
+    // A long table around short levels: `rows` notes under a note of their own.
+    void AddFiller(int rows) { AddLevel(Add(0, 2), rows); }
 };
 } // namespace
 
-TEST_F(NoteStoreFolderShift, AShortLevelIsDoneWithinTheDelete)
+INSTANTIATE_TEST_SUITE_P(Finds, NoteStoreFolderShift,
+                         testing::Values(Find::WithinTheDelete, Find::InSteps),
+                         [](const testing::TestParamInfo<Find>& info) {
+                             return info.param == Find::InSteps ? "InSteps" : "WithinTheDelete";
+                         });
+
+TEST_F(NoteStoreSiblings, AShortLevelIsDoneWithinTheDelete)
 {
     const std::vector<int> level = AddLevel(firstNote, 4);
     const std::vector<int> others = AddLevel(0, 3); // top level: 1 (the first note) and these
@@ -106,7 +146,61 @@ TEST_F(NoteStoreFolderShift, AShortLevelIsDoneWithinTheDelete)
     EXPECT_EQ(Positions(others), (std::vector<int>{1, 2, 3})) << "other levels keep theirs";
 }
 
-TEST_F(NoteStoreFolderShift, ALongLevelIsInOrderAtEveryStepAndEndsDense)
+TEST_F(NoteStoreSiblings, ALongTableLeavesEvenAShortLevelToTheSteps)
+{
+    FindInSteps(100, 300);
+    AddFiller(1000);
+    const std::vector<int> level = AddLevel(firstNote, 10);
+
+    ASSERT_TRUE(store.DeleteNote(level[3]));
+    EXPECT_FALSE(Exists(level[3]));
+    ASSERT_TRUE(store.IsFolderShiftPending());
+    const std::vector<int> expected = Without(level, {level[3]});
+    EXPECT_EQ(Positions(expected), (std::vector<int>{1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    WaitForMovesChecking(firstNote, expected);
+}
+
+// Its moves would change the positions the earlier find has yet to read.
+TEST_F(NoteStoreSiblings, ADeleteWhileAnotherIsStillFindingWaitsWithItsMoves)
+{
+    FindInSteps(100, 300);
+    AddFiller(1000);
+    const std::vector<int> level = AddLevel(firstNote, 10);
+    ASSERT_TRUE(store.DeleteNote(level[6]));
+    ASSERT_TRUE(store.IsFolderShiftPending());
+
+    FindInSteps(1 << 30, 300); // this one finds its own siblings at once
+    ASSERT_TRUE(store.DeleteNote(level[1]));
+    const std::vector<int> expected = Without(level, {level[6], level[1]});
+    EXPECT_EQ(Positions(expected), (std::vector<int>{1, 3, 4, 5, 6, 8, 9, 10}));
+    WaitForMovesChecking(firstNote, expected);
+}
+
+// Rows naming a note as parent that the caller did not count (a tree out of
+// step with a damaged file) go with it, as its children always did.
+TEST_F(NoteStoreSiblings, ChildrenFoundAfterTheDeleteGoWithTheNote)
+{
+    FindInSteps(100, 300);
+    const int note = Add(firstNote, 1);
+    const int sibling = Add(firstNote, 2);
+    AddFiller(1000); // the children lie beyond what the delete reads itself
+    const int child = Add(note, 1);
+    const int grandchild = Add(child, 1);
+
+    ASSERT_TRUE(store.DeleteNote(note, false));
+    EXPECT_FALSE(Exists(note));
+    EXPECT_EQ(store.deletedCount, 1u);
+    WaitForMovesChecking(firstNote, {sibling});
+    EXPECT_FALSE(Exists(child));
+    EXPECT_FALSE(Exists(grandchild));
+    EXPECT_EQ(store.deletedCount, 3u);
+    EXPECT_EQ(store.db->ExecuteScalar("SELECT count(*) FROM notes3 WHERE pid<>0 AND pid NOT IN "
+                                      "(SELECT id FROM notes3);"),
+              0)
+        << "no orphan rows";
+}
+
+TEST_P(NoteStoreFolderShift, ALongLevelIsInOrderAtEveryStepAndEndsDense)
 {
     const std::vector<int> level = AddLevel(firstNote, kLevel);
     const int middle = level[kLevel / 2];
@@ -118,13 +212,19 @@ TEST_F(NoteStoreFolderShift, ALongLevelIsInOrderAtEveryStepAndEndsDense)
     EXPECT_EQ(LevelProblem(store, firstNote, expected, false), "");
     EXPECT_EQ(Row(level[kLevel / 2 + 1]).folderpos, kLevel / 2 + 2)
         << "the delete left a long level to the steps";
-    store.FolderShiftStep();
-    EXPECT_EQ(LevelProblem(store, firstNote, expected, false), "");
-    EXPECT_EQ(Row(level[kLevel / 2 + 1]).folderpos, kLevel / 2 + 1) << "a step moves the first";
+    // Steps until the first has moved: a find under way moves nothing, and
+    // the lowest moves first.
+    for (int step = 0; step < 1000 && Row(level[kLevel / 2 + 1]).folderpos == kLevel / 2 + 2;
+         ++step) {
+        EXPECT_EQ(Row(level[kLevel - 1]).folderpos, kLevel) << "a later one moved first";
+        store.FolderShiftStep();
+        EXPECT_EQ(LevelProblem(store, firstNote, expected, false), "");
+    }
+    EXPECT_EQ(Row(level[kLevel / 2 + 1]).folderpos, kLevel / 2 + 1);
     WaitForMovesChecking(firstNote, expected);
 }
 
-TEST_F(NoteStoreFolderShift, SeveralDeletesInARowStayIndependent)
+TEST_P(NoteStoreFolderShift, SeveralDeletesInARowStayIndependent)
 {
     const std::vector<int> level = AddLevel(firstNote, kLevel);
     // Below, inside and above the moves the first delete leaves waiting.
@@ -137,7 +237,7 @@ TEST_F(NoteStoreFolderShift, SeveralDeletesInARowStayIndependent)
     WaitForMovesChecking(firstNote, expected);
 }
 
-TEST_F(NoteStoreFolderShift, OtherPositionWritesNeverMeetAWaitingMove)
+TEST_P(NoteStoreFolderShift, OtherPositionWritesNeverMeetAWaitingMove)
 {
     struct Case
     {
@@ -158,7 +258,9 @@ TEST_F(NoteStoreFolderShift, OtherPositionWritesNeverMeetAWaitingMove)
         {"a note appended after the last position",
          [this](const std::vector<int>&) {
              Add(firstNote, store.NextFolderPos(firstNote));
-             EXPECT_TRUE(store.IsFolderShiftPending()) << "an append needs no wait";
+             if (GetParam() == Find::WithinTheDelete) { // a find under way does not know the end
+                 EXPECT_TRUE(store.IsFolderShiftPending()) << "an append needs no wait";
+             }
          },
          [](std::vector<int> rest, int newest) {
              rest.push_back(newest);
@@ -225,7 +327,7 @@ TEST_F(NoteStoreFolderShift, OtherPositionWritesNeverMeetAWaitingMove)
     }
 }
 
-TEST_F(NoteStoreFolderShift, ClosingFinishesTheMoves)
+TEST_P(NoteStoreFolderShift, ClosingFinishesTheMoves)
 {
     const std::vector<int> level = AddLevel(firstNote, kLevel);
     ASSERT_TRUE(store.DeleteNote(level[7]));
@@ -241,7 +343,7 @@ TEST_F(NoteStoreFolderShift, ClosingFinishesTheMoves)
 // Children are killed at growing moments while the moves run; every file
 // they leave passes the integrity check and holds the level in its order,
 // with gaps at most.
-TEST_F(NoteStoreFolderShift, AKillBetweenStepsLeavesTheOrderWithGapsOnly)
+TEST_P(NoteStoreFolderShift, AKillBetweenStepsLeavesTheOrderWithGapsOnly)
 {
     const wxString text(wxString('z', 2000));
     const std::vector<int> level = AddLevel(firstNote, 2000, text);

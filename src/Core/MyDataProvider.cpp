@@ -339,48 +339,6 @@ void LaterSiblings(wxSQLite3Database& db, const TableLinks& links, int id, int& 
     top = later.empty() ? gap.second : later.back().first;
 }
 
-// For the common delete, a note without children whose parent and position
-// are plain integers: its later siblings (in `ids`, in position order, and
-// `top`) from one pass that SQLite filters itself, cheaper than bringing
-// every row's links into the program. False when the note is no such note.
-bool LaterSiblingsOfALeaf(wxSQLite3Database& db, int id, int& pid, std::vector<int>& ids,
-                          long long& top)
-{
-    wxSQLite3Statement note = db.PrepareStatement(
-        "SELECT pid, folderpos FROM notes3 WHERE id=? AND typeof(pid)='integer' AND "
-        "typeof(folderpos)='integer';");
-    note.Bind(1, id);
-    wxSQLite3ResultSet row = note.ExecuteQuery();
-    if (!row.NextRow())
-        return false;
-    const int parent = row.GetInt(0);
-    const wxLongLong gap = row.GetInt64(1);
-    row.Finalize();
-    // The siblings by SQLite's own comparison, whatever their columns hold,
-    // and any child (which sends the delete the long way).
-    wxSQLite3Statement later = db.PrepareStatement(
-        "SELECT id, pid=?1 AND folderpos>?2, folderpos, typeof(folderpos)='integer' FROM notes3 "
-        "WHERE (pid=?1 AND folderpos>?2) OR pid=?3 ORDER BY folderpos ASC;");
-    later.Bind(1, parent);
-    later.Bind(2, gap);
-    later.Bind(3, id);
-    wxSQLite3ResultSet rows = later.ExecuteQuery();
-    std::vector<int> found;
-    long long last = gap.GetValue();
-    while (rows.NextRow()) {
-        if (rows.GetInt(1) == 0)
-            return false; // a child
-        found.push_back(rows.GetInt(0));
-        // A position that is no integer has no place on the number line here:
-        // any position then counts as within reach of the moves.
-        last = rows.GetInt(3) ? std::max(last, rows.GetInt64(2).GetValue()) : LLONG_MAX;
-    }
-    pid = parent;
-    ids = std::move(found);
-    top = last;
-    return true;
-}
-
 int DeleteRows(wxSQLite3Database& db, const std::vector<int>& branch)
 {
     wxSQLite3Statement remove = db.PrepareStatement("DELETE FROM notes3 WHERE id=?;");
@@ -426,14 +384,27 @@ bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
         wxSQLite3Transaction transaction(db);
         FolderShift shift;
         std::vector<int> branch{id};
-        if (hasNotesBelow || !LaterSiblingsOfALeaf(*db, id, shift.pid, shift.ids, shift.top)) {
+        // The common delete, a note without children whose parent and
+        // position are plain integers, reads no more of the table than its
+        // share; the steps read the rest.
+        bool leaf = !hasNotesBelow && BeginSiblingFind(id, shift);
+        if (leaf && FindChunk(shift, siblingFindRowsInline)) {
+            leaf = !shift.finding->children;
+            if (leaf)
+                EndSiblingFind(shift);
+        }
+        if (!leaf) {
+            FinishSiblingFindsOrThrow(); // positions may move here and now
+            shift = FolderShift();
             const TableLinks links = ReadLinks(*db); // one pass serves both steps
             LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
             branch = BranchIds(links, id);
         }
-        // A short level is done here and now; a long one wholly by the steps,
+        // A short level is done here and now, unless an earlier delete's
+        // siblings are still being found; a long one wholly by the steps,
         // so that the delete's own transaction journals no moved rows.
-        if (shift.ids.size() <= static_cast<size_t>(std::max(1, folderShiftChunkRows)))
+        if (!shift.finding && !IsFindingSiblings() &&
+            shift.ids.size() <= static_cast<size_t>(std::max(1, folderShiftChunkRows)))
             ShiftChunk(shift);
         const int rows = DeleteRows(*db, branch);
         transaction.Commit();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -58,11 +59,12 @@ public:
     int CopyItem(int srcId, int newPid, int folderpos, const wxDateTime& now);
     /// Deletes the note with its whole branch, closes the gap among its
     /// siblings and compacts the file after enough deletions. On a long
-    /// level the later siblings move up in steps after it returns
-    /// (MyDataProviderFolderShift.cpp). `hasNotesBelow`: the caller knows
-    /// the note heads a branch, so the store reads every row's links at once
-    /// instead of first trying the cheaper pass for a note without children
-    /// (a wrong guess costs time only).
+    /// level, or a long table, the later siblings are found and move up in
+    /// steps after it returns (MyDataProviderFolderShift.cpp).
+    /// `hasNotesBelow`: the caller knows the note heads a branch, so the
+    /// store reads every row's links at once instead of first trying the
+    /// cheaper pass for a note without children (a wrong guess costs time
+    /// only).
     bool DeleteNote(int id, bool hasNotesBelow = false);
     /// Deletes the branch under and including `id`; returns its note count.
     /// Throws on failure; the caller owns the transaction.
@@ -193,21 +195,52 @@ public:
     /// Rows one step of the moving writes in one transaction (also the
     /// share the delete itself moves).
     static int folderShiftChunkRows;
+    /// Rows of the table (by id) a delete reads itself to find the later
+    /// siblings; the steps read the rest, siblingFindChunkRows at a time.
+    static int siblingFindRowsInline;
+    static int siblingFindChunkRows;
 
 private:
     /// A timer that runs `step` between the window's events.
     static std::unique_ptr<wxTimer> MakeStepTimer(std::function<void()> step);
     enum class CompactionMode { None, Steps, FullWhenIdle };
 
+    /// The reading of the table, in ranges of ids, for the later siblings
+    /// of a deleted note (`gap`: its position in level `pid`).
+    struct SiblingFind
+    {
+        int deletedId = 0;
+        long long gap = 0;
+        long long readTo = 0;  ///< rows up to this id have been read
+        long long lastRow = 0; ///< the largest id when the note was deleted
+        std::vector<std::pair<long long, int>> later; ///< (position, id), in table order
+        bool oddPositions = false; ///< a later sibling's position is no integer
+        bool children = false;     ///< a row names the deleted note as its parent
+    };
     /// The siblings a delete moves up by one, in their order; those before
     /// `next` have moved. `top` is the last one's position when queued.
+    /// While `finding` they are still being looked for.
     struct FolderShift
     {
         int pid = 0;
         std::vector<int> ids;
         size_t next = 0;
         long long top = 0;
+        std::optional<SiblingFind> finding;
     };
+    /// Reads the row of note `id`; false when it is no row whose parent and
+    /// position are plain integers. Otherwise `shift` is finding.
+    bool BeginSiblingFind(int id, FolderShift& shift);
+    /// Reads up to `rows` more ids of the table; true when all are read.
+    bool FindChunk(FolderShift& shift, long long rows);
+    /// Puts the siblings found in their order; children of the note, which
+    /// is gone by then, go with it. Throws wxSQLite3Exception.
+    void EndSiblingFind(FolderShift& shift);
+    /// Reads the rest of the table and ends the find (throws).
+    void CompleteSiblingFind(FolderShift& shift);
+    bool IsFindingSiblings() const;
+    /// Ends every find still under way (throws).
+    void FinishSiblingFindsOrThrow();
     /// Moves up to folderShiftChunkRows siblings of `shift` inside the open
     /// transaction; true when none is left. Throws wxSQLite3Exception.
     bool ShiftChunk(FolderShift& shift);
@@ -215,7 +248,8 @@ private:
     /// FinishFolderShifts inside the caller's failure handling (throws).
     void FinishFolderShiftsOrThrow();
     /// Forgets the waiting moves of level `pid`, which is being numbered
-    /// afresh as a whole: moving its rows afterwards would spoil the new numbers.
+    /// afresh as a whole: moving its rows afterwards would spoil the new
+    /// numbers. Throws: a find under way there is ended first.
     void DropFolderShifts(int pid);
     /// True when a note stored in level `pid` at `folderpos` could meet a
     /// sibling that has yet to move up.

@@ -23,13 +23,28 @@
 // forgets that level's own. Moves by id, not by a range of positions: the
 // table has no index on pid, so a statement by range reads the whole table
 // (about 80 ms at 100,000 notes) for every step.
+//
+// Finding the siblings is such a read of the whole table, too long to hold
+// the window for on a long table (more when encrypted). The delete reads the
+// first rows by id itself and leaves the rest to the same timer, a range of
+// ids at a time. The set is still fixed as the positions stand at the delete:
+// while a find is under way nothing moves, neither the steps (finds come
+// first) nor the delete of another note (its moves wait), and every other
+// write of positions in that level first ends the find. A crash before the
+// find ends leaves the gap only. The find also notices rows that name the
+// deleted note as their parent, which a tree in step with the file never
+// shows: they go with their parent, as a delete of a note with children
+// does.
 #include "Core/MyDataProvider.h"
 
 #include <wx/intl.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -43,8 +58,106 @@ const int kShiftPauseMs = 30;
 
 // About 15 ms of rewritten 2 KB rows at 100,000 notes.
 int MyDataProvider::folderShiftChunkRows = 500;
+// About 15 and 4 ms of a plain table of 2 KB notes.
+int MyDataProvider::siblingFindRowsInline = 16384;
+int MyDataProvider::siblingFindChunkRows = 4096;
 
 bool MyDataProvider::IsFolderShiftPending() const { return !folderShifts.empty(); }
+
+bool MyDataProvider::BeginSiblingFind(int id, FolderShift& shift)
+{
+    wxSQLite3Statement note = db->PrepareStatement(
+        "SELECT pid, folderpos FROM notes3 WHERE id=? AND typeof(pid)='integer' AND "
+        "typeof(folderpos)='integer';");
+    note.Bind(1, id);
+    wxSQLite3ResultSet row = note.ExecuteQuery();
+    if (!row.NextRow())
+        return false;
+    SiblingFind find;
+    find.deletedId = id;
+    find.gap = row.GetInt64(1).GetValue();
+    shift.pid = row.GetInt(0);
+    row.Finalize();
+    find.lastRow = db->ExecuteQuery("SELECT ifnull(max(id), 0) FROM notes3;").GetInt64(0).GetValue();
+    shift.finding = std::move(find);
+    return true;
+}
+
+bool MyDataProvider::FindChunk(FolderShift& shift, long long rows)
+{
+    SiblingFind& find = *shift.finding;
+    const long long to = find.lastRow - find.readTo <= rows ? find.lastRow : find.readTo + rows;
+    // The siblings by SQLite's own comparison, whatever their columns hold,
+    // and any child.
+    wxSQLite3Statement read = db->PrepareStatement(
+        "SELECT id, pid=?1 AND folderpos>?2, folderpos, typeof(folderpos)='integer' FROM notes3 "
+        "WHERE id>?4 AND id<=?5 AND ((pid=?1 AND folderpos>?2) OR pid=?3);");
+    read.Bind(1, shift.pid);
+    read.Bind(2, wxLongLong(find.gap));
+    read.Bind(3, find.deletedId);
+    read.Bind(4, wxLongLong(find.readTo));
+    read.Bind(5, wxLongLong(to));
+    wxSQLite3ResultSet found = read.ExecuteQuery();
+    while (found.NextRow()) {
+        if (found.GetInt(1) == 0) {
+            find.children = true;
+            continue;
+        }
+        find.later.emplace_back(found.GetInt64(2).GetValue(), found.GetInt(0));
+        find.oddPositions = find.oddPositions || found.GetInt(3) == 0;
+    }
+    find.readTo = to;
+    return find.readTo >= find.lastRow;
+}
+
+void MyDataProvider::EndSiblingFind(FolderShift& shift)
+{
+    SiblingFind find = std::move(*shift.finding);
+    shift.finding.reset();
+    shift.ids.clear();
+    if (find.oddPositions) {
+        // A position that is no integer has no place on the number line
+        // here: SQLite orders them, and any position counts as within reach.
+        wxSQLite3Statement ordered = db->PrepareStatement(
+            "SELECT id FROM notes3 WHERE pid=?1 AND folderpos>?2 AND id<=?3 ORDER BY folderpos "
+            "ASC;");
+        ordered.Bind(1, shift.pid);
+        ordered.Bind(2, wxLongLong(find.gap));
+        ordered.Bind(3, wxLongLong(find.lastRow));
+        wxSQLite3ResultSet rows = ordered.ExecuteQuery();
+        while (rows.NextRow())
+            shift.ids.push_back(rows.GetInt(0));
+        shift.top = LLONG_MAX;
+    } else {
+        // Equal positions keep the table's order, as SQLite's sort does.
+        std::stable_sort(find.later.begin(), find.later.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& sibling : find.later)
+            shift.ids.push_back(sibling.second);
+        shift.top = find.later.empty() ? find.gap : find.later.back().first;
+    }
+    if (find.children) // the note itself is gone already
+        deletedCount += static_cast<uint32_t>(DeleteBranch(find.deletedId) - 1);
+}
+
+bool MyDataProvider::IsFindingSiblings() const
+{
+    return std::any_of(folderShifts.begin(), folderShifts.end(),
+                       [](const FolderShift& shift) { return shift.finding.has_value(); });
+}
+
+void MyDataProvider::CompleteSiblingFind(FolderShift& shift)
+{
+    FindChunk(shift, LLONG_MAX);
+    EndSiblingFind(shift);
+}
+
+void MyDataProvider::FinishSiblingFindsOrThrow()
+{
+    for (FolderShift& shift : folderShifts)
+        if (shift.finding)
+            CompleteSiblingFind(shift);
+}
 
 bool MyDataProvider::ShiftChunk(FolderShift& shift)
 {
@@ -64,7 +177,7 @@ bool MyDataProvider::ShiftChunk(FolderShift& shift)
 
 void MyDataProvider::QueueFolderShift(FolderShift shift)
 {
-    if (shift.next >= shift.ids.size())
+    if (!shift.finding && shift.next >= shift.ids.size())
         return;
     folderShifts.push_back(std::move(shift));
     if (!folderShiftTimer)
@@ -90,6 +203,15 @@ bool MyDataProvider::FolderShiftStep()
     try {
         while (!folderShifts.empty() && clock.Time() < kShiftStepMs) {
             wxSQLite3Transaction transaction(db);
+            // Finds first: nothing may move while a set is still being found.
+            const auto finding = std::find_if(folderShifts.begin(), folderShifts.end(),
+                                              [](const FolderShift& s) { return s.finding; });
+            if (finding != folderShifts.end()) {
+                if (FindChunk(*finding, siblingFindChunkRows))
+                    EndSiblingFind(*finding);
+                transaction.Commit();
+                continue;
+            }
             const bool done = ShiftChunk(folderShifts.front());
             transaction.Commit();
             if (done)
@@ -112,6 +234,9 @@ void MyDataProvider::FinishFolderShiftsOrThrow()
     std::deque<FolderShift> shifts;
     shifts.swap(folderShifts);
     auto moveAll = [&] {
+        for (FolderShift& shift : shifts) // every set is known before anything moves
+            if (shift.finding)
+                CompleteSiblingFind(shift);
         for (FolderShift& shift : shifts)
             while (!ShiftChunk(shift)) {
             }
@@ -140,6 +265,7 @@ void MyDataProvider::FinishFolderShifts()
 
 void MyDataProvider::DropFolderShifts(int pid)
 {
+    FinishSiblingFindsOrThrow(); // a find may still find children to delete
     folderShifts.erase(std::remove_if(folderShifts.begin(), folderShifts.end(),
                                       [pid](const FolderShift& shift) { return shift.pid == pid; }),
                        folderShifts.end());
@@ -147,8 +273,9 @@ void MyDataProvider::DropFolderShifts(int pid)
 
 bool MyDataProvider::FolderShiftReaches(int pid, long long folderpos) const
 {
-    // Rows still to move sit at or below the position the last one had.
+    // Rows still to move sit at or below the position the last one had; a
+    // find under way has yet to learn where that is.
     return std::any_of(folderShifts.begin(), folderShifts.end(), [&](const FolderShift& shift) {
-        return shift.pid == pid && folderpos <= shift.top;
+        return shift.pid == pid && (shift.finding || folderpos <= shift.top);
     });
 }
