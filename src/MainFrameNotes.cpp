@@ -198,7 +198,12 @@ void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
     if (wxMessageBox(question, _("Confirm"), wxOK | wxCANCEL | wxICON_QUESTION | wxCANCEL_DEFAULT,
                      this) != wxOK)
         return;
-    if (!dataProvider->DeleteNote(noteId, subnotes > 0))
+    // The whole tree lists the branch the user was asked about; search
+    // results may show only part of it, so the store reads its own.
+    const bool deleted = isSearchResultsMode
+                             ? dataProvider->DeleteNote(noteId, subnotes > 0)
+                             : dataProvider->DeleteNoteAndBelow(noteId, treeCtrl->GetBranchIds(item));
+    if (!deleted)
         return;
     RemoveDeletedNote(noteId);
 }

@@ -47,6 +47,27 @@ TEST_F(NoteStore, DeleteRemovesTheWholeBranch)
     EXPECT_EQ(Row(sibling).folderpos, 2);
 }
 
+// The window lists the branch it shows; what it does not list is found.
+TEST_F(NoteStore, DeleteOfAListedBranchTakesItAndWhatTheListMissed)
+{
+    const int top = Add(0, 2);
+    const int child = Add(top, 1);
+    const int grandchild = Add(child, 1);
+    const int unlisted = Add(child, 2);
+    const int deep = Add(unlisted, 1);
+    const int sibling = Add(0, 3);
+    const int nephew = Add(sibling, 1);
+
+    ASSERT_TRUE(store.DeleteNoteAndBelow(top, {child, grandchild}));
+    for (int id : {top, child, grandchild, unlisted, deep})
+        EXPECT_FALSE(Exists(id)) << id;
+    for (int id : {firstNote, sibling, nephew})
+        EXPECT_TRUE(Exists(id)) << id;
+    EXPECT_EQ(store.deletedCount, 5u);
+    EXPECT_EQ(Row(sibling).folderpos, 2);
+    EXPECT_FALSE(store.IsFolderShiftPending());
+}
+
 TEST_F(NoteStore, DeleteOfAMissingNoteCountsOneAndSucceeds)
 {
     const int other = Add(0, 2);

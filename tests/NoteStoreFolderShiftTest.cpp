@@ -176,28 +176,37 @@ TEST_F(NoteStoreSiblings, ADeleteWhileAnotherIsStillFindingWaitsWithItsMoves)
     WaitForMovesChecking(firstNote, expected);
 }
 
-// Rows naming a note as parent that the caller did not count (a tree out of
-// step with a damaged file) go with it, as its children always did.
+// Rows naming a deleted note as parent that the caller did not list (a tree
+// out of step with a damaged file) go with it, as its children always did.
 TEST_F(NoteStoreSiblings, ChildrenFoundAfterTheDeleteGoWithTheNote)
 {
-    FindInSteps(100, 300);
-    const int note = Add(firstNote, 1);
-    const int sibling = Add(firstNote, 2);
-    AddFiller(1000); // the children lie beyond what the delete reads itself
-    const int child = Add(note, 1);
-    const int grandchild = Add(child, 1);
+    for (const bool childListed : {false, true}) {
+        SCOPED_TRACE(childListed ? "the child listed, not the grandchild" : "nothing listed");
+        TearDown();
+        store.Close();
+        ASSERT_TRUE(wxRemoveFile(dir / "notes.db"));
+        SetUp();
+        FindInSteps(100, 300);
+        const int note = Add(firstNote, 1);
+        const int sibling = Add(firstNote, 2);
+        AddFiller(1000); // the children lie beyond what the delete reads itself
+        const int child = Add(note, 1);
+        const int grandchild = Add(child, 1);
 
-    ASSERT_TRUE(store.DeleteNote(note, false));
-    EXPECT_FALSE(Exists(note));
-    EXPECT_EQ(store.deletedCount, 1u);
-    WaitForMovesChecking(firstNote, {sibling});
-    EXPECT_FALSE(Exists(child));
-    EXPECT_FALSE(Exists(grandchild));
-    EXPECT_EQ(store.deletedCount, 3u);
-    EXPECT_EQ(store.db->ExecuteScalar("SELECT count(*) FROM notes3 WHERE pid<>0 AND pid NOT IN "
-                                      "(SELECT id FROM notes3);"),
-              0)
-        << "no orphan rows";
+        ASSERT_TRUE(childListed ? store.DeleteNoteAndBelow(note, {child})
+                                : store.DeleteNote(note, false));
+        EXPECT_FALSE(Exists(note));
+        EXPECT_EQ(Exists(child), !childListed);
+        EXPECT_TRUE(Exists(grandchild));
+        WaitForMovesChecking(firstNote, {sibling});
+        EXPECT_FALSE(Exists(child));
+        EXPECT_FALSE(Exists(grandchild));
+        EXPECT_EQ(store.deletedCount, 3u);
+        EXPECT_EQ(store.db->ExecuteScalar("SELECT count(*) FROM notes3 WHERE pid<>0 AND pid NOT "
+                                          "IN (SELECT id FROM notes3);"),
+                  0)
+            << "no orphan rows";
+    }
 }
 
 TEST_P(NoteStoreFolderShift, ALongLevelIsInOrderAtEveryStepAndEndsDense)

@@ -50,7 +50,7 @@ std::vector<int> AddBranch(MyDataProvider& store, int top, int count, const wxSt
 
 struct Database {
     int branchA = 0; // deleted through DeleteNote
-    int branchB = 0; // deleted through DeleteBranch alone
+    int branchB = 0; // deleted through DeleteBranches alone
 };
 
 // `total` notes: two branches of `branch` notes each, the rest in other
@@ -103,11 +103,11 @@ void MeasureDelete(const wxString& folder, int total, int branch, size_t textSiz
     int rowsB = 0;
     const double branchOnly = Seconds([&] {
         store.db->Begin();
-        rowsB = store.DeleteBranch(database.branchB);
+        rowsB = store.DeleteBranches({database.branchB}, {});
         store.db->Commit();
     });
     const double withCompaction = Seconds([&] { store.DeleteNote(database.branchA); });
-    printf("delete  %7d notes, text %4zu, %-5s  branch of %5d: DeleteBranch+commit %7.3f s, "
+    printf("delete  %7d notes, text %4zu, %-5s  branch of %5d: DeleteBranches+commit %7.3f s, "
            "DeleteNote incl. vacuum %7.3f s, notes left %d",
            total, textSize, encrypted ? "enc" : "plain", rowsB, branchOnly, withCompaction,
            store.db->ExecuteScalar("SELECT count(*) FROM notes3;"));

@@ -376,26 +376,35 @@ int MyDataProvider::CopyItem(int srcId, int newPid, int folderpos, const wxDateT
 
 bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
 {
+    const std::vector<int> none;
+    return DeleteNoteRows(id, hasNotesBelow ? nullptr : &none);
+}
+
+bool MyDataProvider::DeleteNoteAndBelow(int id, const std::vector<int>& below)
+{
+    return DeleteNoteRows(id, &below);
+}
+
+bool MyDataProvider::DeleteNoteRows(int id, const std::vector<int>* below)
+{
     if (!IsOpen())
         return false;
     // Deleting the root's branch would delete every note.
     wxCHECK_MSG(id != kRootId, false, "DeleteNote: the hidden root is not a note");
+    int orphans = 0;
     try {
         wxSQLite3Transaction transaction(db);
         FolderShift shift;
         std::vector<int> branch{id};
-        // The common delete, a note without children whose parent and
-        // position are plain integers, reads no more of the table than its
-        // share; the steps read the rest.
-        bool leaf = !hasNotesBelow && BeginSiblingFind(id, shift);
-        if (leaf && FindChunk(shift, siblingFindRowsInline)) {
-            leaf = !shift.finding->children;
-            if (leaf)
-                EndSiblingFind(shift);
-        }
-        if (!leaf) {
+        if (below)
+            branch.insert(branch.end(), below->begin(), below->end());
+        // A note in a level of plain numbers whose branch is known reads no
+        // more of the table than its share; the steps read the rest.
+        if (below && BeginSiblingFind(id, branch, shift)) {
+            if (FindChunk(shift, siblingFindRowsInline))
+                orphans = EndSiblingFind(shift);
+        } else {
             FinishSiblingFindsOrThrow(); // positions may move here and now
-            shift = FolderShift();
             const TableLinks links = ReadLinks(*db); // one pass serves both steps
             LaterSiblings(*db, links, id, shift.pid, shift.ids, shift.top);
             branch = BranchIds(links, id);
@@ -408,7 +417,7 @@ bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
             ShiftChunk(shift);
         const int rows = DeleteRows(*db, branch);
         transaction.Commit();
-        deletedCount += static_cast<uint32_t>(rows);
+        deletedCount += static_cast<uint32_t>(rows + orphans);
         QueueFolderShift(std::move(shift));
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(wxTRANSLATE("Can't delete Note.\n Error (%d): %s"), e);
@@ -421,10 +430,17 @@ bool MyDataProvider::DeleteNote(int id, bool hasNotesBelow)
     return true;
 }
 
-int MyDataProvider::DeleteBranch(int id)
+int MyDataProvider::DeleteBranches(const std::vector<int>& roots, const std::vector<int>& gone)
 {
     wxSQLite3Database& connection = Connection(db);
-    return DeleteRows(connection, BranchIds(ReadLinks(connection), id));
+    const TableLinks links = ReadLinks(connection);
+    std::vector<int> rows;
+    std::unordered_set<int> seen(gone.begin(), gone.end()); // a damaged file's cycle leads back
+    for (int root : roots)
+        for (int id : BranchIds(links, root))
+            if (seen.insert(id).second)
+                rows.push_back(id);
+    return DeleteRows(connection, rows);
 }
 
 int MyDataProvider::CountDescendants(int id)

@@ -61,14 +61,17 @@ public:
     /// siblings and compacts the file after enough deletions. On a long
     /// level, or a long table, the later siblings are found and move up in
     /// steps after it returns (MyDataProviderFolderShift.cpp).
-    /// `hasNotesBelow`: the caller knows the note heads a branch, so the
-    /// store reads every row's links at once instead of first trying the
-    /// cheaper pass for a note without children (a wrong guess costs time
-    /// only).
+    /// `hasNotesBelow`: the caller knows the note heads a branch it cannot
+    /// list, so the store reads every row's links at once.
     bool DeleteNote(int id, bool hasNotesBelow = false);
-    /// Deletes the branch under and including `id`; returns its note count.
-    /// Throws on failure; the caller owns the transaction.
-    int DeleteBranch(int id);
+    /// The same for a note whose branch the caller shows whole: `below`
+    /// holds the ids of every note under it. Rows below it that the caller
+    /// did not know go too, when the steps come across them.
+    bool DeleteNoteAndBelow(int id, const std::vector<int>& below);
+    /// Deletes the branches under and including `roots`, but for the rows
+    /// in `gone` (deleted already); returns how many rows that is. Throws;
+    /// the caller owns the transaction.
+    int DeleteBranches(const std::vector<int>& roots, const std::vector<int>& gone);
     /// Reads text and caret position; false (outputs untouched) when not
     /// open, failed or when the note does not exist.
     /// `shownUnchanged`, when given, tells whether the stored bytes come back
@@ -209,13 +212,13 @@ private:
     /// of a deleted note (`gap`: its position in level `pid`).
     struct SiblingFind
     {
-        int deletedId = 0;
+        std::vector<int> gone; ///< the deleted note and the notes below it, sorted
         long long gap = 0;
         long long readTo = 0;  ///< rows up to this id have been read
         long long lastRow = 0; ///< the largest id when the note was deleted
         std::vector<std::pair<long long, int>> later; ///< (position, id), in table order
         bool oddPositions = false; ///< a later sibling's position is no integer
-        bool children = false;     ///< a row names the deleted note as its parent
+        std::vector<int> orphans;  ///< rows naming a deleted note as their parent
     };
     /// The siblings a delete moves up by one, in their order; those before
     /// `next` have moved. `top` is the last one's position when queued.
@@ -228,16 +231,21 @@ private:
         long long top = 0;
         std::optional<SiblingFind> finding;
     };
+    /// Deletes note `id` and `below` (null: its branch as the table holds
+    /// it, read at once).
+    bool DeleteNoteRows(int id, const std::vector<int>* below);
     /// Reads the row of note `id`; false when it is no row whose parent and
-    /// position are plain integers. Otherwise `shift` is finding.
-    bool BeginSiblingFind(int id, FolderShift& shift);
+    /// position are plain integers. Otherwise `shift` is finding; `gone`:
+    /// the ids that go with the note.
+    bool BeginSiblingFind(int id, std::vector<int> gone, FolderShift& shift);
     /// Reads up to `rows` more ids of the table; true when all are read.
     bool FindChunk(FolderShift& shift, long long rows);
-    /// Puts the siblings found in their order; children of the note, which
-    /// is gone by then, go with it. Throws wxSQLite3Exception.
-    void EndSiblingFind(FolderShift& shift);
+    /// Puts the siblings found in their order and deletes the branches of
+    /// the orphans found; returns how many rows that deleted. Throws
+    /// wxSQLite3Exception.
+    int EndSiblingFind(FolderShift& shift);
     /// Reads the rest of the table and ends the find (throws).
-    void CompleteSiblingFind(FolderShift& shift);
+    int CompleteSiblingFind(FolderShift& shift);
     bool IsFindingSiblings() const;
     /// Ends every find still under way (throws).
     void FinishSiblingFindsOrThrow();

@@ -31,10 +31,10 @@
 // while a find is under way nothing moves, neither the steps (finds come
 // first) nor the delete of another note (its moves wait), and every other
 // write of positions in that level first ends the find. A crash before the
-// find ends leaves the gap only. The find also notices rows that name the
-// deleted note as their parent, which a tree in step with the file never
-// shows: they go with their parent, as a delete of a note with children
-// does.
+// find ends leaves the gap only. The notes below the deleted one are those
+// the window shows below it; the find also notices rows that name one of the
+// deleted notes as their parent, which a tree in step with the file never
+// shows, and they go with their parent, as its children always did.
 #include "Core/MyDataProvider.h"
 
 #include <wx/intl.h>
@@ -64,7 +64,7 @@ int MyDataProvider::siblingFindChunkRows = 4096;
 
 bool MyDataProvider::IsFolderShiftPending() const { return !folderShifts.empty(); }
 
-bool MyDataProvider::BeginSiblingFind(int id, FolderShift& shift)
+bool MyDataProvider::BeginSiblingFind(int id, std::vector<int> gone, FolderShift& shift)
 {
     wxSQLite3Statement note = db->PrepareStatement(
         "SELECT pid, folderpos FROM notes3 WHERE id=? AND typeof(pid)='integer' AND "
@@ -74,7 +74,8 @@ bool MyDataProvider::BeginSiblingFind(int id, FolderShift& shift)
     if (!row.NextRow())
         return false;
     SiblingFind find;
-    find.deletedId = id;
+    std::sort(gone.begin(), gone.end());
+    find.gone = std::move(gone);
     find.gap = row.GetInt64(1).GetValue();
     shift.pid = row.GetInt(0);
     row.Finalize();
@@ -88,29 +89,34 @@ bool MyDataProvider::FindChunk(FolderShift& shift, long long rows)
     SiblingFind& find = *shift.finding;
     const long long to = find.lastRow - find.readTo <= rows ? find.lastRow : find.readTo + rows;
     // The siblings by SQLite's own comparison, whatever their columns hold,
-    // and any child.
+    // and the rows whose parent may be one that goes (told apart below).
     wxSQLite3Statement read = db->PrepareStatement(
-        "SELECT id, pid=?1 AND folderpos>?2, folderpos, typeof(folderpos)='integer' FROM notes3 "
-        "WHERE id>?4 AND id<=?5 AND ((pid=?1 AND folderpos>?2) OR pid=?3);");
+        "SELECT id, pid=?1 AND folderpos>?2, folderpos, typeof(folderpos)='integer', pid FROM "
+        "notes3 WHERE id>?5 AND id<=?6 AND ((pid=?1 AND folderpos>?2) OR pid BETWEEN ?3 AND ?4);");
     read.Bind(1, shift.pid);
     read.Bind(2, wxLongLong(find.gap));
-    read.Bind(3, find.deletedId);
-    read.Bind(4, wxLongLong(find.readTo));
-    read.Bind(5, wxLongLong(to));
+    read.Bind(3, find.gone.front());
+    read.Bind(4, find.gone.back());
+    read.Bind(5, wxLongLong(find.readTo));
+    read.Bind(6, wxLongLong(to));
     wxSQLite3ResultSet found = read.ExecuteQuery();
+    auto goes = [&find](int id) { return std::binary_search(find.gone.begin(), find.gone.end(), id); };
     while (found.NextRow()) {
-        if (found.GetInt(1) == 0) {
-            find.children = true;
-            continue;
+        const int id = found.GetInt(0);
+        if (goes(id))
+            continue; // read before the delete, or named twice
+        if (found.GetInt(1) != 0) {
+            find.later.emplace_back(found.GetInt64(2).GetValue(), id);
+            find.oddPositions = find.oddPositions || found.GetInt(3) == 0;
+        } else if (goes(found.GetInt(4))) {
+            find.orphans.push_back(id);
         }
-        find.later.emplace_back(found.GetInt64(2).GetValue(), found.GetInt(0));
-        find.oddPositions = find.oddPositions || found.GetInt(3) == 0;
     }
     find.readTo = to;
     return find.readTo >= find.lastRow;
 }
 
-void MyDataProvider::EndSiblingFind(FolderShift& shift)
+int MyDataProvider::EndSiblingFind(FolderShift& shift)
 {
     SiblingFind find = std::move(*shift.finding);
     shift.finding.reset();
@@ -136,8 +142,7 @@ void MyDataProvider::EndSiblingFind(FolderShift& shift)
             shift.ids.push_back(sibling.second);
         shift.top = find.later.empty() ? find.gap : find.later.back().first;
     }
-    if (find.children) // the note itself is gone already
-        deletedCount += static_cast<uint32_t>(DeleteBranch(find.deletedId) - 1);
+    return find.orphans.empty() ? 0 : DeleteBranches(find.orphans, find.gone);
 }
 
 bool MyDataProvider::IsFindingSiblings() const
@@ -146,17 +151,17 @@ bool MyDataProvider::IsFindingSiblings() const
                        [](const FolderShift& shift) { return shift.finding.has_value(); });
 }
 
-void MyDataProvider::CompleteSiblingFind(FolderShift& shift)
+int MyDataProvider::CompleteSiblingFind(FolderShift& shift)
 {
     FindChunk(shift, LLONG_MAX);
-    EndSiblingFind(shift);
+    return EndSiblingFind(shift);
 }
 
 void MyDataProvider::FinishSiblingFindsOrThrow()
 {
     for (FolderShift& shift : folderShifts)
         if (shift.finding)
-            CompleteSiblingFind(shift);
+            deletedCount += static_cast<uint32_t>(CompleteSiblingFind(shift));
 }
 
 bool MyDataProvider::ShiftChunk(FolderShift& shift)
@@ -207,9 +212,10 @@ bool MyDataProvider::FolderShiftStep()
             const auto finding = std::find_if(folderShifts.begin(), folderShifts.end(),
                                               [](const FolderShift& s) { return s.finding; });
             if (finding != folderShifts.end()) {
-                if (FindChunk(*finding, siblingFindChunkRows))
-                    EndSiblingFind(*finding);
+                const int orphans =
+                    FindChunk(*finding, siblingFindChunkRows) ? EndSiblingFind(*finding) : 0;
                 transaction.Commit();
+                deletedCount += static_cast<uint32_t>(orphans);
                 continue;
             }
             const bool done = ShiftChunk(folderShifts.front());
@@ -236,7 +242,7 @@ void MyDataProvider::FinishFolderShiftsOrThrow()
     auto moveAll = [&] {
         for (FolderShift& shift : shifts) // every set is known before anything moves
             if (shift.finding)
-                CompleteSiblingFind(shift);
+                deletedCount += static_cast<uint32_t>(CompleteSiblingFind(shift));
         for (FolderShift& shift : shifts)
             while (!ShiftChunk(shift)) {
             }

@@ -88,6 +88,10 @@ public:
     /// record has `noteId`; `start` itself is not compared.
     wxTreeItemId FindItemById(int noteId, wxTreeItemId start = wxTreeItemId()) const;
 
+    /// The note ids of every item below `item` (not itself), parents before
+    /// their children.
+    std::vector<int> GetBranchIds(const wxTreeItemId& item) const;
+
     /// Next item in pre-order over all items, expanded or not.
     wxTreeItemId GetNextItem(const wxTreeItemId& item, bool wrap) const;
     /// Previous item in pre-order over all items; never the hidden root.

@@ -80,6 +80,23 @@ void CMyTWTreeCtrl::OnBeginDrag(wxTreeEvent& event)
         SelectItem(again);
 }
 
+std::vector<int> CMyTWTreeCtrl::GetBranchIds(const wxTreeItemId& item) const
+{
+    std::vector<int> ids;
+    std::vector<wxTreeItemId> open{item};
+    while (!open.empty()) {
+        const wxTreeItemId parent = open.back();
+        open.pop_back();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk();
+             child = GetNextChild(parent, cookie)) {
+            ids.push_back(GetItemDataID(child));
+            open.push_back(child);
+        }
+    }
+    return ids;
+}
+
 wxTreeItemId CMyTWTreeCtrl::CopyBranch(wxTreeItemId src, wxTreeItemId parent,
                                        wxTreeItemId insertAfter, bool move)
 {
