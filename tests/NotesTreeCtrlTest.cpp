@@ -117,6 +117,22 @@ TEST_F(WalkTree, RecordFunctions)
     EXPECT_EQ(tree->GetNoteData(root)->created.GetTicks(), 0);
 }
 
+// What a delete takes with the note: every item below it, collapsed or not,
+// each after its parent.
+TEST_F(WalkTree, BranchIdsListEveryItemBelowParentsFirst)
+{
+    auto id = [this](const char* label) { return tree->GetItemDataID(items[label]); };
+    const std::vector<int> below = tree->GetBranchIds(items["A"]);
+    EXPECT_EQ(std::set<int>(below.begin(), below.end()),
+              (std::set<int>{id("A1"), id("A1a"), id("A2")}));
+    EXPECT_EQ(below.size(), 3u);
+    EXPECT_LT(std::find(below.begin(), below.end(), id("A1")) - below.begin(),
+              std::find(below.begin(), below.end(), id("A1a")) - below.begin());
+    EXPECT_EQ(tree->GetBranchIds(items["C"]), (std::vector<int>{id("C1")}));
+    EXPECT_TRUE(tree->GetBranchIds(items["B"]).empty());
+    EXPECT_EQ(tree->GetBranchIds(root).size(), 7u);
+}
+
 TEST_F(TreeItems, AppendNoteItemPlacesByIndex)
 {
     Add("b");
