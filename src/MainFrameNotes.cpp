@@ -200,9 +200,10 @@ void MainFrame::OnDeleteNoteClick(wxCommandEvent& /*event*/)
         return;
     // The whole tree lists the branch the user was asked about; search
     // results may show only part of it, so the store reads its own.
-    const bool deleted = isSearchResultsMode
-                             ? dataProvider->DeleteNote(noteId, subnotes > 0)
-                             : dataProvider->DeleteNoteAndBelow(noteId, treeCtrl->GetBranchIds(item));
+    const bool deleted =
+        isSearchResultsMode
+            ? dataProvider->DeleteNote(noteId, subnotes > 0)
+            : dataProvider->DeleteNoteAndBelow(noteId, treeCtrl->GetBranchIds(item));
     if (!deleted)
         return;
     RemoveDeletedNote(noteId);

@@ -79,7 +79,8 @@ bool MyDataProvider::BeginSiblingFind(int id, std::vector<int> gone, FolderShift
     find.gap = row.GetInt64(1).GetValue();
     shift.pid = row.GetInt(0);
     row.Finalize();
-    find.lastRow = db->ExecuteQuery("SELECT ifnull(max(id), 0) FROM notes3;").GetInt64(0).GetValue();
+    find.lastRow =
+        db->ExecuteQuery("SELECT ifnull(max(id), 0) FROM notes3;").GetInt64(0).GetValue();
     shift.finding = std::move(find);
     return true;
 }
@@ -100,7 +101,9 @@ bool MyDataProvider::FindChunk(FolderShift& shift, long long rows)
     read.Bind(5, wxLongLong(find.readTo));
     read.Bind(6, wxLongLong(to));
     wxSQLite3ResultSet found = read.ExecuteQuery();
-    auto goes = [&find](int id) { return std::binary_search(find.gone.begin(), find.gone.end(), id); };
+    auto goes = [&find](int id) {
+        return std::binary_search(find.gone.begin(), find.gone.end(), id);
+    };
     while (found.NextRow()) {
         const int id = found.GetInt(0);
         if (goes(id))
