@@ -1,8 +1,9 @@
 // A delete on a long level moves the later siblings up in steps after it
 // returns: the level's order is right at every moment, it ends 1..n, a kill
 // between steps leaves gaps only, and other writes of positions never meet a
-// sibling that has yet to move. Each test runs twice: with the siblings found
-// within the delete, and with a table too long for that, read by the steps.
+// sibling that has yet to move. The NoteStoreFolderShift tests run twice: with
+// the siblings found within the delete, and with a table too long for that,
+// read by the steps.
 #include "NoteRecordsFixture.h"
 #include "support/EventWait.h"
 #include "support/KilledChild.h"
