@@ -239,13 +239,11 @@ void MyDataProvider::FinishFolderShiftsOrThrow()
         return;
     if (folderShiftTimer)
         folderShiftTimer->Stop();
-    // Counted as done whatever happens: a rollback leaves gaps only.
-    std::deque<FolderShift> shifts;
-    shifts.swap(folderShifts);
     auto moveAll = [&] {
-        for (FolderShift& shift : shifts) // every set is known before anything moves
-            if (shift.finding)
-                deletedCount += static_cast<uint32_t>(CompleteSiblingFind(shift));
+        FinishSiblingFindsOrThrow(); // every set is known before anything moves
+        // Counted as done whatever happens: a rollback leaves gaps only.
+        std::deque<FolderShift> shifts;
+        shifts.swap(folderShifts);
         for (FolderShift& shift : shifts)
             while (!ShiftChunk(shift)) {
             }
