@@ -112,7 +112,7 @@ void MainFrame::OnCaptureClipboardClick(wxCommandEvent& /*event*/)
     if (!Platform::ClipboardListener::IsAvailable()) {
         ModalGuard guard(isModalDialogShown);
         wxMessageBox("Not available: this display does not report clipboard changes :(",
-                     "Message", wxOK | wxCENTRE);
+                     wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
         return;
     }
     SaveNote();

@@ -66,7 +66,7 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
         return false;
     }
     if (showMessage)
-        ShowMessageBox(_("Backup was complete"), _("Message"), wxOK | wxCENTRE, nullptr);
+        ShowMessageBox(_("Backup was complete"), wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE, nullptr);
     return true;
 }
 

@@ -264,7 +264,7 @@ void MainFrame::GlobalSearchStep(bool forward)
                 target = item;
         }
         if (!target.IsOk()) {
-            ShowSearchMessage(_("String not found :("), "Message", wxOK | wxCENTRE, nullptr);
+            ShowSearchMessage(_("String not found :("), wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE, nullptr);
             return;
         }
         treeCtrl->SelectItem(target);

@@ -93,7 +93,7 @@ TEST_F(BackupRestore, BackUpNowWritesATimedCopyBesideTheDatabaseAndSaysSo)
     EXPECT_TRUE(name == expected || name == later) << name;
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Last().message, "Backup was complete");
-    EXPECT_EQ(answers.Last().title, "Message");
+    EXPECT_EQ(answers.Last().title, wxTheApp->GetAppDisplayName());
     EXPECT_TRUE(answers.Last().frameMarkedModal);
     EXPECT_FALSE(frame->isModalDialogShown);
     // The note being edited was saved first, so the copy holds it.

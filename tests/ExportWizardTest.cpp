@@ -9,6 +9,7 @@
 #include "support/ModalDriver.h"
 #include "support/SettingsFixture.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -101,7 +102,7 @@ TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
                   EXPECT_TRUE(On(PathPage));
                   ASSERT_EQ(answers.shown.size(), 1u);
                   EXPECT_EQ(answers.shown[0].message, "Folder and file name should be specified!");
-                  EXPECT_EQ(answers.shown[0].caption, "Message");
+                  EXPECT_EQ(answers.shown[0].caption, wxTheApp->GetAppDisplayName());
                   EXPECT_TRUE(answers.shown[0].modalFlagSet);
 
                   answers.paths.push_back(out.Path());

@@ -10,6 +10,7 @@
 #include "support/ModalAnswers.h"
 #include "support/SearchWindowFixture.h"
 
+#include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -119,7 +120,7 @@ protected:
     /// The box of a step that found nothing, expected once.
     ModalAnswer<wxMessageDialog> NotFound()
     {
-        return ExpectMessageBox("String not found :(", "Message", frame->isModalDialogShown);
+        return ExpectMessageBox("String not found :(", wxTheApp->GetAppDisplayName(), frame->isModalDialogShown);
     }
 
 };

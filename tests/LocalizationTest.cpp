@@ -280,3 +280,34 @@ TEST_F(Localization, RussianCatalogsOfTheBuildTranslateProgramAndToolkitTexts)
     EXPECT_TRUE(wxTranslations::Get()->IsLoaded("lib"));
     EXPECT_EQ(wxGetTranslation("Cancel"), wxString::FromUTF8("Отмена"));
 }
+
+TEST_F(Localization, CatalogsOfTheBuildSpeakOfThisDesktopAndSpellTheEnglishTexts)
+{
+    wxGetApp().appDir = wxString(TARNWICK_BUILD_DIR) + "/";
+    struct Case
+    {
+        const char* lang;
+        const char* id;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", "&Run on Windows startup", "&Start Tarnwick when I log in"},
+        {"en", "Export is complited successfully", "Export completed successfully"},
+        {"en", "This application already in the list.", "This application is already in the list."},
+        {"ru", "&Run on Windows startup", "&Запускать при входе в систему"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        StoreLanguage(c.lang);
+        CLocalizationHelper helper;
+        EXPECT_EQ(wxGetTranslation(c.id), wxString::FromUTF8(c.shown));
+    }
+    StoreLanguage("en");
+    CLocalizationHelper helper;
+    const wxString welcome = wxGetTranslation(
+        "Congratulation, this is your first run of Tarnwick!\n\nNow Tarnwick window is hidden "
+        "to the system tray. After closing this message, you can use hot key Alt+S "
+        "(customized in options) or click on the tray icon in order to open program "
+        "window. Press Esc to hide Tarnwick back to the system tray.");
+    EXPECT_TRUE(welcome.StartsWith("Congratulations, ")) << welcome;
+}

@@ -10,6 +10,7 @@
 #include "support/PopupMenus.h"
 #include "support/Sleepers.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
@@ -100,7 +101,7 @@ TEST_F(ApplicationsFilterPage, ProgramsAreToldApartByTheirExactPath)
     }));
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0], "This application already in the list.");
-    EXPECT_EQ(dialogs.captions[0], "Message");
+    EXPECT_EQ(dialogs.captions[0], wxTheApp->GetAppDisplayName());
     EXPECT_TRUE(dialogs.messages[1].Contains("*")) << dialogs.messages[1];
     EXPECT_EQ(SettingsFile()->Read(kKey, ""),
               "/usr/games/game*/home/u/Games/GAME*/usr/games/Game*");

@@ -136,7 +136,7 @@ TEST_F(GeneralPage, ConfirmedLanguageIsStoredForTheNextStartWithANotice)
     EXPECT_EQ(dialogs.messages[1],
               "You must restart " + wxTheApp->GetAppDisplayName() +
                   " for interface language change to take effect");
-    EXPECT_EQ(dialogs.captions[1], "Message");
+    EXPECT_EQ(dialogs.captions[1], wxTheApp->GetAppDisplayName());
 }
 
 TEST_F(GeneralPage, LanguageNotConfirmedOrCancelledOrPickedBackChangesNothing)

@@ -7,6 +7,7 @@
 #include "Platform/Launcher.h"
 #include "Utility/begutils.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/msgdlg.h>
@@ -206,7 +207,7 @@ void WPPath::OnWPPathPageChanging(wxWizardEvent& event)
         return;
     }
     // Handled, not skipped: the wizard heeds only a veto of a handled event.
-    wxMessageBox("Folder and file name should be specified!", wxMessageBoxCaptionStr,
+    wxMessageBox(_("Folder and file name should be specified!"), wxTheApp->GetAppDisplayName(),
                  wxOK | wxCENTRE);
     event.Veto();
 }

@@ -42,7 +42,7 @@ void AutoSizeListColumn(wxSizeEvent& event)
 
 void ShowMessage(const wxString& text)
 {
-    wxMessageBox(text, "Message", wxOK | wxCENTRE);
+    wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
 }
 } // namespace
 

@@ -209,5 +209,5 @@ void COPGeneral::SaveLanguageChoice()
     SaveLanguage(languageIds[index]);
     wxMessageBox(wxString::Format(_("You must restart %s for interface language change to take effect"),
                                   wxTheApp->GetAppDisplayName()),
-                 "Message", wxOK | wxCENTRE);
+                 wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
 }
