@@ -10,6 +10,7 @@
 #include "support/SettingsFixture.h"
 
 #include <wx/button.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
@@ -56,6 +57,13 @@ protected:
                Wizard()->finishPage->openFolderButton->IsShown();
     }
     wxString Result() { return Wizard()->finishPage->resultText->GetLabel(); }
+    /// The result without the line breaks of its wrapping.
+    wxString Unwrapped()
+    {
+        wxString text = Result();
+        text.Replace("\n", " ");
+        return text;
+    }
 
     /// Runs the Export command with `script` driving the wizard.
     void RunExport(UiScript& script)
@@ -246,6 +254,38 @@ TEST_F(ExportWizard, AFailedExportSaysSoAndBackAndNextExportsAgain)
               });
     RunExport(script);
     EXPECT_TRUE(wxFileExists(out / "notes.txt"));
+}
+
+TEST_F(ExportWizard, AnExportOntoTheOpenDatabaseOrTheSettingsIsRefused)
+{
+    Settings().Flush();
+    const wxString settings = dataDir / "tarnwick3.cfg";
+    const wxULongLong dbSize = wxFileName::GetSize(dbPath);
+    const wxULongLong settingsSize = wxFileName::GetSize(settings);
+    Settings().Write("/Options/Export/Folder", dataDir.Path() + "/.");
+    Settings().Write("/Options/Export/FileName", "notes2.db");
+    UiScript script;
+    script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+        .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
+        .Then("the refused export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Unwrapped(), "'" + dataDir.Path() +
+                                             "/./notes2.db' is the open database. Nothing was written.");
+                  Back();
+                  Wizard()->pathPage->nameText->SetValue("tarnwick3.cfg");
+                  Next();
+              })
+        .Then("the second refused export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_TRUE(Unwrapped().Contains("is the settings file")) << Result();
+                  ClickButton(Button(wxID_CANCEL));
+              });
+    RunExport(script);
+    EXPECT_EQ(wxFileName::GetSize(dbPath), dbSize);
+    EXPECT_EQ(wxFileName::GetSize(settings), settingsSize);
+    wxDir data(dataDir.Path());
+    wxString name;
+    EXPECT_FALSE(data.GetFirst(&name, "*.part", wxDIR_FILES)) << name;
 }
 
 class ExportPath : public SettingsFixture

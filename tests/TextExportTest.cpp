@@ -1,6 +1,7 @@
 // The note store's text export: the single file byte for byte, the folder
 // tree with its names, and what a failed export leaves behind.
 #include "NotesTreeFixture.h"
+#include "support/FileBytes.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -20,19 +21,6 @@ namespace
 const std::string kSeparator =
     "\r\n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=--="
     "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=--=\r\n";
-
-std::string FileBytes(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    std::string bytes;
-    if (!file.IsOpened())
-        return "<missing>";
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, got);
-    return bytes;
-}
 
 std::string Record(const std::string& path, const std::string& text)
 {

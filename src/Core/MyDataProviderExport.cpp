@@ -473,11 +473,14 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
     return count;
 }
 
-int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder)
+int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder,
+                                       int* notesInBranch)
 {
     FinishFolderShifts();
     if (usedFolder)
         usedFolder->clear();
+    if (notesInBranch)
+        *notesInBranch = 0;
     std::vector<ExportRow> rows;
     NoteTableWalk::Branch branch;
     try {
@@ -489,6 +492,8 @@ int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString
         LogFailure("Export Database to set of txt files fails.\n Error (%d): %s", e);
         return 0;
     }
+    if (notesInBranch)
+        *notesInBranch = static_cast<int>(branch.rows.size());
 
     FailureReport report;
     LevelFolders levels;
