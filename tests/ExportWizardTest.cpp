@@ -1,6 +1,7 @@
 // The Export command end to end: the wizard's pages driven as a user would,
 // the export it runs, what it remembers and what it opens.
 #include "Core/ExTimeMacros.h"
+#include "Core/MyDataProvider.h"
 #include "Gui/ExportDatabaseWizard.h"
 #include "MainFrame.h"
 #include "support/EventWait.h"
@@ -254,6 +255,28 @@ TEST_F(ExportWizard, AFailedExportSaysSoAndBackAndNextExportsAgain)
               });
     RunExport(script);
     EXPECT_TRUE(wxFileExists(out / "notes.txt"));
+}
+
+TEST_F(ExportWizard, AFolderExportThatMissesANoteSaysSoInItsHeadline)
+{
+    // A note whose name needs shortening is written; one whose text is no
+    // text cannot be.
+    frame->dataProvider->db->ExecuteUpdate(
+        "INSERT INTO notes3 (pid, folderpos, name, note) VALUES (0, 98, '" +
+        wxString(wxUniChar(0x0436), 200) + "', 'long'), (0, 99, 'bad', CAST(x'61ff62' AS TEXT));");
+    Settings().Write("/Options/Export/Type", 2L);
+    Settings().Write("/Options/Export/Folder", out.Path());
+    Settings().Write("/Options/Export/FolderName", "notes");
+    UiScript script;
+    script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+        .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
+        .Then("the export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Unwrapped(), "Only 5 of 6 notes were exported to:  " + out.Path() +
+                                             "/notes  The others could not be written.");
+                  ClickButton(Button(wxID_CANCEL));
+              });
+    RunExport(script);
 }
 
 TEST_F(ExportWizard, AnExportOntoTheOpenDatabaseOrTheSettingsIsRefused)

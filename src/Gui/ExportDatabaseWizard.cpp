@@ -321,8 +321,8 @@ wxString WPFinish::RunExport(ExportType type)
     // The failures are listed in the error log; the headline says how many.
     if (count < wanted)
         return wxString::Format(
-            _("Only %i of %i notes were exported to:\n\n%s\n\n%i notes could not be written."),
-            count, wanted, exportPath, wanted - count);
+            _("Only %i of %i notes were exported to:\n\n%s\n\nThe others could not be written."),
+            count, wanted, exportPath);
     return wxString::Format(_("%i notes were successfully exported to:\n\n%s"), count,
                             exportPath);
 }
