@@ -3,6 +3,7 @@
 // check itself over a table of spellings, and the writing commands driven
 // through the main window with such paths.
 #include "Core/MyTWTextCtrl.h"
+#include "Gui/RestoreBackupWizard.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Options/OPDatabase.h"
@@ -15,6 +16,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -231,7 +233,7 @@ TEST_F(WritingCommands, CloneAndRestoreRefuseTheOpenDatabaseUnderAnotherName)
     }
 }
 
-TEST_F(WritingCommands, ABackupIntoTheDatabaseFolderIsANewFileBesideIt)
+TEST_F(WritingCommands, ABackupIntoTheDatabaseFolderIsANewFileAndTheRestoreOffersOnlyIt)
 {
     Settings().Write("/Options/Backup/Path", dataDir.Path() + "/sub/..");
     wxFileName::Mkdir(dataDir / "sub", 0700);
@@ -239,5 +241,10 @@ TEST_F(WritingCommands, ABackupIntoTheDatabaseFolderIsANewFileBesideIt)
     ExpectDatabaseKept();
     wxArrayString backups;
     wxDir::GetAllFiles(dataDir.Path(), &backups, "notes2 backup *.db", wxDIR_FILES);
-    EXPECT_EQ(backups.size(), 1u);
+    ASSERT_EQ(backups.size(), 1u);
+    // The restore offers the backup, never the database beside it.
+    RestoreBackupWizard restore(frame, RestoreBackupWizard::kDialogId, "Restore",
+                                wxDefaultPosition, wxSize(400, 300), wxCAPTION);
+    ASSERT_EQ(restore.backupList->GetItemCount(), 1);
+    EXPECT_EQ(restore.backupList->GetItemText(0), wxFileName(backups[0]).GetFullName());
 }
