@@ -352,6 +352,11 @@ TEST_F(TextExport, NamesTooLongForTheFileSystemAreShortenedAndStayApart)
     }
     EXPECT_EQ(texts, (std::set<std::string>{"first", "child", "second, the same up to the cut",
                                             "child two", "ascii", "ok"}));
+    // The first long note and the folder of its child share their shortened name.
+    const std::string stem = wxString(wxUniChar(0x0436), 125).utf8_string();
+    EXPECT_EQ(FileBytes(exportDir + "/" + wxString::FromUTF8(stem) + ".txt"), "first");
+    EXPECT_EQ(FileBytes(exportDir + "/" + wxString::FromUTF8(stem) + "/below the long one.txt"),
+              "child");
     // The single file of a name that just fits is written under that name.
     const wxString fitting = dir / wxString('s', 250);
     EXPECT_EQ(store.ExportDBtoSingleTXTFile(fitting, 0), 6);

@@ -469,7 +469,12 @@ wxString MakeLevelFolder(const std::vector<ExportRow>& rows, const NoteTableWalk
         if (parentFolder.empty())
             return wxString(); // inside a folder that could not be made
         const std::string& name = rows[branch.rows[static_cast<size_t>(parentAt)]].name;
-        wanted = parentFolder + "/" + SubFolderName(wxString::FromUTF8(name.data(), name.size()));
+        // Cut where the note's own file name is cut, so that a shortened
+        // note and the folder of its children still share their name.
+        wanted = parentFolder + "/" +
+                 FitName(SubFolderName(wxString::FromUTF8(name.data(), name.size())), ".txt",
+                         NameLimit(parentFolder))
+                     .RemoveLast(4);
     }
     const wxString made = MakeFreshFolder(wanted, firstId);
     if (made.empty())
