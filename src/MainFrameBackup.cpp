@@ -8,6 +8,7 @@
 #include "MyApp.h"
 #include "Platform/Launcher.h"
 #include "Utility/ModalGuard.h"
+#include "Utility/ProtectedFiles.h"
 
 #include <wx/config.h>
 #include <wx/datetime.h>
@@ -59,8 +60,8 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     DatabaseFile::RemoveStaleTemporaries(folder);
     const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
     // Through a temporary file: a backup that is listed is a whole one.
-    wxString error;
-    if (!DatabaseFile::CopyAtomically(dbPath, target, error)) {
+    wxString error = ProtectedFiles::Refusal(target, dbPath);
+    if (!error.empty() || !DatabaseFile::CopyAtomically(dbPath, target, error)) {
         wxLogError("%s", error);
         wxLogError("Can't backup database file.");
         return false;
@@ -73,6 +74,12 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
 bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText)
 {
     const wxString dbPath = wxGetApp().dbPath;
+    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    if (!refusal.empty()) {
+        wxLogError("%s", refusal);
+        wxLogError("%s", failureText);
+        return false;
+    }
     // The copy is made and checked while the database stays open, so a
     // failure changes nothing at all.
     DatabaseFile::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());

@@ -6,6 +6,7 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "Gui/Choosers.h"
 #include "Utility/ModalGuard.h"
+#include "Utility/ProtectedFiles.h"
 #include "Utility/begutils.h"
 
 #include <wx/app.h>
@@ -63,6 +64,11 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
         {this, _("Save as..."), name, kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     if (path.empty())
         return;
+    const wxString refusal = ProtectedFiles::Refusal(path);
+    if (!refusal.empty()) {
+        wxMessageBox(refusal, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+        return;
+    }
     bool written = false;
     {
         wxLogNull quiet; // one message, below, instead of the toolkit's too

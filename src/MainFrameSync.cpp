@@ -4,6 +4,7 @@
 #include "Core/DatabaseFile.h"
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
+#include "Utility/ProtectedFiles.h"
 #include "Utility/SyncFolder.h"
 #include "Utility/begutils.h"
 
@@ -63,6 +64,15 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxString target = SyncDatabaseFile(folder);
     const wxString infoFile = SyncInfoFile(target);
+    // A folder that holds the database (under any name) would have the copy
+    // renamed over the open file.
+    wxString refusal = ProtectedFiles::Refusal(target, wxGetApp().dbPath);
+    if (refusal.empty())
+        refusal = ProtectedFiles::Refusal(infoFile);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, "Tarnwick", wxOK | wxICON_ERROR, this);
+        return;
+    }
     if (wxFileName::FileExists(target)) {
         const wxString question = wxString::Format(
             _("Are you sure you want to replace database in synchronization folder?\n\n"
@@ -102,6 +112,11 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
     const wxString source = SyncDatabaseFile(folder);
     if (!wxFileName::FileExists(source)) {
         wxLogError("Can't pull database file. There is no needed file in sync folder : %s", source);
+        return;
+    }
+    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    if (!refusal.empty()) {
+        ShowMessageBox(refusal, "Tarnwick", wxOK | wxICON_ERROR, this);
         return;
     }
     const wxString question = wxString::Format(

@@ -32,9 +32,10 @@ wxBEGIN_EVENT_TABLE(MyApp, wxApp)
     EVT_QUERY_END_SESSION(MyApp::OnQueryEndSession)
 wxEND_EVENT_TABLE()
 
+const char* const kSettingsFileName = "tarnwick3.cfg";
+
 namespace
 {
-const char* const kSettingsFileName = "tarnwick3.cfg";
 
 wxFileConfig* NewSettingsStore(const wxString& path)
 {

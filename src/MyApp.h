@@ -108,3 +108,5 @@ wxDECLARE_APP(MyApp);
 
 /// The program's version, compared as a number by the update check.
 extern const char* const kProgramVersion;
+/// The settings file's name in the data folder.
+extern const char* const kSettingsFileName;

@@ -1,6 +1,7 @@
 // The Export command end to end: the wizard's pages driven as a user would,
 // the export it runs, what it remembers and what it opens.
 #include "Core/ExTimeMacros.h"
+#include "Core/MyDataProvider.h"
 #include "Gui/ExportDatabaseWizard.h"
 #include "MainFrame.h"
 #include "support/EventWait.h"
@@ -11,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
@@ -57,6 +59,13 @@ protected:
                Wizard()->finishPage->openFolderButton->IsShown();
     }
     wxString Result() { return Wizard()->finishPage->resultText->GetLabel(); }
+    /// The result without the line breaks of its wrapping.
+    wxString Unwrapped()
+    {
+        wxString text = Result();
+        text.Replace("\n", " ");
+        return text;
+    }
 
     /// Runs the Export command with `script` driving the wizard.
     void RunExport(UiScript& script)
@@ -247,6 +256,60 @@ TEST_F(ExportWizard, AFailedExportSaysSoAndBackAndNextExportsAgain)
               });
     RunExport(script);
     EXPECT_TRUE(wxFileExists(out / "notes.txt"));
+}
+
+TEST_F(ExportWizard, AFolderExportThatMissesANoteSaysSoInItsHeadline)
+{
+    // A note whose name needs shortening is written; one whose text is no
+    // text cannot be.
+    frame->dataProvider->db->ExecuteUpdate(
+        "INSERT INTO notes3 (pid, folderpos, name, note) VALUES (0, 98, '" +
+        wxString(wxUniChar(0x0436), 200) + "', 'long'), (0, 99, 'bad', CAST(x'61ff62' AS TEXT));");
+    Settings().Write("/Options/Export/Type", 2L);
+    Settings().Write("/Options/Export/Folder", out.Path());
+    Settings().Write("/Options/Export/FolderName", "notes");
+    UiScript script;
+    script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+        .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
+        .Then("the export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Unwrapped(), "Only 5 of 6 notes were exported to:  " + out.Path() +
+                                             "/notes  The others could not be written.");
+                  ClickButton(Button(wxID_CANCEL));
+              });
+    RunExport(script);
+}
+
+TEST_F(ExportWizard, AnExportOntoTheOpenDatabaseOrTheSettingsIsRefused)
+{
+    Settings().Flush();
+    const wxString settings = dataDir / "tarnwick3.cfg";
+    const wxULongLong dbSize = wxFileName::GetSize(dbPath);
+    const wxULongLong settingsSize = wxFileName::GetSize(settings);
+    Settings().Write("/Options/Export/Folder", dataDir.Path() + "/.");
+    Settings().Write("/Options/Export/FileName", "notes2.db");
+    UiScript script;
+    script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+        .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
+        .Then("the refused export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_EQ(Unwrapped(), "'" + dataDir.Path() +
+                                             "/./notes2.db' is the open database. Nothing was written.");
+                  Back();
+                  Wizard()->pathPage->nameText->SetValue("tarnwick3.cfg");
+                  Next();
+              })
+        .Then("the second refused export", [&] { return Exported(); },
+              [&] {
+                  EXPECT_TRUE(Unwrapped().Contains("is the settings file")) << Result();
+                  ClickButton(Button(wxID_CANCEL));
+              });
+    RunExport(script);
+    EXPECT_EQ(wxFileName::GetSize(dbPath), dbSize);
+    EXPECT_EQ(wxFileName::GetSize(settings), settingsSize);
+    wxDir data(dataDir.Path());
+    wxString name;
+    EXPECT_FALSE(data.GetFirst(&name, "*.part", wxDIR_FILES)) << name;
 }
 
 class ExportPath : public SettingsFixture

@@ -4,6 +4,7 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
 #include "support/MainFrameFixture.h"
 #include "support/ModalDriver.h"
 
@@ -13,17 +14,6 @@
 
 namespace
 {
-std::string FileBytes(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    std::string bytes;
-    char chunk[4096];
-    size_t got = 0;
-    while (file.IsOpened() && (got = file.Read(chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, got);
-    return bytes;
-}
-
 // Non-ASCII literals are UTF-8 whatever the test's locale.
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 

@@ -1,6 +1,7 @@
 // The note store's text export: the single file byte for byte, the folder
 // tree with its names, and what a failed export leaves behind.
 #include "NotesTreeFixture.h"
+#include "support/FileBytes.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -20,19 +21,6 @@ namespace
 const std::string kSeparator =
     "\r\n=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=--="
     "=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=--=\r\n";
-
-std::string FileBytes(const wxString& path)
-{
-    wxFFile file(path, "rb");
-    std::string bytes;
-    if (!file.IsOpened())
-        return "<missing>";
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = file.Read(chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, got);
-    return bytes;
-}
 
 std::string Record(const std::string& path, const std::string& text)
 {
@@ -336,19 +324,56 @@ TEST_F(TextExport, AnExistingDestinationGetsAFreshFolder)
     EXPECT_EQ(used, exportDir + "_1");
 }
 
+TEST_F(TextExport, NamesTooLongForTheFileSystemAreShortenedAndStayApart)
+{
+    // 200 Cyrillic letters are 400 bytes; a name holds 255.
+    const wxString longName = wxString(wxUniChar(0x0436), 199);
+    Insert(1, 0, 1, longName + "a", "first");
+    Insert(2, 1, 1, "below the long one", "child");
+    Insert(3, 0, 2, longName + "b", "second, the same up to the cut");
+    Insert(4, 3, 1, "below the other", "child two");
+    Insert(5, 0, 3, wxString('n', 300), "ascii");
+    Insert(6, 0, 4, "fine", "ok");
+    int notes = 0;
+    EXPECT_EQ(store.ExportDBtoTXTFiles(exportDir, 0, nullptr, &notes), 6);
+    EXPECT_EQ(notes, 6);
+    EXPECT_TRUE(log.Errors().empty()) << log.AllErrors();
+    std::set<std::string> texts;
+    for (const std::string& entry : Entries(exportDir)) {
+        SCOPED_TRACE(entry);
+        std::string rest = entry;
+        for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest.erase(0, slash + 1))
+            EXPECT_LE(slash, 255u);
+        EXPECT_LE(rest.size(), 255u);
+        // Cut between characters: the names are still text.
+        EXPECT_TRUE(wxString::FromUTF8(entry.data(), entry.size()).utf8_string() == entry);
+        if (!rest.empty())
+            texts.insert(FileBytes(exportDir + "/" + wxString::FromUTF8(entry)));
+    }
+    EXPECT_EQ(texts, (std::set<std::string>{"first", "child", "second, the same up to the cut",
+                                            "child two", "ascii", "ok"}));
+    // The first long note and the folder of its child share their shortened name.
+    const std::string stem = wxString(wxUniChar(0x0436), 125).utf8_string();
+    EXPECT_EQ(FileBytes(exportDir + "/" + wxString::FromUTF8(stem) + ".txt"), "first");
+    EXPECT_EQ(FileBytes(exportDir + "/" + wxString::FromUTF8(stem) + "/below the long one.txt"),
+              "child");
+    // The single file of a name that just fits is written under that name.
+    const wxString fitting = dir / wxString('s', 250);
+    EXPECT_EQ(store.ExportDBtoSingleTXTFile(fitting, 0), 6);
+    EXPECT_TRUE(wxFileExists(fitting));
+}
+
 TEST_F(TextExport, FilesThatCannotBeWrittenAreReportedAndNotCounted)
 {
     Insert(1, 0, 1, "fine", "ok");
-    Insert(2, 0, 2, wxString('n', 300), "too long a name");
-    Insert(3, 2, 1, "below the long one", "its folder name is too long as well");
-    InsertRaw(4, 0, 3, "626164", "61ff62");
-    Insert(5, 0, 4, "fine too", "ok");
-    EXPECT_EQ(store.ExportDBtoTXTFiles(exportDir, 0), 2);
+    InsertRaw(2, 0, 2, "626164", "61ff62");
+    Insert(3, 0, 3, "fine too", "ok");
+    int notes = 0;
+    EXPECT_EQ(store.ExportDBtoTXTFiles(exportDir, 0, nullptr, &notes), 2);
+    EXPECT_EQ(notes, 3);
     EXPECT_EQ(Entries(exportDir), (std::set<std::string>{"fine.txt", "fine too.txt"}));
-    ASSERT_EQ(log.Errors().size(), 3u) << log.AllErrors();
-    EXPECT_TRUE(log.Errors()[0].StartsWith("Can't write the file '" + exportDir + "/nnn"));
-    EXPECT_TRUE(log.Errors()[1].StartsWith("Can't create the folder '" + exportDir + "/nnn"));
-    EXPECT_TRUE(log.Errors()[2].StartsWith("Can't write the file '" + exportDir + "/bad.txt'"));
+    ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+    EXPECT_TRUE(log.Errors()[0].StartsWith("Can't write the file '" + exportDir + "/bad.txt'"));
 }
 
 TEST_F(TextExport, AFolderThatCannotBeMadeWritesNothing)
@@ -365,7 +390,7 @@ TEST_F(TextExport, AFolderThatCannotBeMadeWritesNothing)
 TEST_F(TextExport, ManyFailuresAreReportedWithACount)
 {
     for (int id = 1; id <= 25; ++id)
-        Insert(id, 0, id, wxString('n', 260 + id), "x");
+        InsertRaw(id, 0, id, wxString::Format("%02x", 'a' + id).c_str(), "ff");
     Insert(26, 0, 26, "fine", "ok");
     EXPECT_EQ(store.ExportDBtoTXTFiles(exportDir, 0), 1);
     ASSERT_EQ(log.Errors().size(), 11u);

@@ -159,10 +159,12 @@ public:
     int ExportDBtoSingleTXTFile(const wxString& path, int pid = 0);
     /// Writes a file per note into a new folder `folder` (a free name beside
     /// it when that is taken, given back in `usedFolder`), the children of a
-    /// note into a sub-folder named after it. Never replaces a file. Returns
-    /// the number of files written; every file or folder it could not write
-    /// is reported.
-    int ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder = nullptr);
+    /// note into a sub-folder named after it. Never replaces a file; names
+    /// too long for the file system are shortened. Returns the number of
+    /// files written, and in `notesInBranch` the number of notes there were
+    /// to write; every file or folder it could not write is reported.
+    int ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder = nullptr,
+                           int* notesInBranch = nullptr);
 
     // Compaction (MyDataProviderCompaction.cpp). Files free their pages
     // through SQLite's incremental auto-vacuum, a little at a time, so that

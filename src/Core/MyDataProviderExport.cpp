@@ -139,6 +139,61 @@ void AppendCrLf(std::string& out, const char* text, size_t length)
     }
 }
 
+// The longest name, in bytes, that the file system of `folder` takes.
+size_t NameLimit(const wxString& folder)
+{
+    const long limit = pathconf(folder.fn_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+// The bytes of `name` as a file name (UTF-8 where it cannot be converted).
+size_t NameBytes(const wxString& name)
+{
+    const wxCharBuffer bytes = name.fn_str();
+    return bytes.data() ? bytes.length() : name.utf8_str().length();
+}
+
+// `name` + `suffix`, with `name` cut at a character boundary where the
+// whole would not fit in `limit` bytes: a note's name may be longer than
+// the file system takes, and its note is written all the same.
+wxString FitName(const wxString& name, const wxString& suffix, size_t limit)
+{
+    const size_t suffixBytes = NameBytes(suffix);
+    const size_t room = limit > suffixBytes ? limit - suffixBytes : 0;
+    if (NameBytes(name) <= room)
+        return name + suffix;
+    // The longest prefix that fits: its size only grows with its length.
+    size_t fits = 0, tooLong = name.length();
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        (NameBytes(name.Left(middle)) <= room ? fits : tooLong) = middle;
+    }
+    return name.Left(fits) + suffix;
+}
+
+// The end of the `attempt`th name tried for the note `id`: none, "_" + id,
+// then "_" + id + "_" + attempt.
+wxString FreshSuffix(int attempt, int id)
+{
+    wxString suffix;
+    if (attempt > 0)
+        suffix << "_" << id;
+    if (attempt > 1)
+        suffix << "_" << attempt;
+    return suffix;
+}
+
+// `path` with its last name shortened where it and `suffix` would not fit
+// in a name of its folder.
+wxString FitPath(const wxString& path, const wxString& suffix)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == wxString::npos)
+        return FitName(path, suffix, NameLimit("."));
+    const wxString folder = slash == 0 ? wxString("/") : path.Left(slash);
+    return path.Left(slash + 1) + FitName(path.Mid(slash + 1), suffix, NameLimit(folder));
+}
+
 // Writes all of `bytes` to `fd`; false (errno set) on failure.
 bool WriteAll(int fd, const char* bytes, size_t length)
 {
@@ -202,7 +257,10 @@ public:
     {
         m_path = path;
         for (int attempt = 0; attempt < kMaxNameTries && m_fd < 0; ++attempt) {
-            m_temp = wxString::Format("%s.%ld-%d.part", path, static_cast<long>(getpid()), attempt);
+            // Shortened like the names of notes: a name that fits must
+            // not fail for its temporary's longer one.
+            m_temp = FitPath(path, wxString::Format(".%ld-%d.part", static_cast<long>(getpid()),
+                                                    attempt));
             // The mode is narrowed by the umask, as for any file the user saves.
             m_fd = open(m_temp.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0 && errno != EEXIST)
@@ -322,35 +380,30 @@ private:
 };
 
 // Creates a new folder at `path`, or, when that name is taken, at
-// `path` + "_" + `id` or the first free name after it ("_2", "_3", ...).
+// `path` + "_" + `id` or the first free name after it ("_2", "_3", ...);
+// the last name in `path` is shortened where it would be too long.
 // Returns the folder made; empty (errno set) when none could be made.
 wxString MakeFreshFolder(const wxString& path, int id)
 {
-    wxString candidate = path;
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
+        const wxString candidate = FitPath(path, FreshSuffix(attempt, id));
         if (mkdir(candidate.fn_str(), 0777) == 0)
             return candidate;
         if (errno != EEXIST)
             return wxString();
-        candidate = wxString::Format("%s_%d", path, id);
-        if (attempt > 0)
-            candidate << "_" << attempt + 1;
     }
     return wxString();
 }
 
 // Opens a new file `base` + ".txt" in `folder`, or, when that name is taken,
-// `base` + "_" + `id` + ".txt" or the first free name after it. -1 (errno
-// set) when none could be made; `path` is the last name tried.
+// `base` + "_" + `id` + ".txt" or the first free name after it; `base` is
+// shortened where the name would be too long. -1 (errno set) when none
+// could be made; `path` is the last name tried.
 int OpenFreshFile(const wxString& folder, const wxString& base, int id, wxString& path)
 {
+    const size_t limit = NameLimit(folder);
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-        wxString name = base;
-        if (attempt > 0)
-            name << "_" << id;
-        if (attempt > 1)
-            name << "_" << attempt;
-        path = folder + "/" + name + ".txt";
+        path = folder + "/" + FitName(base, FreshSuffix(attempt, id) + ".txt", limit);
         const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -416,7 +469,12 @@ wxString MakeLevelFolder(const std::vector<ExportRow>& rows, const NoteTableWalk
         if (parentFolder.empty())
             return wxString(); // inside a folder that could not be made
         const std::string& name = rows[branch.rows[static_cast<size_t>(parentAt)]].name;
-        wanted = parentFolder + "/" + SubFolderName(wxString::FromUTF8(name.data(), name.size()));
+        // Cut where the note's own file name is cut, so that a shortened
+        // note and the folder of its children still share their name.
+        wanted = parentFolder + "/" +
+                 FitName(SubFolderName(wxString::FromUTF8(name.data(), name.size())), ".txt",
+                         NameLimit(parentFolder))
+                     .RemoveLast(4);
     }
     const wxString made = MakeFreshFolder(wanted, firstId);
     if (made.empty())
@@ -473,11 +531,14 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
     return count;
 }
 
-int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder)
+int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString* usedFolder,
+                                       int* notesInBranch)
 {
     FinishFolderShifts();
     if (usedFolder)
         usedFolder->clear();
+    if (notesInBranch)
+        *notesInBranch = 0;
     std::vector<ExportRow> rows;
     NoteTableWalk::Branch branch;
     try {
@@ -489,6 +550,8 @@ int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString
         LogFailure("Export Database to set of txt files fails.\n Error (%d): %s", e);
         return 0;
     }
+    if (notesInBranch)
+        *notesInBranch = static_cast<int>(branch.rows.size());
 
     FailureReport report;
     LevelFolders levels;

@@ -5,6 +5,7 @@
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
 #include "Platform/Launcher.h"
+#include "Utility/ProtectedFiles.h"
 #include "Utility/begutils.h"
 
 #include <wx/app.h>
@@ -288,26 +289,43 @@ void WPFinish::OnTimerProcessing(wxTimerEvent& /*event*/)
     wizard->Update();
     const ExportType type = wizard->typePage->GetType();
     exportPath = BuildExportPath(wizard->pathPage->GetFolder(), wizard->pathPage->GetName());
-    MyDataProvider* store = theMainFrame ? theMainFrame->dataProvider.get() : nullptr;
-    int count = 0;
-    if (store && type == ExportSetOfFiles) {
-        wxString usedFolder;
-        count = store->ExportDBtoTXTFiles(exportPath, 0, &usedFolder);
-        if (!usedFolder.empty())
-            exportPath = usedFolder; // a fresh name when the wanted one was taken
-    } else if (store) {
-        count = store->ExportDBtoSingleTXTFile(exportPath, 0);
-    }
-    const wxString text =
-        count < 1 ? _("Notes were not exported due to some error :(")
-                  : wxString::Format(_("%i notes were successfully exported to:\n\n%s"), count,
-                                     exportPath);
-    resultText->SetLabel(text);
+    resultText->SetLabel(RunExport(type));
     resultText->Wrap(kResultWrapWidth);
     openFileButton->Show(type == ExportSingleFile);
     openFolderButton->Show();
     EnableWizardButtons(true);
     Layout();
+}
+
+wxString WPFinish::RunExport(ExportType type)
+{
+    // The name typed may be that of the open database or the settings.
+    const wxString refusal = ProtectedFiles::Refusal(exportPath);
+    if (!refusal.empty())
+        return refusal;
+    MyDataProvider* store = theMainFrame ? theMainFrame->dataProvider.get() : nullptr;
+    if (!store)
+        return _("Notes were not exported due to some error :(");
+    int count = 0;
+    int wanted = 0;
+    if (type == ExportSetOfFiles) {
+        wxString usedFolder;
+        count = store->ExportDBtoTXTFiles(exportPath, 0, &usedFolder, &wanted);
+        if (!usedFolder.empty())
+            exportPath = usedFolder; // a fresh name when the wanted one was taken
+    } else {
+        count = store->ExportDBtoSingleTXTFile(exportPath, 0);
+        wanted = count; // one file: all notes or none
+    }
+    if (count < 1)
+        return _("Notes were not exported due to some error :(");
+    // The failures are listed in the error log; the headline says how many.
+    if (count < wanted)
+        return wxString::Format(
+            _("Only %i of %i notes were exported to:\n\n%s\n\nThe others could not be written."),
+            count, wanted, exportPath);
+    return wxString::Format(_("%i notes were successfully exported to:\n\n%s"), count,
+                            exportPath);
 }
 
 void WPFinish::OnBOpenFileClick(wxCommandEvent& /*event*/)

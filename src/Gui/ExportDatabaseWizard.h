@@ -117,6 +117,8 @@ public:
     std::unique_ptr<wxTimer> timer;
 
 private:
+    /// Exports into the export path; the result text.
+    wxString RunExport(ExportType type);
     /// Enables or disables Back, Next (Finish) and Cancel.
     void EnableWizardButtons(bool enable);
 

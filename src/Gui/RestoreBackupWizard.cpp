@@ -3,6 +3,7 @@
 #include "Gui/AutoSizeListColumn.h"
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "Utility/ProtectedFiles.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -11,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -101,8 +103,11 @@ void RestoreBackupWizard::FillBackupList()
     wxDir dir;
     if (wxDir::Exists(folder) && dir.Open(folder)) {
         wxString name;
-        for (bool more = dir.GetFirst(&name, "*.db"); more; more = dir.GetNext(&name))
-            backupList->InsertItem(backupList->GetItemCount(), name);
+        for (bool more = dir.GetFirst(&name, "*.db"); more; more = dir.GetNext(&name)) {
+            // A backup folder that holds the database does not offer it.
+            if (!ProtectedFiles::SameFile(folder + name, wxGetApp().dbPath))
+                backupList->InsertItem(backupList->GetItemCount(), name);
+        }
     }
     const long last = backupList->GetItemCount() - 1;
     if (last >= 0)
@@ -148,6 +153,11 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
     const wxString source = SourcePath();
     if (source.empty() || !source.EndsWith(".db")) {
         wxLogError("invalid file name");
+        return;
+    }
+    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    if (!refusal.empty()) {
+        wxMessageBox(refusal, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
         return;
     }
     // The user asked for a copy of the current notes first: without it the

@@ -85,7 +85,7 @@ void COPDatabase::OnCloneAndSwitchClick(wxCommandEvent& /*event*/)
 {
     const wxString source = wxGetApp().dbPath;
     const wxString path = ChooseDatabaseFile(this, true);
-    if (path.empty() || path == source || !theMainFrame)
+    if (path.empty() || !theMainFrame)
         return;
     wxString error;
     if (!CloneDatabaseFile(source, path, error)) {

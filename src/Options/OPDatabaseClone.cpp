@@ -5,6 +5,7 @@
 
 #include "Core/MyDataProvider.h"
 #include "Platform/Descriptor.h"
+#include "Utility/ProtectedFiles.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -104,6 +105,9 @@ void SyncFolder(const wxString& folder)
 bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& target,
                                     wxString& error)
 {
+    error = ProtectedFiles::Refusal(target, source);
+    if (!error.empty())
+        return false;
     const wxString folder = wxFileName(target).GetPath();
     // Hidden and not ending in ".db": no listing of databases or backups
     // ever offers a half-made clone.
