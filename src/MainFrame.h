@@ -462,6 +462,9 @@ private:
 
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
+    /// Opens the tree's context menu for its focused item, as the Menu key
+    /// does; for the keys the desktop uses besides that one (Shift+F10).
+    void OpenTreeItemMenuFromKeyboard();
 
     // Quitting (MainFrameQuit.cpp).
     /// Waits for the moment when no dialog, menu or drag of the frame runs any
