@@ -139,3 +139,40 @@ TEST_F(CaptureClipboardProgram, TextsCopiedElsewhereAreAppendedWithTheSeparatorA
     wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(settings.Read("/Options/CaptureClipboardSeparatorStr", "(none)"), "");
 }
+
+TEST_F(CaptureClipboardProgram, EachCopyIsAppendedOnceAfterTheEditorUsedTheClipboard)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long window = XWindows::WaitForWindow(run.Pid(), "notes2\\.db");
+    ASSERT_NE(window, 0u) << run.Output();
+    wxString expected = StoredNote();
+    ASSERT_FALSE(expected.empty());
+    // A copy in the note: the program's own toolkit has used the clipboard.
+    // The keyboard focus is in the tree or in the editor: Tab reaches the
+    // editor from the tree.
+    bool copied = false;
+    for (const char* keys : {"ctrl+a ctrl+c", "Tab ctrl+a ctrl+c"}) {
+        XWindows::PressKeys(window, keys);
+        copied = XWindows::WaitUntil([&] {
+            return RunCommand("timeout 10 xclip -selection clipboard -o 2>/dev/null") == expected;
+        }, 5);
+        if (copied)
+            break;
+    }
+    ASSERT_TRUE(copied) << "the copy in the editor did not reach the clipboard";
+
+    const unsigned long dialog = OpenCaptureDialog(run, window);
+    ASSERT_NE(dialog, 0u) << run.Output();
+    Copy("captured one");
+    Copy("captured two");
+    expected << kDefaultSeparator << "captured one" << kDefaultSeparator << "captured two"
+             << kDefaultSeparator;
+    EXPECT_TRUE(NoteBecomes(expected));
+    CloseDialog(run, dialog);
+    run.Signal(SIGTERM);
+    ASSERT_EQ(run.WaitForExit(20), 0) << run.Output();
+    EXPECT_EQ(StoredNote(), expected);
+}
