@@ -13,7 +13,9 @@
 #include <wx/ffile.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -76,18 +78,28 @@ protected:
             [&] { return XWindows::FindWindow(run.Pid(), "^Capture clipboard$") == 0; }, 10));
     }
 
+    /// Starts the program on a display of its own; `window` is its main window.
+    void StartProgram()
+    {
+        display = std::make_unique<PrivateDisplay>();
+        ASSERT_TRUE(display->Ready()) << display->Problem();
+        program = std::make_unique<ProgramRun>(ProgramRun::MakePortableCopy(dir),
+                                               std::vector<wxString>{"--portable"});
+        window = XWindows::WaitForWindow(program->Pid(), "notes2\\.db");
+        ASSERT_NE(window, 0u) << program->Output();
+    }
+
     TempDir dir{"capture"};
+    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<ProgramRun> program; // ends before its display
+    unsigned long window = 0;
 };
 } // namespace
 
 TEST_F(CaptureClipboardProgram, TextsCopiedElsewhereAreAppendedWithTheSeparatorAndStored)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ready()) << display.Problem();
-    const wxString exe = ProgramRun::MakePortableCopy(dir);
-    ProgramRun run(exe, {"--portable"});
-    const unsigned long window = XWindows::WaitForWindow(run.Pid(), "notes2\\.db");
-    ASSERT_NE(window, 0u) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ProgramRun& run = *program;
     wxString expected = StoredNote();
     ASSERT_FALSE(expected.empty());
 
@@ -142,12 +154,8 @@ TEST_F(CaptureClipboardProgram, TextsCopiedElsewhereAreAppendedWithTheSeparatorA
 
 TEST_F(CaptureClipboardProgram, EachCopyIsAppendedOnceAfterTheEditorUsedTheClipboard)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ready()) << display.Problem();
-    const wxString exe = ProgramRun::MakePortableCopy(dir);
-    ProgramRun run(exe, {"--portable"});
-    const unsigned long window = XWindows::WaitForWindow(run.Pid(), "notes2\\.db");
-    ASSERT_NE(window, 0u) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ProgramRun& run = *program;
     wxString expected = StoredNote();
     ASSERT_FALSE(expected.empty());
     // A copy in the note: the program's own toolkit has used the clipboard.
