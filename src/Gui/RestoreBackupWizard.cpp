@@ -1,6 +1,7 @@
 #include "Gui/RestoreBackupWizard.h"
 
 #include "Gui/AutoSizeListColumn.h"
+#include "Gui/Choosers.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 
@@ -152,11 +153,12 @@ void RestoreBackupWizard::OnFromCustomFileSelected(wxCommandEvent& /*event*/)
 
 void RestoreBackupWizard::OnBrowseCustomFileClick(wxCommandEvent& /*event*/)
 {
-    wxFileDialog chooser(this, _("Choose a custom backup file"), wxEmptyString, wxEmptyString,
-                         "Tarnwick Database (*.db)|*.db|All Files (*)|*",
-                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chooser.ShowModal() == wxID_OK)
-        customPathText->SetValue(chooser.GetPath());
+    const wxString path = Choosers::chooseFile({this, _("Choose a custom backup file"),
+                                                wxEmptyString,
+                                                "Tarnwick Database (*.db)|*.db|All Files (*)|*",
+                                                wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+    if (!path.empty())
+        customPathText->SetValue(path);
 }
 
 wxString RestoreBackupWizard::SourcePath() const
