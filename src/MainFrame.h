@@ -281,6 +281,11 @@ public:
     /// gets " (2)", " (3)", ... before the dot, so no backup is overwritten.
     static wxString BackupFileName(const wxString& folder, const wxString& dbPath,
                                    const wxDateTime& time);
+    /// True when `fileName` (no folder) is a name BackupFileName gives for
+    /// `dbPath`; `age` then gets a key that sorts that database's backups
+    /// from the oldest to the newest (time, then copy number).
+    static bool IsBackupFileName(const wxString& fileName, const wxString& dbPath,
+                                 wxString& age);
     /// Replaces the database file with a checked copy of `source` and reopens
     /// it. On failure the database is left as it was (and open), `failureText`
     /// and the reason go to the error log, and the result is false.
@@ -457,6 +462,9 @@ private:
 
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);
+    /// Opens the tree's context menu for its focused item, as the Menu key
+    /// does; for the keys the desktop uses besides that one (Shift+F10).
+    void OpenTreeItemMenuFromKeyboard();
 
     // Quitting (MainFrameQuit.cpp).
     /// Waits for the moment when no dialog, menu or drag of the frame runs any

@@ -47,6 +47,33 @@ wxString MainFrame::BackupFileName(const wxString& folder, const wxString& dbPat
     return name;
 }
 
+bool MainFrame::IsBackupFileName(const wxString& fileName, const wxString& dbPath,
+                                 wxString& age)
+{
+    const wxFileName db(dbPath);
+    wxString rest;
+    if (!fileName.StartsWith(db.GetName() + " backup ", &rest) ||
+        !rest.EndsWith("." + db.GetExt(), &rest))
+        return false;
+    const wxString pattern = "0000-00-00 00-00";
+    if (rest.length() < pattern.length())
+        return false;
+    for (size_t i = 0; i < pattern.length(); ++i) {
+        const bool digit = rest[i] >= '0' && rest[i] <= '9';
+        if (pattern[i] == '0' ? !digit : rest[i] != pattern[i])
+            return false;
+    }
+    const wxString copyPart = rest.Mid(pattern.length());
+    unsigned long copy = 1;
+    wxString number;
+    if (!copyPart.empty() &&
+        !(copyPart.StartsWith(" (", &number) && number.EndsWith(")", &number) &&
+          !number.empty() && number.IsNumber() && number.ToULong(&copy) && copy >= 2))
+        return false;
+    age = rest.Left(pattern.length()) + wxString::Format(" %010lu", copy);
+    return true;
+}
+
 bool MainFrame::BackupDatabaseFile(bool showMessage)
 {
     const wxString& dbPath = wxGetApp().dbPath;

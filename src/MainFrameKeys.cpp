@@ -1,5 +1,6 @@
 // Keys that work in every window of the frame: Ctrl+Tab, Tab between tree
-// and editor, moving the tree selection from the editor, Esc and F11.
+// and editor, moving the tree selection from the editor, Shift+F10 in the
+// tree, Esc and F11.
 #include "MainFrame.h"
 
 #include "Core/MyTWTextCtrl.h"
@@ -46,6 +47,8 @@ void MainFrame::OnKeyDown(wxKeyEvent& event)
     } else if (key == WXK_TAB && fromTree) {
         if (textCtrl)
             textCtrl->SetFocus();
+    } else if (key == WXK_F10 && modifiers == wxMOD_SHIFT && fromTree) {
+        OpenTreeItemMenuFromKeyboard();
     } else if (key == WXK_ESCAPE) {
         HideToTray();
     } else if (key == WXK_F11) {
@@ -53,6 +56,19 @@ void MainFrame::OnKeyDown(wxKeyEvent& event)
     } else {
         event.Skip();
     }
+}
+
+void MainFrame::OpenTreeItemMenuFromKeyboard()
+{
+    const wxTreeItemId item = treeCtrl->GetFocusedItem();
+    if (!item.IsOk())
+        return;
+    // At the item's left edge, half way down, where the Menu key opens it.
+    wxRect rect;
+    treeCtrl->GetBoundingRect(item, rect, true);
+    wxTreeEvent menu(wxEVT_TREE_ITEM_MENU, treeCtrl, item);
+    menu.SetPoint(wxPoint(rect.GetX(), rect.GetY() + rect.GetHeight() / 2));
+    treeCtrl->GetEventHandler()->ProcessEvent(menu);
 }
 
 void MainFrame::SwitchFocus(wxWindow* source)

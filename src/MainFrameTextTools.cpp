@@ -62,7 +62,8 @@ void MainFrame::OnSelectionLengthClick(wxCommandEvent& /*event*/)
 {
     if (!textCtrl)
         return;
-    const wxString text = SelectionOf(*textCtrl).text;
+    const Selection selection = SelectionOf(*textCtrl);
+    const wxString& text = selection.text;
     const size_t words = wxStringTokenizer(text, " \t\r\n", wxTOKEN_STRTOK).CountTokens();
     const size_t withBreaks = text.length();
     const size_t breaks = static_cast<size_t>(text.Freq('\n'));
@@ -74,6 +75,11 @@ void MainFrame::OnSelectionLengthClick(wxCommandEvent& /*event*/)
                                   static_cast<int>(withBreaks - breaks),
                                   static_cast<int>(breaks + 1)),
                  wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
+    // The box's text is selectable: taking the primary selection from the
+    // editor, it has cleared the editor's selection, which the next text
+    // tool needs.
+    if (textCtrl)
+        textCtrl->SetSelection(selection.from, selection.to);
 }
 
 namespace

@@ -24,6 +24,8 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -218,9 +220,82 @@ TEST_F(BackupRestore, TheDialogListsTheBackupsAndSelectsTheLastOne)
     });
     Command(ID_RESTORE);
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(selected, 2);
+    // Three backups in one minute: "... 2016-04-21 14-05 (2).db", "... (3).db"
+    // and "... 14-05.db" by name; the third copy is the newest.
+    EXPECT_EQ(selected, 1);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(customDisabledWhileEmpty);
+}
+
+TEST_F(BackupRestore, TheListIsInNameOrderAndTheNewestBackupOfThisDatabaseIsSelected)
+{
+    OpenFrame();
+    const wxString folder = DefaultBackupFolder();
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    // Made in an order that is neither the names' order nor its reverse.
+    const char* const made[] = {
+        "notes2 backup 2026-03-01 10-00.db", "notes2 backup 2026-01-01 10-00.db",
+        "work backup 2026-12-01 10-00.db",   "notes2 backup 2026-06-01 10-00.db",
+        "notes2 backup 2026-06-01 10-00 (2).db", "notes2 backup 2026-02-01 10-00.db",
+        "notes2 backup 2025-12-31 23-59.db", "notes2.db",
+    };
+    for (const char* name : made)
+        ASSERT_TRUE(wxCopyFile(dbPath, folder + "/" + name));
+    std::vector<std::string> rows;
+    wxString selected;
+    bool cancelIsDefault = false;
+    AnsweredDialogs answers;
+    answers.Then([&](wxDialog* dialog) -> int {
+        auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
+        for (long row = 0; row < restore->backupList->GetItemCount(); ++row)
+            rows.push_back(restore->backupList->GetItemText(row).utf8_string());
+        const long row = restore->backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        if (row >= 0)
+            selected = restore->backupList->GetItemText(row);
+        cancelIsDefault = dialog->GetDefaultItem() == dialog->FindWindow(wxID_CANCEL);
+        return wxID_CANCEL;
+    });
+    Command(ID_RESTORE);
+    std::vector<std::string> byName(std::begin(made), std::end(made));
+    std::sort(byName.begin(), byName.end());
+    EXPECT_EQ(rows, byName);
+    EXPECT_EQ(selected.utf8_string(), "notes2 backup 2026-06-01 10-00 (2).db");
+    EXPECT_TRUE(cancelIsDefault) << "Enter alone does not restore";
+}
+
+TEST_F(BackupRestore, ARowThatIsNoBackupOfThisDatabaseIsRestoredOnlyWhenConfirmed)
+{
+    OpenFrame();
+    SelectNote(1);
+    const wxString before = StoredText(1);
+    const wxString folder = DefaultBackupFolder();
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString foreign = "work backup 2026-12-01 10-00.db";
+    {
+        MyDataProvider other;
+        ASSERT_TRUE(other.Open(folder + "/" + foreign, wxString()));
+        other.db->ExecuteUpdate("UPDATE notes3 SET note = 'work notes';");
+    }
+    for (int answer : {wxID_NO, wxID_YES}) {
+        AnsweredDialogs answers;
+        int result = 0;
+        answers.Then([&](wxDialog* dialog) -> int {
+            result = Restore(foreign, false)(dialog);
+            return wxID_CANCEL;
+        });
+        answers.Then(answer);
+        Command(ID_RESTORE);
+        ASSERT_EQ(answers.Count(), 2u) << "a question before the restore";
+        EXPECT_TRUE(answers.SeenDialogs()[1].message.Contains(foreign));
+        EXPECT_TRUE(answers.SeenDialogs()[1].frameMarkedModal);
+        if (answer == wxID_NO) {
+            EXPECT_EQ(result, kDialogStayedOpen);
+            EXPECT_EQ(StoredText(1), before) << "nothing replaced";
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(StoredText(1), "work notes");
+        }
+    }
 }
 
 TEST_F(BackupRestore, FilesThatAreNoNoteDatabaseAreRefusedAndTheDatabaseKept)

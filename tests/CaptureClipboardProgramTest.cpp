@@ -13,7 +13,9 @@
 #include <wx/ffile.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -76,18 +78,28 @@ protected:
             [&] { return XWindows::FindWindow(run.Pid(), "^Capture clipboard$") == 0; }, 10));
     }
 
+    /// Starts the program on a display of its own; `window` is its main window.
+    void StartProgram()
+    {
+        display = std::make_unique<PrivateDisplay>();
+        ASSERT_TRUE(display->Ready()) << display->Problem();
+        program = std::make_unique<ProgramRun>(ProgramRun::MakePortableCopy(dir),
+                                               std::vector<wxString>{"--portable"});
+        window = XWindows::WaitForWindow(program->Pid(), "notes2\\.db");
+        ASSERT_NE(window, 0u) << program->Output();
+    }
+
     TempDir dir{"capture"};
+    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<ProgramRun> program; // ends before its display
+    unsigned long window = 0;
 };
 } // namespace
 
 TEST_F(CaptureClipboardProgram, TextsCopiedElsewhereAreAppendedWithTheSeparatorAndStored)
 {
-    PrivateDisplay display;
-    ASSERT_TRUE(display.Ready()) << display.Problem();
-    const wxString exe = ProgramRun::MakePortableCopy(dir);
-    ProgramRun run(exe, {"--portable"});
-    const unsigned long window = XWindows::WaitForWindow(run.Pid(), "notes2\\.db");
-    ASSERT_NE(window, 0u) << run.Output();
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ProgramRun& run = *program;
     wxString expected = StoredNote();
     ASSERT_FALSE(expected.empty());
 
@@ -138,4 +150,37 @@ TEST_F(CaptureClipboardProgram, TextsCopiedElsewhereAreAppendedWithTheSeparatorA
     EXPECT_EQ(StoredNote(), expected);
     wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(settings.Read("/Options/CaptureClipboardSeparatorStr", "(none)"), "");
+}
+
+TEST_F(CaptureClipboardProgram, EachCopyIsAppendedOnceAfterTheEditorUsedTheClipboard)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ProgramRun& run = *program;
+    wxString expected = StoredNote();
+    ASSERT_FALSE(expected.empty());
+    // A copy in the note: the program's own toolkit has used the clipboard.
+    // The keyboard focus is in the tree or in the editor: Tab reaches the
+    // editor from the tree.
+    bool copied = false;
+    for (const char* keys : {"ctrl+a ctrl+c", "Tab ctrl+a ctrl+c"}) {
+        XWindows::PressKeys(window, keys);
+        copied = XWindows::WaitUntil([&] {
+            return RunCommand("timeout 10 xclip -selection clipboard -o 2>/dev/null") == expected;
+        }, 5);
+        if (copied)
+            break;
+    }
+    ASSERT_TRUE(copied) << "the copy in the editor did not reach the clipboard";
+
+    const unsigned long dialog = OpenCaptureDialog(run, window);
+    ASSERT_NE(dialog, 0u) << run.Output();
+    Copy("captured one");
+    Copy("captured two");
+    expected << kDefaultSeparator << "captured one" << kDefaultSeparator << "captured two"
+             << kDefaultSeparator;
+    EXPECT_TRUE(NoteBecomes(expected));
+    CloseDialog(run, dialog);
+    run.Signal(SIGTERM);
+    ASSERT_EQ(run.WaitForExit(20), 0) << run.Output();
+    EXPECT_EQ(StoredNote(), expected);
 }

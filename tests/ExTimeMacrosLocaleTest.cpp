@@ -107,8 +107,9 @@ TEST_F(ExTimeMacrosLocale, UnknownNameLeavesTheCurrentLocale)
     EXPECT_EQ(U8(FormatExTime("#A", "Klingon_Qonos.1252")), "Sunday");
 }
 
-TEST_F(ExTimeMacrosLocale, LongFormsFollowTheLocale)
+TEST_F(ExTimeMacrosLocale, ShortAndLongFormsFollowTheLocale)
 {
+    EXPECT_EQ(U8(FormatExTime("#c", "de_DE.UTF-8")), "03.04.2016 09:05:07");
     EXPECT_EQ(U8(FormatExTime("###x", "de_DE.UTF-8")), "Sonntag, 3 April 2016");
     EXPECT_EQ(U8(FormatExTime("###c", "de_DE.UTF-8")), "Sonntag, 3 April 2016 09:05:07");
 }

@@ -137,7 +137,7 @@ TEST_F(ExTimeMacros, AlternateFormRemovesLeadingZeros)
 TEST_F(ExTimeMacros, LongDateAndTimeForms)
 {
     EXPECT_EQ(U8(FormatExTime("#x", "C")), U8("04/03/16"));
-    EXPECT_EQ(U8(FormatExTime("#c", "C")), U8("Sun Apr  3 09:05:07 2016"));
+    EXPECT_EQ(U8(FormatExTime("#c", "C")), U8("04/03/16 09:05:07")) << "the short forms side by side";
     EXPECT_EQ(U8(FormatExTime("###x", "C")), U8("Sunday, April 3, 2016"));
     EXPECT_EQ(U8(FormatExTime("###c", "C")), U8("Sunday, April 3, 2016 09:05:07"));
 }
@@ -158,7 +158,7 @@ TEST_F(ExTimeMacros, NewNoteNameFollowsTheSettings)
     config->Write("/Macros/NewNoteName", "Note %ExTime(###d.###m)% of %ExTime(#Y)%");
     const wxString configured = GetNewNoteName();
     delete wxConfigBase::Set(previous.release());
-    EXPECT_EQ(U8(byDefault), U8("New Note Sun Apr  3 09:05:07 2016"));
+    EXPECT_EQ(U8(byDefault), U8("New Note 04/03/16 09:05:07"));
     EXPECT_EQ(U8(configured), U8("Note 3.4 of 2016"));
 }
 } // namespace

@@ -10,7 +10,9 @@
 #include "support/KeyInjection.h"
 #include "support/WindowFocus.h"
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 
 #include <map>
 
@@ -130,4 +132,31 @@ TEST_F(MenuKeys, ADisabledCommandLeavesTheKeyToThePane)
     EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetInsertionPoint() != end; }, 2000))
         << "the editor moves its caret";
     EXPECT_EQ(commands[ID_MOVE_UP], 0);
+}
+
+TEST_F(MenuKeys, ShiftF10OpensTheTreeContextMenu)
+{
+    Open();
+    ASSERT_TRUE(frame->treePopupMenu);
+    GtkWidget* menu = frame->treePopupMenu->m_menu;
+    for (const char* keys : {"shift+F10"}) {
+        ASSERT_TRUE(FocusOn(frame->treeCtrl)) << keys;
+        // The menu runs its own loop inside the key press: close it from there.
+        bool opened = false;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!gtk_widget_get_visible(menu))
+                return;
+            opened = true;
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        });
+        poll.Start(20);
+        Press(keys);
+        if (!opened)
+            (void)WaitFor([&] { return opened; }, 3000);
+        poll.Stop();
+        EXPECT_TRUE(opened) << keys;
+        EXPECT_TRUE(WaitFor([&] { return !gtk_widget_get_visible(menu); })) << keys;
+        EXPECT_EQ(frame->treeCtrl->GetItemDataID(), 2) << keys << ": the same note stays selected";
+    }
 }

@@ -167,6 +167,7 @@ TEST_F(ApplicationsFilterPage, AddNewOffersTheRunningProgramsAndListsTheChosenOn
 {
     Sleepers sleepers({"Some-Game"});
     ASSERT_TRUE(sleepers.Started());
+    ASSERT_TRUE(sleepers.GiveWindows());
     const wxString game = sleepers.Path("Some-Game");
     ASSERT_TRUE(ChangeOptions([&](COptionsDlg& dialog) {
         COPApplicationFilter& page = Page(dialog);

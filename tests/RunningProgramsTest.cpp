@@ -46,6 +46,7 @@ TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
 {
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
     ASSERT_TRUE(sleepers.Started());
+    ASSERT_TRUE(sleepers.GiveWindows());
     const auto programs = Platform::GetAllRunningApplication();
     ASSERT_EQ(programs.count(Sleepers::Name("aa-sleeper")), 1u);
     EXPECT_EQ(programs.at(Sleepers::Name("aa-sleeper")), sleepers.Path("aa-sleeper"));
@@ -53,6 +54,23 @@ TEST(RunningPrograms, ListsEachProgramOnceByNameWithItsPathCapitalsFirst)
     auto zz = programs.find(Sleepers::Name("Zz-sleeper"));
     auto aa = programs.find(Sleepers::Name("aa-sleeper"));
     EXPECT_LT(std::distance(programs.begin(), zz), std::distance(programs.begin(), aa));
+}
+
+TEST(RunningPrograms, OnlyProgramsWithAWindowThatRunFromAFileAreListed)
+{
+    Sleepers sleepers({"windowed", "windowless", "deleted"});
+    ASSERT_TRUE(sleepers.Started());
+    ASSERT_TRUE(sleepers.GiveWindow(0));
+    ASSERT_TRUE(sleepers.GiveWindow(2));
+    ASSERT_TRUE(wxRemoveFile(sleepers.Path("deleted")));
+    const auto programs = Platform::GetAllRunningApplication();
+    EXPECT_EQ(programs.count(Sleepers::Name("windowed")), 1u);
+    EXPECT_EQ(programs.count(Sleepers::Name("windowless")), 0u) << "no window: no choice";
+    EXPECT_EQ(programs.count(Sleepers::Name("deleted")), 0u) << "its file is gone";
+    for (const auto& [name, path] : programs) {
+        EXPECT_FALSE(name.StartsWith("memfd:")) << path;
+        EXPECT_NE(name, "sleep") << path;
+    }
 }
 
 TEST(RunningPrograms, ExecutablePathOfAProcessOrNothing)
@@ -168,6 +186,7 @@ TEST_F(AddApplication, MenuOffersTheRunningProgramsAndSendsTheChosenPath)
 {
     Sleepers sleepers({"aa-sleeper", "aa-sleeper", "Zz-sleeper"});
     ASSERT_TRUE(sleepers.Started());
+    ASSERT_TRUE(sleepers.GiveWindows());
     ClickAndChoose([&](wxMenu& menu) {
         const wxMenuItemList& items = menu.GetMenuItems();
         ASSERT_GE(items.size(), 4u);

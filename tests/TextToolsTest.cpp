@@ -8,11 +8,24 @@
 #include "support/MainFrameFixture.h"
 #include "support/ModalDriver.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 
 namespace
 {
 wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+// The message box on the screen, or null.
+GtkWidget* ShownMessageBox()
+{
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            found = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return found;
+}
 } // namespace
 
 class TextTools : public MainFrameFixture
@@ -134,4 +147,50 @@ TEST_F(TextTools, AddressesOpenAsTheyAreAndNoteLinksSelectTheNote)
     SelectNote(note);
     Run(ID_OPEN_IN_BROWSER, "tarnwick://shopping list", 0, 24); // the label's case counts
     EXPECT_EQ(SelectedNote(), note);
+}
+
+// The length box as it is really shown, on the screen and in front.
+class TextToolsShownBox : public MainFrameFixture
+{
+};
+
+TEST_F(TextToolsShownBox, TheSelectionIsStillThereAfterTheLengthBox)
+{
+    const int note = AddNote("tools", "");
+    OpenFrame();
+    SelectNote(note);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+    frame->textCtrl->ChangeValue("one two three");
+    frame->textCtrl->SetFocus();
+    frame->textCtrl->SetSelection(4, 7);
+
+    bool guarded = false;
+    UiScript script;
+    script.Then("the length box in front",
+                [] {
+                    GtkWidget* box = ShownMessageBox();
+                    return box && gtk_window_is_active(GTK_WINDOW(box));
+                },
+                [&guarded] {
+                    guarded = theMainFrame->isModalDialogShown;
+                    gtk_dialog_response(GTK_DIALOG(ShownMessageBox()), GTK_RESPONSE_OK);
+                });
+    script.Begin();
+    wxCommandEvent length(wxEVT_MENU, ID_SELECTION_LENGTH);
+    frame->ProcessWindowEvent(length);
+    script.Stop();
+    ASSERT_TRUE(script.Done()) << script.Stuck();
+    EXPECT_TRUE(guarded);
+    EXPECT_TRUE(WaitUntilIdle());
+
+    long from = 0, to = 0;
+    frame->textCtrl->GetSelection(&from, &to);
+    EXPECT_EQ(from, 4);
+    EXPECT_EQ(to, 7);
+    wxUpdateUIEvent enabled(ID_MAKE_UPPER);
+    frame->ProcessWindowEvent(enabled);
+    EXPECT_TRUE(enabled.GetEnabled()) << "Make Upper is there for the selection";
+    wxCommandEvent upper(wxEVT_MENU, ID_MAKE_UPPER);
+    frame->ProcessWindowEvent(upper);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "one TWO three");
 }

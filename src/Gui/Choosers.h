@@ -19,16 +19,22 @@ struct FileRequest
     wxString fileName; ///< offered file name
     wxString wildcard;
     long style = 0; ///< wxFD_OPEN, wxFD_SAVE, ...
+    int filterIndex = 0; ///< the wildcard entry shown first
+    wxString folder{}; ///< folder to start in; empty: see StartFolder
 };
 
 using FileChooser = std::function<wxString(const FileRequest& request)>;
 using FolderChooser =
     std::function<wxString(wxWindow* parent, const wxString& message, const wxString& start)>;
 
-/// Shows a file chooser (window name "filedlg"); the chosen path, or empty
-/// when cancelled.
+/// Where a chooser asked to start in `wanted` starts: there when it is a
+/// folder, else in the folder of the user's last choice, else at home.
+wxString StartFolder(const wxString& wanted);
+
+/// Shows a file chooser (window name "filedlg") starting at StartFolder of
+/// the request's folder; the chosen path, or empty when cancelled.
 extern FileChooser chooseFile;
-/// Shows a folder chooser starting at `start`; the chosen folder, or empty
-/// when cancelled.
+/// Shows a folder chooser starting at StartFolder(`start`); the chosen
+/// folder, or empty when cancelled.
 extern FolderChooser chooseFolder;
 } // namespace Choosers

@@ -1,6 +1,7 @@
 #include "Gui/RestoreBackupWizard.h"
 
 #include "Gui/AutoSizeListColumn.h"
+#include "Gui/Choosers.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Utility/ProtectedFiles.h"
@@ -87,8 +88,10 @@ void RestoreBackupWizard::CreateControls()
     buttonRow->Add(5, 5, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     restoreButton = new wxButton(this, ID_RESTORE, _("&Restore"));
     buttonRow->Add(restoreButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    buttonRow->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0,
-                   wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* cancelButton = new wxButton(this, wxID_CANCEL, _("&Cancel"));
+    // Enter alone must not overwrite the database.
+    cancelButton->SetDefault();
+    buttonRow->Add(cancelButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     FillBackupList();
 }
@@ -99,19 +102,43 @@ void RestoreBackupWizard::FillBackupList()
     AttachAutoSizeListColumn(backupList);
 
     const wxString folder = MainFrame::BackupFolder();
-    wxLogNull quiet; // a missing folder is an empty list, not an error
-    wxDir dir;
-    if (wxDir::Exists(folder) && dir.Open(folder)) {
+    wxArrayString names;
+    {
+        wxLogNull quiet; // a missing folder is an empty list, not an error
+        wxDir dir;
         wxString name;
-        for (bool more = dir.GetFirst(&name, "*.db"); more; more = dir.GetNext(&name)) {
-            // A backup folder that holds the database does not offer it.
-            if (!ProtectedFiles::SameFile(folder + name, wxGetApp().dbPath))
-                backupList->InsertItem(backupList->GetItemCount(), name);
+        if (wxDir::Exists(folder) && dir.Open(folder))
+            for (bool more = dir.GetFirst(&name, "*.db"); more; more = dir.GetNext(&name)) {
+                // A backup folder that holds the database does not offer it.
+                if (!ProtectedFiles::SameFile(folder + name, wxGetApp().dbPath))
+                    names.Add(name);
+            }
+    }
+    // The listing comes in the file system's own order; by name, a
+    // database's backups stand together from the oldest to the newest.
+    names.Sort();
+    for (const wxString& name : names)
+        backupList->InsertItem(backupList->GetItemCount(), name);
+    const long row = NewestBackupRow();
+    if (row >= 0)
+        backupList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+long RestoreBackupWizard::NewestBackupRow() const
+{
+    const wxString& dbPath = wxGetApp().dbPath;
+    long newest = -1;
+    wxString newestAge;
+    for (long row = 0; row < backupList->GetItemCount(); ++row) {
+        wxString age;
+        if (MainFrame::IsBackupFileName(backupList->GetItemText(row), dbPath, age) &&
+            (newest < 0 || age > newestAge)) {
+            newest = row;
+            newestAge = age;
         }
     }
-    const long last = backupList->GetItemCount() - 1;
-    if (last >= 0)
-        backupList->SetItemState(last, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // No backup of this database here: the last row, as a plain listing gives.
+    return newest >= 0 ? newest : backupList->GetItemCount() - 1;
 }
 
 void RestoreBackupWizard::OnFromFolderSelected(wxCommandEvent& /*event*/)
@@ -130,11 +157,12 @@ void RestoreBackupWizard::OnFromCustomFileSelected(wxCommandEvent& /*event*/)
 
 void RestoreBackupWizard::OnBrowseCustomFileClick(wxCommandEvent& /*event*/)
 {
-    wxFileDialog chooser(this, _("Choose a custom backup file"), wxEmptyString, wxEmptyString,
-                         "Tarnwick Database (*.db)|*.db|All Files (*)|*",
-                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (chooser.ShowModal() == wxID_OK)
-        customPathText->SetValue(chooser.GetPath());
+    const wxString path = Choosers::chooseFile({this, _("Choose a custom backup file"),
+                                                wxEmptyString,
+                                                "Tarnwick Database (*.db)|*.db|All Files (*)|*",
+                                                wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+    if (!path.empty())
+        customPathText->SetValue(path);
 }
 
 wxString RestoreBackupWizard::SourcePath() const
@@ -160,6 +188,8 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
         wxMessageBox(refusal, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
         return;
     }
+    if (!ConfirmForeignFile(source))
+        return;
     // The user asked for a copy of the current notes first: without it the
     // restore would throw them away.
     if (backupFirstCheckBox->GetValue() && wxFileName::FileExists(wxGetApp().dbPath) &&
@@ -167,6 +197,26 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
         return;
     if (frame.ReplaceDatabaseFile(source, "Can't restore database file."))
         EndModal(0);
+}
+
+bool RestoreBackupWizard::ConfirmForeignFile(const wxString& source)
+{
+    // A file the user browsed to is the choice itself; a row of the shared
+    // backup folder may belong to another database kept there.
+    if (fromCustomFileRadio->GetValue())
+        return true;
+    const wxString& dbPath = wxGetApp().dbPath;
+    wxString age;
+    const wxString name = wxFileName(source).GetFullName();
+    if (MainFrame::IsBackupFileName(name, dbPath, age))
+        return true;
+    const wxString question =
+        wxString::Format(_("\"%s\" is not a backup of the open database \"%s\".\n"
+                           "Replace the open database with it?"),
+                         name, wxFileName(dbPath).GetFullName());
+    return theMainFrame->ShowMessageBox(question, _("Confirm"),
+                                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                                        this) == wxYES;
 }
 
 void RestoreBackupWizard::OnRestoreUpdateUI(wxUpdateUIEvent& event)

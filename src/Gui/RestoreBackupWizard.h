@@ -36,8 +36,14 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                 const wxSize& size, long style);
     void CreateControls();
-    /// Lists the "*.db" files of the backup folder and selects the last one.
+    /// Lists the "*.db" files of the backup folder by name and selects the
+    /// newest backup of the open database (none there: the last row).
     void FillBackupList();
+    /// The row FillBackupList selects; -1 for an empty list.
+    long NewestBackupRow() const;
+    /// True when `source` may replace the database: a backup of it, a file
+    /// the user browsed to, or a file the user confirms when asked.
+    bool ConfirmForeignFile(const wxString& source);
     /// The file the Restore button would restore (empty: none).
     wxString SourcePath() const;
 

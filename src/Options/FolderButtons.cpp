@@ -1,10 +1,10 @@
 #include "Options/FolderButtons.h"
 
+#include "Gui/Choosers.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
 
 #include <wx/button.h>
-#include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -55,9 +55,9 @@ wxString ResolveFolder(const wxString& folder)
 void BrowseFolder(wxWindow* page, wxTextCtrl& folderText)
 {
     const wxString folder = MakeFolder(folderText.GetValue());
-    wxDirDialog dialog(page, _("Choose a directory"), folder, wxDD_DEFAULT_STYLE);
-    if (dialog.ShowModal() == wxID_OK)
-        folderText.SetValue(dialog.GetPath());
+    const wxString chosen = Choosers::chooseFolder(page, _("Choose a directory"), folder);
+    if (!chosen.empty())
+        folderText.SetValue(chosen);
 }
 
 void OpenFolder(const wxTextCtrl& folderText)

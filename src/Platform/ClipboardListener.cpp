@@ -56,6 +56,11 @@ GdkFilterReturn FilterSelection(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer
     const auto* notify = reinterpret_cast<const XFixesSelectionNotifyEvent*>(event);
     if (notify->selection != XInternAtom(notify->display, "CLIPBOARD", False))
         return GDK_FILTER_CONTINUE;
+    // GTK's own clipboard asks for them too, once it has been used, on its
+    // leader window: each change then comes twice, once for each window.
+    // Only ours, on the root window, count.
+    if (notify->window != DefaultRootWindow(notify->display))
+        return GDK_FILTER_CONTINUE;
     for (wxEvtHandler* sink : Sinks()) {
         wxCommandEvent changed(wxEVT_CLIPBOARD_CONTENT_CHANGED);
         sink->AddPendingEvent(changed);

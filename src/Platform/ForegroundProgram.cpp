@@ -82,4 +82,31 @@ wxString ProgramPathOfWindow(WindowId window)
 }
 
 wxString ForegroundProgramPath() { return ProgramPathOfWindow(ActiveWindow()); }
+
+bool ProcessesWithWindows(std::set<long>& pids)
+{
+    pids.clear();
+    Display* display = XDisplay();
+    const Atom clientList = display ? XInternAtom(display, "_NET_CLIENT_LIST", True) : None;
+    if (clientList == None)
+        return false;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int rc = XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 65536,
+                                      False, XA_WINDOW, &actualType, &format, &count,
+                                      &remaining, &data);
+    const bool listed = rc == Success && actualType == XA_WINDOW && format == 32 && data;
+    if (listed) {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            if (const unsigned long pid =
+                    CardinalProperty(display, windows[i], "_NET_WM_PID", XA_CARDINAL, 0))
+                pids.insert(static_cast<long>(pid));
+    }
+    if (data)
+        XFree(data);
+    return listed;
+}
 } // namespace Platform

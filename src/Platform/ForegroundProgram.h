@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <set>
+
 class wxWindow;
 
 namespace Platform
@@ -21,4 +23,7 @@ WindowId WindowIdOf(const wxWindow& window);
 wxString ProgramPathOfWindow(WindowId window);
 /// The executable of the program in front; empty when unknown.
 wxString ForegroundProgramPath();
+/// The processes that own the windows the window manager lists
+/// (_NET_CLIENT_LIST); false when it lists none (no window manager runs).
+bool ProcessesWithWindows(std::set<long>& pids);
 } // namespace Platform

@@ -1,11 +1,14 @@
 #include "Platform/RunningPrograms.h"
 
+#include "Platform/ForegroundProgram.h"
+
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include <climits>
+#include <set>
 #include <unistd.h>
 
 namespace Platform
@@ -48,6 +51,11 @@ wxString GetProcessExePath(long pid)
 std::map<wxString, wxString> GetAllRunningApplication()
 {
     std::map<wxString, wxString> programs;
+    // The hot key can only be held back for a program in front, that is one
+    // with a window: shells, daemons and helpers are no choice. Without a
+    // window manager to list the windows, every program.
+    std::set<long> withWindows;
+    const bool windowsListed = ProcessesWithWindows(withWindows);
     wxLogNull quiet; // processes come and go while the folder is read
     wxDir proc("/proc");
     if (!proc.IsOpened())
@@ -59,7 +67,13 @@ std::map<wxString, wxString> GetAllRunningApplication()
             continue;
         long pid = 0;
         entry.ToLong(&pid);
+        if (windowsListed && withWindows.count(pid) == 0)
+            continue;
         const wxString path = GetProcessExePath(pid);
+        // Programs run from memory ("/memfd:...") or from a file deleted
+        // since name nothing a user could pick.
+        if (!path.empty() && !wxFileName::FileExists(path))
+            continue;
         const wxString name = path.empty() ? ProcessCommandName(entry)
                                            : wxFileName(path).GetFullName();
         if (name.empty())

@@ -1,4 +1,4 @@
-// The programs running under this user: their executable file names and full
+// The programs running with a window: their executable file names and full
 // paths, read from /proc, for the picker of the hot-key exclusion list.
 #pragma once
 
@@ -8,8 +8,10 @@
 
 namespace Platform
 {
-/// Executable file name -> full path of every running process, ordered by
-/// name (code units, so capitals first). One entry per name: a later process
+/// Executable file name -> full path of every running process that owns a
+/// window the window manager lists (every process when none is listed),
+/// except those run from no file on disk; ordered by name (code units, so
+/// capitals first). One entry per name: a later process
 /// with a readable path replaces an earlier one. The path is empty for a
 /// process whose executable cannot be read (another user's, a kernel thread).
 std::map<wxString, wxString> GetAllRunningApplication();

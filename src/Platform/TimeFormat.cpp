@@ -106,6 +106,19 @@ wxString LongDate(const struct tm& t)
     return weekday + ", " + day + " " + month + " " + year;
 }
 
+// "%c" is the locale's short date and time side by side, as a user's
+// regional settings write them; the C library's own %c is its long,
+// asctime-like form ("Sun Apr  3 09:05:07 2016"), which "%#c" stands for.
+wxString ShortDateAndTime(const struct tm& t) { return Strftime(L'x', t) + " " + Strftime(L'X', t); }
+
+// The plain form "%letter".
+wxString PlainForm(wchar_t letter, const struct tm& t)
+{
+    if (letter == L'c')
+        return ShortDateAndTime(t);
+    return Strftime(letter, t);
+}
+
 // The alternate form "%#letter".
 wxString AlternateForm(wchar_t letter, const struct tm& t)
 {
@@ -143,7 +156,7 @@ bool FormatLocalTime(const wxString& format, const wxDateTime& when, wxString& o
         if (kDirectives.Find(letter) == wxNOT_FOUND)
             return false;
         const wchar_t c = static_cast<wchar_t>(letter.GetValue());
-        out += alternate ? AlternateForm(c, t) : Strftime(c, t);
+        out += alternate ? AlternateForm(c, t) : PlainForm(c, t);
     }
     return true;
 }

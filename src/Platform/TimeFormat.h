@@ -1,6 +1,7 @@
 // Writes a local time by a strftime-like format in the language of the date
 // macros: a fixed set of directives, where "%#" removes leading zeros from
-// numbers and gives the long forms of %c and %x. The C library's own meaning
+// numbers and gives the long forms of %c and %x; plain %c is the short date
+// and time side by side (%x %X). The C library's own meaning
 // of "#" is never used, and it never sees a directive outside the set.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "Utility/AddApplicationButton.h"
 
+#include "Gui/Choosers.h"
 #include "Platform/ProgramIcons.h"
 #include "Platform/RunningPrograms.h"
 #include "Utility/begutils.h"
@@ -58,12 +59,12 @@ void CAddApplicationButton::OnClick(wxCommandEvent& /*event*/)
 
 wxString CAddApplicationButton::AskForProgramFile()
 {
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
-                        "Text Documents (*.exe)|*.exe|All Files (*)|*",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    Choosers::FileRequest request{this, wxFileSelectorPromptStr, wxEmptyString,
+                                  "Text Documents (*.exe)|*.exe|All Files (*)|*",
+                                  wxFD_OPEN | wxFD_FILE_MUST_EXIST};
     // Programs here have no extension: the list starts with all files.
-    dialog.SetFilterIndex(1);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    request.filterIndex = 1;
+    return Choosers::chooseFile(request);
 }
 
 void CAddApplicationButton::OnMenu(wxCommandEvent& event)

@@ -57,10 +57,14 @@ void WhenShown(wxDialog& dialog, std::function<bool(wxDialog&)> step)
 // having none (one opened without a folder shows recent files).
 const int kLooksForStart = 25;
 
-// The folder a chooser was opened on (selected in its parent), once it has
-// loaded it; else the folder it shows; empty until it knows either.
+// The folder a folder chooser was opened on (selected in its parent), once
+// it has loaded it, else the folder it shows; the folder a file chooser
+// shows; empty until it knows.
 wxString StartFolder(wxDialog& dialog)
 {
+    // A file chooser selects a file of its folder by itself.
+    if (dynamic_cast<wxFileDialog*>(&dialog))
+        return FromGtk(gtk_file_chooser_get_current_folder(Chooser(dialog)));
     const wxString selected = FromGtk(gtk_file_chooser_get_filename(Chooser(dialog)));
     return selected.empty() ? FromGtk(gtk_file_chooser_get_current_folder(Chooser(dialog)))
                             : selected;
@@ -76,15 +80,30 @@ bool Choose(wxDialog& dialog, const wxString& path)
     gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_ACCEPT);
     return true;
 }
+// A step that notes the chooser's start folder in `starts`, then chooses `path`.
+std::function<bool(wxDialog&)> NoteStartThenChoose(std::vector<wxString>& starts,
+                                                   const wxString& path)
+{
+    return [&starts, path, looks = 0](wxDialog& shown) mutable {
+        if (looks >= 0) {
+            const wxString start = StartFolder(shown);
+            if (start.empty() && ++looks < kLooksForStart)
+                return false;
+            starts.push_back(start);
+            looks = -1;
+        }
+        return Choose(shown, path);
+    };
+}
 } // namespace
 
 // The native choosers keep their answer in the toolkit's own widget, so they
 // are shown for real and answered through it.
 void DialogAnswers::ExpectFile(const wxString& path)
 {
-    Expect([path](wxDialog& dialog) {
+    Expect([this, path](wxDialog& dialog) {
         EXPECT_TRUE(dynamic_cast<wxFileDialog*>(&dialog)) << "a file chooser was expected";
-        WhenShown(dialog, [path](wxDialog& shown) { return Choose(shown, path); });
+        WhenShown(dialog, NoteStartThenChoose(fileStarts, path));
         return wxID_NONE;
     });
 }
@@ -93,16 +112,7 @@ void DialogAnswers::ExpectFolder(const wxString& path)
 {
     Expect([this, path](wxDialog& dialog) {
         EXPECT_TRUE(dynamic_cast<wxDirDialog*>(&dialog)) << "a folder chooser was expected";
-        WhenShown(dialog, [this, path, looks = 0](wxDialog& shown) mutable {
-            if (looks >= 0) {
-                const wxString start = StartFolder(shown);
-                if (start.empty() && ++looks < kLooksForStart)
-                    return false;
-                folderStarts.push_back(start);
-                looks = -1;
-            }
-            return Choose(shown, path);
-        });
+        WhenShown(dialog, NoteStartThenChoose(folderStarts, path));
         return wxID_NONE;
     });
 }

@@ -47,6 +47,8 @@ public:
     std::vector<wxString> captions;
     /// The start folders of the folder choosers shown, in order.
     std::vector<wxString> folderStarts;
+    /// The folders the file choosers shown (with ExpectFile) started in.
+    std::vector<wxString> fileStarts;
 
 protected:
     int Enter(wxDialog* dialog) override;

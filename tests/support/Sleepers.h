@@ -3,7 +3,9 @@
 // process (the list is the machine's: other tests run their own at once).
 #pragma once
 
+#include "Platform/ForegroundProgram.h"
 #include "Platform/RunningPrograms.h"
+#include "support/ClaimedWindow.h"
 #include "support/EventWait.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -13,6 +15,7 @@
 #include <wx/filename.h>
 
 #include <memory>
+#include <set>
 #include <unistd.h>
 #include <vector>
 
@@ -50,10 +53,31 @@ public:
     wxString Path(const wxString& name) const { return dir / Name(name); }
     /// Each runs as its own program (a failure of the test is reported if not).
     bool Started() const { return started; }
+    /// Gives the sleeper `index` (in the order of the names) a window of its
+    /// own, as a program a user works in has; true once the window manager
+    /// lists it.
+    [[nodiscard]] bool GiveWindow(size_t index)
+    {
+        const long pid = runs.at(index)->Pid();
+        windows.push_back(std::make_unique<ClaimedWindow>(pid));
+        return WaitFor([pid] {
+            std::set<long> pids;
+            return Platform::ProcessesWithWindows(pids) && pids.count(pid) > 0;
+        });
+    }
+    /// GiveWindow for each.
+    [[nodiscard]] bool GiveWindows()
+    {
+        for (size_t i = 0; i < runs.size(); ++i)
+            if (!GiveWindow(i))
+                return false;
+        return true;
+    }
 
     TempDir dir{"sleepers"};
     std::vector<std::unique_ptr<ProgramRun>> runs;
     std::vector<wxString> exes;
+    std::vector<std::unique_ptr<ClaimedWindow>> windows;
     bool started = false;
 };
 

@@ -1,0 +1,74 @@
+// Where the file and folder choosers start: in the folder a command asks
+// for, else in the folder of the user's last choice, else at home; never in
+// the working folder the program was started from.
+#include "Gui/Choosers.h"
+#include "support/DialogAnswers.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/ffile.h>
+#include <wx/utils.h>
+
+namespace
+{
+class ChooserStart : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedWorkingFolder = wxGetCwd();
+        ASSERT_TRUE(wxSetWorkingDirectory(checkout.Path()));
+    }
+    void TearDown() override { wxSetWorkingDirectory(savedWorkingFolder); }
+
+    /// Opens a file chooser that asks for no folder and chooses `path`.
+    wxString OpenFile(const wxString& path)
+    {
+        answers.ExpectFile(path);
+        return Choosers::chooseFile(
+            {nullptr, "Open", wxEmptyString, "All Files (*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+    }
+
+    static wxString MakeFile(const wxString& folder)
+    {
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        const wxString path = folder + "/file.txt";
+        wxFFile(path, "wb").Write("x");
+        return path;
+    }
+
+    TempDir checkout{"checkout"};
+    TempDir work{"work"};
+    wxString savedWorkingFolder;
+    DialogAnswers answers;
+};
+} // namespace
+
+TEST_F(ChooserStart, NoFolderAskedForStartsAtHomeThenWhereTheUserLastChose)
+{
+    // A choice in a folder that is gone by the next chooser leaves home.
+    const wxString gone = work / "gone";
+    ASSERT_EQ(OpenFile(MakeFile(gone)), gone + "/file.txt");
+    ASSERT_TRUE(wxFileName::Rmdir(gone, wxPATH_RMDIR_RECURSIVE));
+    const wxString first = work / "first";
+    ASSERT_EQ(OpenFile(MakeFile(first)), first + "/file.txt");
+
+    const wxString second = work / "second";
+    wxFileName::Mkdir(second, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    answers.ExpectFolder(second);
+    ASSERT_EQ(Choosers::chooseFolder(nullptr, "Choose", wxEmptyString), second);
+    OpenFile(MakeFile(second));
+    // A folder asked for comes first.
+    answers.ExpectFolder(first);
+    Choosers::chooseFolder(nullptr, "Choose", first);
+
+    ASSERT_EQ(answers.fileStarts.size(), 3u);
+    EXPECT_EQ(answers.fileStarts[1], wxGetHomeDir()) << "not " << checkout.Path();
+    EXPECT_EQ(answers.folderStarts.at(0), first) << "the folder of the chosen file";
+    EXPECT_EQ(answers.fileStarts[2], second) << "the chosen folder";
+    EXPECT_EQ(answers.folderStarts.at(1), first);
+    EXPECT_EQ(answers.Pending(), 0u);
+}
