@@ -15,7 +15,6 @@
 namespace
 {
 const int kTickInterval = 86460000;       // 24 hours and 60 seconds
-const int kRetryWithoutStore = 60000;     // a locked database: look again in a minute
 const long kCompactionHours = 360;        // 15 days
 const long kSizeCheckHours = 1440;        // 60 days
 const uint64_t kMiB = 1024 * 1024;
@@ -42,19 +41,19 @@ bool IsDue(const wxDateTime& stamp, const wxDateTime& now, long hours)
 
 void MainFrame::OnTimer(wxTimerEvent& /*event*/)
 {
-    wxConfigBase* config = wxConfigBase::Get(false);
-    // With no open store (the password prompt waits) nothing is done: the
-    // jobs come a minute after the database has been opened.
-    if (!config || !dataProvider || !dataProvider->IsOpen()) {
-        maintenanceTimer->StartOnce(kRetryWithoutStore);
-        return;
+    // Without an open store (the password prompt waits) every job that needs
+    // only the file or the settings still runs: the backup is a copy of the
+    // file as it lies on disk, encrypted or not. Only the compaction waits,
+    // with its stamp unchanged, for a tick after the database is opened.
+    if (wxConfigBase::Get(false)) {
+        const wxDateTime now = wxDateTime::Now();
+        RunScheduledBackup(now);
+        if (dataProvider && dataProvider->IsOpen())
+            RunCompaction(now);
+        if (CCheckForUpdates::IsTimeToCheck(true, 30))
+            StartUpdateCheck(true);
+        RunBackupFolderSizeCheck(now);
     }
-    const wxDateTime now = wxDateTime::Now();
-    RunScheduledBackup(now);
-    RunCompaction(now);
-    if (CCheckForUpdates::IsTimeToCheck(true, 30))
-        StartUpdateCheck(true);
-    RunBackupFolderSizeCheck(now);
     maintenanceTimer->StartOnce(kTickInterval);
 }
 
