@@ -103,15 +103,21 @@ void MainFrame::RunBackupFolderSizeCheck(const wxDateTime& now)
 
 void MainFrame::StartUpdateCheck(bool automatic)
 {
-    if (updateCheck)
-        return; // one check at a time
+    if (updateCheck) {
+        // The running check asks the same question: the user who asked gets
+        // its answer, whatever it is.
+        if (!automatic)
+            updateCheckSilent = false;
+        return;
+    }
     const wxString address = CCheckForUpdates::RequestAddress(wxGetApp().updateCheckUrl, automatic);
     updateCheck = std::make_shared<CCheckForUpdates>();
-    updateCheck->Start(this, address, [this, automatic]() {
+    updateCheckSilent = automatic;
+    updateCheck->Start(this, address, [this]() {
         // The check object goes when its outcome has been shown; its
         // destructor counts a failure.
         std::shared_ptr<CCheckForUpdates> check = updateCheck;
-        check->Finish(kProgramVersion, wxGetApp().homePageUrl, automatic);
+        check->Finish(kProgramVersion, wxGetApp().homePageUrl, updateCheckSilent);
         updateCheck.reset();
     });
 }

@@ -342,3 +342,31 @@ TEST_F(UpdateCheckCommand, SilentChecksShowOnlyErrors)
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     EXPECT_EQ(answers.Count(), 2u);
 }
+
+// The menu command while the timer's silent check waits for its answer: the
+// user who asked hears the outcome, up to date included, from that check.
+TEST_F(UpdateCheckCommand, TheMenuCommandDuringASilentCheckIsAnswered)
+{
+    TinyHttpServer server([](const std::string&) {
+        TinyHttpServer::Response r = Reply(200, "|4.7|4.7|x|y");
+        r.delayMs = 700;
+        return r;
+    });
+    ASSERT_TRUE(server.Ok());
+    UseServer(server.Host());
+    OpenFrame();
+    AnsweredDialogs answers;
+    answers.Then(wxID_OK);
+    frame->StartUpdateCheck(true);
+    Command(ID_CHECK_FOR_UPDATES);
+    ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Last().message, "You are using the latest version of Tarnwick");
+    EXPECT_EQ(answers.Last().title, "Tarnwick Check for new version");
+    EXPECT_EQ(server.Requests().size(), 1u) << "one question, one answer";
+
+    // The next automatic check is silent again.
+    frame->StartUpdateCheck(true);
+    ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
+    EXPECT_EQ(answers.Count(), 1u);
+}
