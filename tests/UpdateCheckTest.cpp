@@ -37,6 +37,14 @@ TinyHttpServer::Response Reply(int status, const std::string& body)
     return r;
 }
 
+// An answer that keeps the check waiting a while.
+TinyHttpServer::Response SlowReply(const std::string& body)
+{
+    TinyHttpServer::Response r = Reply(200, body);
+    r.delayMs = 700;
+    return r;
+}
+
 long Now() { return static_cast<long>(wxDateTime::Now().GetTicks()); }
 } // namespace
 
@@ -286,11 +294,7 @@ protected:
 
 TEST_F(UpdateCheckCommand, TheMenuCommandAnswersWithoutFreezingTheWindow)
 {
-    TinyHttpServer server([](const std::string&) {
-        TinyHttpServer::Response r = Reply(200, "|4.8|4.8 beta|2016-05-01|Fixes");
-        r.delayMs = 700;
-        return r;
-    });
+    TinyHttpServer server([](const std::string&) { return SlowReply("|4.8|4.8 beta|2016-05-01|Fixes"); });
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
@@ -347,11 +351,7 @@ TEST_F(UpdateCheckCommand, SilentChecksShowOnlyErrors)
 // user who asked hears the outcome, up to date included, from that check.
 TEST_F(UpdateCheckCommand, TheMenuCommandDuringASilentCheckIsAnswered)
 {
-    TinyHttpServer server([](const std::string&) {
-        TinyHttpServer::Response r = Reply(200, "|4.7|4.7|x|y");
-        r.delayMs = 700;
-        return r;
-    });
+    TinyHttpServer server([](const std::string&) { return SlowReply("|4.7|4.7|x|y"); });
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
