@@ -183,6 +183,47 @@ TEST_F(UpdateCheck, FiveRedirectionsAreFollowedAndASixthFails)
     EXPECT_EQ(server.Requests().size(), 6u + 6u) << "the sixth redirection is not followed";
 }
 
+// A server that answers a little at a time, or passes the request on and on
+// slowly, never keeps a check beyond its one time limit.
+TEST_F(UpdateCheck, ASlowServerEndsTheCheckAtItsTimeLimit)
+{
+    struct Case {
+        const char* what;
+        TinyHttpServer::Handler handler;
+    };
+    const Case cases[] = {
+        {"a byte every half second, for a minute",
+         [](const std::string&) {
+             TinyHttpServer::Response r;
+             r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(100, 'x');
+             r.dripMs = 500;
+             return r;
+         }},
+        {"six requests of three seconds each, five of them redirections",
+         [](const std::string& path) {
+             TinyHttpServer::Response r = Reply(200, "|4.8|4.8|2016-05-01|Fixes");
+             r.delayMs = 3000;
+             const int left = std::stoi(path.substr(2)); // "/rN"
+             if (left > 0) {
+                 r.status = 302;
+                 r.extraHeaders = "Location: /r" + std::to_string(left - 1) + "\r\n";
+             }
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        TinyHttpServer server(c.handler);
+        ASSERT_TRUE(server.Ok());
+        CCheckForUpdates check;
+        const wxLongLong start = wxGetLocalTimeMillis();
+        EXPECT_EQ(check.Check(Address(server.Host(), "/r5"), 4.7), -1) << c.what;
+        const long elapsed = (wxGetLocalTimeMillis() - start).ToLong();
+        EXPECT_TRUE(check.failed) << c.what;
+        EXPECT_GE(elapsed, CCheckForUpdates::kTimeoutSeconds * 1000 - 500) << c.what;
+        EXPECT_LT(elapsed, CCheckForUpdates::kTimeoutSeconds * 1000 + 3000) << c.what;
+    }
+}
+
 TEST_F(UpdateCheck, AServerThatIsDownThreeTimesPausesTheAutomaticCheck)
 {
     const wxString address = Address(TinyHttpServer::DownHost(), "/u");
@@ -369,4 +410,26 @@ TEST_F(UpdateCheckCommand, TheMenuCommandDuringASilentCheckIsAnswered)
     frame->StartUpdateCheck(true);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     EXPECT_EQ(answers.Count(), 1u);
+}
+
+// A quit (the end of the session takes the same path) while a check waits
+// on a slow server ends the window at once; the check's answer goes nowhere.
+TEST_F(UpdateCheckCommand, QuittingNeverWaitsForACheckUnderWay)
+{
+    TinyHttpServer server([](const std::string&) {
+        TinyHttpServer::Response r;
+        r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(60, 'x');
+        r.dripMs = 500;
+        return r;
+    });
+    ASSERT_TRUE(server.Ok());
+    UseServer(server.Host());
+    OpenFrame();
+    AnsweredDialogs answers;
+    Command(ID_CHECK_FOR_UPDATES);
+    ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }, 20000));
+    const wxLongLong start = wxGetLocalTimeMillis();
+    CloseFrame();
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2000) << "the quit waited for the server";
+    EXPECT_EQ(answers.Count(), 0u);
 }

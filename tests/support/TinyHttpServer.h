@@ -31,6 +31,7 @@ public:
         std::string extraHeaders; ///< each ending in "\r\n"
         int delayMs = 0;
         std::string raw; ///< when set, sent as it stands instead of the above
+        int dripMs = 0;  ///< when set, the answer goes out a byte at a time, this far apart
     };
     using Handler = std::function<Response(const std::string& path)>;
 
@@ -120,8 +121,8 @@ private:
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         const Response response = m_handler(path);
-        if (response.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(response.delayMs));
+        if (!Pause(response.delayMs))
+            return;
         const std::string text = !response.raw.empty() ? response.raw :
                                  "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" +
                                  "Content-Length: " + std::to_string(response.body.size()) +
@@ -129,11 +130,21 @@ private:
                                  "\r\n" + response.body;
         size_t sent = 0;
         while (sent < text.size()) {
-            const ssize_t n = write(client, text.data() + sent, text.size() - sent);
-            if (n <= 0)
+            const size_t chunk = response.dripMs > 0 ? 1 : text.size() - sent;
+            const ssize_t n = write(client, text.data() + sent, chunk);
+            if (n <= 0 || !Pause(response.dripMs))
                 break;
             sent += static_cast<size_t>(n);
         }
+    }
+
+    /// Waits `ms`; false when the server is told to stop meanwhile.
+    bool Pause(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!m_stop && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !m_stop;
     }
 
     Handler m_handler;
