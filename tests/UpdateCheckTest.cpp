@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ TEST_F(UpdateCheck, OnlyAStatus200RecordIsAnAnswer)
     };
     for (const Case& c : cases) {
         TinyHttpServer server([&](const std::string&) { return Reply(c.status, c.body); });
-        ASSERT_TRUE(server.Ok()) << "port 80 on a loopback address needs root";
+        ASSERT_TRUE(server.Ok());
         const long errorsBefore = CCheckForUpdates::GetErrorCount();
         int outcome = 0;
         {
@@ -133,6 +134,33 @@ TEST_F(UpdateCheck, TheAnswerIsReadAsHttpWhateverItsForm)
         if (c.expected == 1) {
             EXPECT_EQ(check.newVersion, 4.8) << c.name;
         }
+    }
+}
+
+// Without a port in the address the request goes to HTTP's port 80 and the
+// Host header names none, as it does with an explicit ":80".
+TEST_F(UpdateCheck, TheDefaultPortIsEightyAndGoesUnnamed)
+{
+    TinyHttpServer server([](const std::string&) { return Reply(200, "|4.8|4.8|d|e"); }, 80);
+    if (!server.Ok() && geteuid() != 0)
+        GTEST_SKIP() << "only root may serve on port 80";
+    ASSERT_TRUE(server.Ok());
+    ASSERT_EQ(server.Host().find(':'), std::string::npos);
+    for (const std::string& host : {server.Host(), server.Host() + ":80"}) {
+        CCheckForUpdates check;
+        EXPECT_EQ(check.Check(Address(host, "/u"), 4.7), 1) << host;
+    }
+    ASSERT_EQ(server.Requests().size(), 2u);
+    for (const std::string& request : server.Requests())
+        EXPECT_NE(request.find("\r\nHost: " + server.Host() + "\r\n"), std::string::npos) << request;
+}
+
+TEST_F(UpdateCheck, APortThatIsNoPortFails)
+{
+    for (const char* port : {":0", ":65536", ":99999", ":8o"}) {
+        CCheckForUpdates check;
+        EXPECT_EQ(check.Check(Address("127.0.0.1" + std::string(port), "/u"), 4.7), -1) << port;
+        EXPECT_TRUE(check.failed) << port;
     }
 }
 

@@ -96,6 +96,7 @@ bool Fetch(const std::string& address, const std::string& userAgent,
     HttpClient::Response response;
     if (!uri.HasServer() ||
         !HttpClient(deadline).Get(uri.GetServer().ToStdString(wxConvUTF8),
+                                  uri.GetPort().ToStdString(wxConvUTF8),
                                   path.ToStdString(wxConvUTF8), headers, kMaxAnswerBytes,
                                   response))
         return false;

@@ -23,6 +23,17 @@ namespace
 {
 // Room for the status line and headers on top of the body's limit.
 const size_t kMaxHeaderBytes = 64 * 1024;
+const char* const kHttpPort = "80";
+
+/// A port number as an address may carry it: digits only, 1 to 65535.
+bool IsPort(const std::string& port)
+{
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long number = std::strtol(port.c_str(), nullptr, 10);
+    return number >= 1 && number <= 65535;
+}
 
 // One address lookup. getaddrinfo has no time limit and cannot be
 // interrupted, so it runs on a thread of its own that the caller leaves
@@ -42,18 +53,20 @@ struct Lookup
     }
 };
 
-/// The addresses of `host` for a stream socket to port 80, or null when the
+/// The addresses of `host` for a stream socket to `port`, or null when the
 /// lookup failed or did not end by `deadline`.
-std::shared_ptr<Lookup> LookUp(const std::string& host, HttpClient::Clock::time_point deadline)
+std::shared_ptr<Lookup> LookUp(const std::string& host, const std::string& port,
+                               HttpClient::Clock::time_point deadline)
 {
     auto lookup = std::make_shared<Lookup>();
     try {
-        std::thread([lookup, host]() {
+        std::thread([lookup, host, port]() {
             addrinfo hints{};
             hints.ai_family = AF_UNSPEC;
             hints.ai_socktype = SOCK_STREAM;
+            hints.ai_flags = AI_NUMERICSERV;
             addrinfo* first = nullptr;
-            if (getaddrinfo(host.c_str(), "80", &hints, &first) != 0)
+            if (getaddrinfo(host.c_str(), port.c_str(), &hints, &first) != 0)
                 first = nullptr;
             const std::lock_guard<std::mutex> lock(lookup->mutex);
             lookup->first = first;
@@ -147,17 +160,19 @@ std::string HttpClient::Response::Header(const std::string& name) const
     return std::string();
 }
 
-bool HttpClient::Get(const std::string& host, const std::string& path, const Headers& headers,
-                     size_t maxBody, Response& response) const
+bool HttpClient::Get(const std::string& host, const std::string& port, const std::string& path,
+                     const Headers& headers, size_t maxBody, Response& response) const
 {
     response = Response();
-    Platform::Descriptor socket(Connect(host));
+    const std::string service = port.empty() ? std::string(kHttpPort) : port;
+    Platform::Descriptor socket(Connect(host, service));
     if (socket.Get() < 0)
         return false;
     std::string request = "GET " + path + " HTTP/1.0\r\n";
     for (const auto& header : headers)
         request += header.first + ": " + header.second + "\r\n";
-    request += "Host: " + host + "\r\n\r\n";
+    // The port is named only when it is not HTTP's own.
+    request += "Host: " + host + (service == kHttpPort ? "" : ":" + service) + "\r\n\r\n";
     std::string received;
     if (!SendAll(socket.Get(), request) ||
         !ReadAll(socket.Get(), kMaxHeaderBytes + maxBody, received))
@@ -172,9 +187,10 @@ bool HttpClient::Get(const std::string& host, const std::string& path, const Hea
     return response.body.size() <= maxBody;
 }
 
-int HttpClient::Connect(const std::string& host) const
+int HttpClient::Connect(const std::string& host, const std::string& port) const
 {
-    const std::shared_ptr<Lookup> addresses = host.empty() ? nullptr : LookUp(host, m_deadline);
+    const std::shared_ptr<Lookup> addresses =
+        host.empty() || !IsPort(port) ? nullptr : LookUp(host, port, m_deadline);
     if (!addresses)
         return -1;
     for (const addrinfo* address = addresses->first; address; address = address->ai_next) {

@@ -31,14 +31,15 @@ public:
     /// Every request of this client has ended, answered or failed, by `deadline`.
     explicit HttpClient(Clock::time_point deadline) : m_deadline(deadline) {}
 
-    /// Sends "GET `path`" to `host` on port 80 with `headers` (in this order,
-    /// then Host) and reads the answer. False when no connection could be
-    /// made, the answer is not HTTP, or its body is longer than `maxBody`.
-    bool Get(const std::string& host, const std::string& path, const Headers& headers,
-             size_t maxBody, Response& response) const;
+    /// Sends "GET `path`" to `host` on `port` (a number, HTTP's 80 when
+    /// empty) with `headers` (in this order, then Host) and reads the answer.
+    /// False when no connection could be made, the answer is not HTTP, or its
+    /// body is longer than `maxBody`.
+    bool Get(const std::string& host, const std::string& port, const std::string& path,
+             const Headers& headers, size_t maxBody, Response& response) const;
 
 private:
-    int Connect(const std::string& host) const;
+    int Connect(const std::string& host, const std::string& port) const;
     bool SendAll(int fd, const std::string& data) const;
     /// Reads until the peer closes, the body has its announced length or
     /// exceeds `limit`; false on a time-out or an error.
