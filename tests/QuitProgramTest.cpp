@@ -120,12 +120,7 @@ TEST_F(Ending, SessionEndWhileABoxIsOpenEndsTheBoxAndStoresTheNote)
 // going for a while; the end of the session does not wait for it.
 TEST_F(Ending, SessionEndWhileAnUpdateCheckWaitsOnASlowServerEndsAtOnce)
 {
-    TinyHttpServer server([](const std::string&) {
-        TinyHttpServer::Response r;
-        r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(120, 'x');
-        r.dripMs = 500;
-        return r;
-    });
+    TinyHttpServer server([](const std::string&) { return TinyHttpServer::Dripping(60); });
     ASSERT_TRUE(server.Ok());
     WriteProgramSetting(dir.Path(), "/Service/SiteHost", wxString(server.Host()));
     ProgramRun run(exe, {"--portable"});

@@ -221,12 +221,7 @@ TEST_F(UpdateCheck, ASlowServerEndsTheCheckAtItsTimeLimit)
     };
     const Case cases[] = {
         {"a byte every half second, for a minute",
-         [](const std::string&) {
-             TinyHttpServer::Response r;
-             r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(100, 'x');
-             r.dripMs = 500;
-             return r;
-         }},
+         [](const std::string&) { return TinyHttpServer::Dripping(60); }},
         {"six requests of three seconds each, five of them redirections",
          [](const std::string& path) {
              TinyHttpServer::Response r = Reply(200, "|4.8|4.8|2016-05-01|Fixes");
@@ -444,12 +439,7 @@ TEST_F(UpdateCheckCommand, TheMenuCommandDuringASilentCheckIsAnswered)
 // on a slow server ends the window at once; the check's answer goes nowhere.
 TEST_F(UpdateCheckCommand, QuittingNeverWaitsForACheckUnderWay)
 {
-    TinyHttpServer server([](const std::string&) {
-        TinyHttpServer::Response r;
-        r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(60, 'x');
-        r.dripMs = 500;
-        return r;
-    });
+    TinyHttpServer server([](const std::string&) { return TinyHttpServer::Dripping(60); });
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();

@@ -35,6 +35,16 @@ public:
     };
     using Handler = std::function<Response(const std::string& path)>;
 
+    /// A slow server's answer: an update record that never ends, sent a byte
+    /// every half second for `seconds`.
+    static Response Dripping(int seconds)
+    {
+        Response r;
+        r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(seconds * 2, 'x');
+        r.dripMs = 500;
+        return r;
+    }
+
     /// Serves on `port`; 0: on a free one.
     explicit TinyHttpServer(Handler handler, int port = 0) : m_handler(std::move(handler))
     {
