@@ -301,12 +301,15 @@ public:
     // The maintenance timer and the update check (MainFrameMaintenance.cpp).
     void OnTimer(wxTimerEvent& event);
     void OnCheckForUpdatesClick(wxCommandEvent& event);
-    /// Starts an update check in the background (none when one runs); the
-    /// outcome is shown when the answer is there, silently when automatic.
+    /// Starts an update check in the background; the outcome is shown when
+    /// the answer is there, silently when automatic. While one runs no other
+    /// starts: a user's request makes the running one report to them.
     void StartUpdateCheck(bool automatic);
     /// The update check under way, null when none runs. Shared ownership only
     /// so that this header need not know the class.
     std::shared_ptr<CCheckForUpdates> updateCheck;
+    /// Whether the running check keeps an up-to-date answer to itself.
+    bool updateCheckSilent = false;
 
     // Text export (MainFrameExport.cpp).
     void OnExportClick(wxCommandEvent& event);

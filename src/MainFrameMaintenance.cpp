@@ -15,7 +15,6 @@
 namespace
 {
 const int kTickInterval = 86460000;       // 24 hours and 60 seconds
-const int kRetryWithoutStore = 60000;     // a locked database: look again in a minute
 const long kCompactionHours = 360;        // 15 days
 const long kSizeCheckHours = 1440;        // 60 days
 const uint64_t kMiB = 1024 * 1024;
@@ -42,19 +41,19 @@ bool IsDue(const wxDateTime& stamp, const wxDateTime& now, long hours)
 
 void MainFrame::OnTimer(wxTimerEvent& /*event*/)
 {
-    wxConfigBase* config = wxConfigBase::Get(false);
-    // With no open store (the password prompt waits) nothing is done: the
-    // jobs come a minute after the database has been opened.
-    if (!config || !dataProvider || !dataProvider->IsOpen()) {
-        maintenanceTimer->StartOnce(kRetryWithoutStore);
-        return;
+    // Without an open store (the password prompt waits) every job that needs
+    // only the file or the settings still runs: the backup is a copy of the
+    // file as it lies on disk, encrypted or not. Only the compaction waits,
+    // with its stamp unchanged, for a tick after the database is opened.
+    if (wxConfigBase::Get(false)) {
+        const wxDateTime now = wxDateTime::Now();
+        RunScheduledBackup(now);
+        if (dataProvider && dataProvider->IsOpen())
+            RunCompaction(now);
+        if (CCheckForUpdates::IsTimeToCheck(true, 30))
+            StartUpdateCheck(true);
+        RunBackupFolderSizeCheck(now);
     }
-    const wxDateTime now = wxDateTime::Now();
-    RunScheduledBackup(now);
-    RunCompaction(now);
-    if (CCheckForUpdates::IsTimeToCheck(true, 30))
-        StartUpdateCheck(true);
-    RunBackupFolderSizeCheck(now);
     maintenanceTimer->StartOnce(kTickInterval);
 }
 
@@ -104,15 +103,21 @@ void MainFrame::RunBackupFolderSizeCheck(const wxDateTime& now)
 
 void MainFrame::StartUpdateCheck(bool automatic)
 {
-    if (updateCheck)
-        return; // one check at a time
+    if (updateCheck) {
+        // The running check asks the same question: the user who asked gets
+        // its answer, whatever it is.
+        if (!automatic)
+            updateCheckSilent = false;
+        return;
+    }
     const wxString address = CCheckForUpdates::RequestAddress(wxGetApp().updateCheckUrl, automatic);
     updateCheck = std::make_shared<CCheckForUpdates>();
-    updateCheck->Start(this, address, [this, automatic]() {
+    updateCheckSilent = automatic;
+    updateCheck->Start(this, address, [this]() {
         // The check object goes when its outcome has been shown; its
         // destructor counts a failure.
         std::shared_ptr<CCheckForUpdates> check = updateCheck;
-        check->Finish(kProgramVersion, wxGetApp().homePageUrl, automatic);
+        check->Finish(kProgramVersion, wxGetApp().homePageUrl, updateCheckSilent);
         updateCheck.reset();
     });
 }

@@ -1,8 +1,6 @@
 // The maintenance timer's tick: scheduled backup, compaction, the first
 // automatic update check, the backup folder's size, and the re-arming.
-#include "Core/MyDataProvider.h"
-#include "MainFrame.h"
-#include "support/MainFrameFixture.h"
+#include "DatabaseFixture.h"
 #include "support/AnsweredDialogs.h"
 #include "support/EventWait.h"
 
@@ -27,7 +25,7 @@ void MakeSparseFile(const wxString& path, off_t size)
 }
 } // namespace
 
-class MaintenanceTimer : public MainFrameFixture
+class MaintenanceTimer : public DatabaseFixture
 {
 protected:
     void Tick()
@@ -179,20 +177,38 @@ TEST_F(MaintenanceTimer, TheBackupFolderIsTooBigOnlyPastItsLimit)
     EXPECT_FALSE(wxDirExists(folder / "missing")) << "and not created";
 }
 
-TEST_F(MaintenanceTimer, ATickWithoutAnOpenDatabaseDoesNothing)
+// Started into the tray over an encrypted database, the prompt waits and no
+// store is open: the jobs that need only the file and the settings run all
+// the same; the compaction waits for the store, its stamp untouched.
+TEST_F(MaintenanceTimer, ATickWhileThePasswordPromptWaitsRunsWhatNeedsNoStore)
 {
-    OpenFrame();
-    frame->CloseDatabase();
-    frame->dataProvider.reset();
+    const wxString secret = dataDir / "secret.db";
+    ASSERT_GT(MakeEncrypted(secret, "right horse"), 0);
+    wxGetApp().dbPath = secret;
+    Settings().Write("/Options/MinimizeOnRun", true);
+    CreateFrame();
+    ASSERT_TRUE(frame->IsPasswordPromptPending());
+    ASSERT_FALSE(frame->dataProvider && frame->dataProvider->IsOpen());
+
+    AnsweredDialogs answers;
     Tick();
-    EXPECT_EQ(Backups(), 0u);
-    EXPECT_EQ(Settings().ReadLong("/Options/Vacuum", 0), 0);
-    EXPECT_EQ(Settings().ReadLong("/Options/Backup/LastCheckSize", 0), 0);
-    EXPECT_EQ(Settings().ReadLong("/updates/LastUpdate", 0), 0);
-    EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 60000) << "looked at again a minute later";
-    frame->OpenDatabase(wxString());
+    EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
+    wxArrayString backups;
+    wxDir::GetAllFiles(dataDir / "backup", &backups, "secret backup *.db");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(Bytes(backups[0]), Bytes(secret)) << "a copy of the encrypted file";
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastBackup"));
+    EXPECT_EQ(Settings().ReadLong("/Options/Vacuum", 0), 0) << "no compaction without the store";
+    EXPECT_TRUE(StampOfTick("/Options/Backup/LastCheckSize"));
+    EXPECT_TRUE(StampOfTick("/updates/LastUpdate")) << "the update check's clock starts";
+    EXPECT_TRUE(frame->IsPasswordPromptPending());
+    EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 86460000);
+
+    frame->OpenDatabase("right horse");
+    ASSERT_TRUE(frame->dataProvider->IsOpen());
     Tick();
-    EXPECT_EQ(Backups(), 1u);
+    EXPECT_TRUE(WaitFor([&] { return Settings().ReadLong("/Options/Vacuum", 0) != 0; }, 60000))
+        << "compacted once the store is open";
 }
 
 // A file with free pages is compacted a little at a time after the tick

@@ -8,6 +8,7 @@
 #include "support/ProgramWindows.h"
 #include "support/StoredNotes.h"
 #include "support/TempDir.h"
+#include "support/TinyHttpServer.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,22 @@ TEST_F(Ending, SessionEndWhileABoxIsOpenEndsTheBoxAndStoresTheNote)
     ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "^Tarnwick$") != 0; }, 10));
     EndsCleanly(run);
     EXPECT_TRUE(StoredText().StartsWith("kept ")) << StoredText();
+}
+
+// An update server that sends its answer a byte at a time keeps the check
+// going for a while; the end of the session does not wait for it.
+TEST_F(Ending, SessionEndWhileAnUpdateCheckWaitsOnASlowServerEndsAtOnce)
+{
+    TinyHttpServer server([](const std::string&) { return TinyHttpServer::Dripping(60); });
+    ASSERT_TRUE(server.Ok());
+    WriteProgramSetting(dir.Path(), "/Service/SiteHost", wxString(server.Host()));
+    ProgramRun run(exe, {"--portable"});
+    Start(run);
+    Keys("alt+h u"); // Help, Check for updates
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return server.Requests().size() == 1; }, 10))
+        << run.Output();
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(3), 0) << "still running 3 s after SIGTERM\n" << run.Output();
 }
 
 TEST_F(Ending, SessionEndDuringADragInTheTreeEndsTheDragAndStoresTheNote)

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -34,6 +35,14 @@ TinyHttpServer::Response Reply(int status, const std::string& body)
     TinyHttpServer::Response r;
     r.status = status;
     r.body = body;
+    return r;
+}
+
+// An answer that keeps the check waiting a while.
+TinyHttpServer::Response SlowReply(const std::string& body)
+{
+    TinyHttpServer::Response r = Reply(200, body);
+    r.delayMs = 700;
     return r;
 }
 
@@ -66,7 +75,7 @@ TEST_F(UpdateCheck, OnlyAStatus200RecordIsAnAnswer)
     };
     for (const Case& c : cases) {
         TinyHttpServer server([&](const std::string&) { return Reply(c.status, c.body); });
-        ASSERT_TRUE(server.Ok()) << "port 80 on a loopback address needs root";
+        ASSERT_TRUE(server.Ok());
         const long errorsBefore = CCheckForUpdates::GetErrorCount();
         int outcome = 0;
         {
@@ -128,6 +137,33 @@ TEST_F(UpdateCheck, TheAnswerIsReadAsHttpWhateverItsForm)
     }
 }
 
+// Without a port in the address the request goes to HTTP's port 80 and the
+// Host header names none, as it does with an explicit ":80".
+TEST_F(UpdateCheck, TheDefaultPortIsEightyAndGoesUnnamed)
+{
+    TinyHttpServer server([](const std::string&) { return Reply(200, "|4.8|4.8|d|e"); }, 80);
+    if (!server.Ok() && geteuid() != 0)
+        GTEST_SKIP() << "only root may serve on port 80";
+    ASSERT_TRUE(server.Ok());
+    ASSERT_EQ(server.Host().find(':'), std::string::npos);
+    for (const std::string& host : {server.Host(), server.Host() + ":80"}) {
+        CCheckForUpdates check;
+        EXPECT_EQ(check.Check(Address(host, "/u"), 4.7), 1) << host;
+    }
+    ASSERT_EQ(server.Requests().size(), 2u);
+    for (const std::string& request : server.Requests())
+        EXPECT_NE(request.find("\r\nHost: " + server.Host() + "\r\n"), std::string::npos) << request;
+}
+
+TEST_F(UpdateCheck, APortThatIsNoPortFails)
+{
+    for (const char* port : {":0", ":65536", ":99999", ":8o"}) {
+        CCheckForUpdates check;
+        EXPECT_EQ(check.Check(Address("127.0.0.1" + std::string(port), "/u"), 4.7), -1) << port;
+        EXPECT_TRUE(check.failed) << port;
+    }
+}
+
 TEST_F(UpdateCheck, ARelativeRedirectionIsResolvedAgainstTheAddress)
 {
     TinyHttpServer server([&](const std::string& path) {
@@ -173,6 +209,42 @@ TEST_F(UpdateCheck, FiveRedirectionsAreFollowedAndASixthFails)
         EXPECT_TRUE(check.failed);
     }
     EXPECT_EQ(server.Requests().size(), 6u + 6u) << "the sixth redirection is not followed";
+}
+
+// A server that answers a little at a time, or passes the request on and on
+// slowly, never keeps a check beyond its one time limit.
+TEST_F(UpdateCheck, ASlowServerEndsTheCheckAtItsTimeLimit)
+{
+    struct Case {
+        const char* what;
+        TinyHttpServer::Handler handler;
+    };
+    const Case cases[] = {
+        {"a byte every half second, for a minute",
+         [](const std::string&) { return TinyHttpServer::Dripping(60); }},
+        {"six requests of three seconds each, five of them redirections",
+         [](const std::string& path) {
+             TinyHttpServer::Response r = Reply(200, "|4.8|4.8|2016-05-01|Fixes");
+             r.delayMs = 3000;
+             const int left = std::stoi(path.substr(2)); // "/rN"
+             if (left > 0) {
+                 r.status = 302;
+                 r.extraHeaders = "Location: /r" + std::to_string(left - 1) + "\r\n";
+             }
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        TinyHttpServer server(c.handler);
+        ASSERT_TRUE(server.Ok());
+        CCheckForUpdates check;
+        const wxLongLong start = wxGetLocalTimeMillis();
+        EXPECT_EQ(check.Check(Address(server.Host(), "/r5"), 4.7), -1) << c.what;
+        const long elapsed = (wxGetLocalTimeMillis() - start).ToLong();
+        EXPECT_TRUE(check.failed) << c.what;
+        EXPECT_GE(elapsed, CCheckForUpdates::kTimeoutSeconds * 1000 - 500) << c.what;
+        EXPECT_LT(elapsed, CCheckForUpdates::kTimeoutSeconds * 1000 + 3000) << c.what;
+    }
 }
 
 TEST_F(UpdateCheck, AServerThatIsDownThreeTimesPausesTheAutomaticCheck)
@@ -286,11 +358,7 @@ protected:
 
 TEST_F(UpdateCheckCommand, TheMenuCommandAnswersWithoutFreezingTheWindow)
 {
-    TinyHttpServer server([](const std::string&) {
-        TinyHttpServer::Response r = Reply(200, "|4.8|4.8 beta|2016-05-01|Fixes");
-        r.delayMs = 700;
-        return r;
-    });
+    TinyHttpServer server([](const std::string&) { return SlowReply("|4.8|4.8 beta|2016-05-01|Fixes"); });
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
@@ -341,4 +409,45 @@ TEST_F(UpdateCheckCommand, SilentChecksShowOnlyErrors)
     Command(ID_CHECK_FOR_UPDATES);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     EXPECT_EQ(answers.Count(), 2u);
+}
+
+// The menu command while the timer's silent check waits for its answer: the
+// user who asked hears the outcome, up to date included, from that check.
+TEST_F(UpdateCheckCommand, TheMenuCommandDuringASilentCheckIsAnswered)
+{
+    TinyHttpServer server([](const std::string&) { return SlowReply("|4.7|4.7|x|y"); });
+    ASSERT_TRUE(server.Ok());
+    UseServer(server.Host());
+    OpenFrame();
+    AnsweredDialogs answers;
+    answers.Then(wxID_OK);
+    frame->StartUpdateCheck(true);
+    Command(ID_CHECK_FOR_UPDATES);
+    ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Last().message, "You are using the latest version of Tarnwick");
+    EXPECT_EQ(answers.Last().title, "Tarnwick Check for new version");
+    EXPECT_EQ(server.Requests().size(), 1u) << "one question, one answer";
+
+    // The next automatic check is silent again.
+    frame->StartUpdateCheck(true);
+    ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
+    EXPECT_EQ(answers.Count(), 1u);
+}
+
+// A quit (the end of the session takes the same path) while a check waits
+// on a slow server ends the window at once; the check's answer goes nowhere.
+TEST_F(UpdateCheckCommand, QuittingNeverWaitsForACheckUnderWay)
+{
+    TinyHttpServer server([](const std::string&) { return TinyHttpServer::Dripping(60); });
+    ASSERT_TRUE(server.Ok());
+    UseServer(server.Host());
+    OpenFrame();
+    AnsweredDialogs answers;
+    Command(ID_CHECK_FOR_UPDATES);
+    ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }, 20000));
+    const wxLongLong start = wxGetLocalTimeMillis();
+    CloseFrame();
+    EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 2000) << "the quit waited for the server";
+    EXPECT_EQ(answers.Count(), 0u);
 }

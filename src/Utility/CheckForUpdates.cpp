@@ -11,7 +11,11 @@
 #include <wx/uri.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -21,7 +25,6 @@ const char* const kLastUpdateKey = "/updates/LastUpdate";
 const char* const kUpdateNumberKey = "/updates/UpdateNumber";
 const char* const kErrorCountKey = "/updates/ErrorCount";
 
-const int kTimeoutSeconds = 15;
 const int kMaxRedirects = 5;
 // An answer record is one short line; anything longer is not one.
 const size_t kMaxAnswerBytes = 64 * 1024;
@@ -66,12 +69,75 @@ wxString PrintNumber(double value, int decimals)
     return wxString::FromAscii(buffer, static_cast<size_t>(printed.ptr - buffer));
 }
 
+// What one request brought back, in plain bytes so that it may cross from
+// the worker thread to the GUI thread.
+struct Fetched
+{
+    std::string answer;
+    int redirects = 0;
+};
+
+// The request of HttpGet: GET `address`, following redirections, all of it
+// by `deadline`. True when a status 200 answer arrived.
+bool Fetch(const std::string& address, const std::string& userAgent,
+           HttpClient::Clock::time_point deadline, Fetched& fetched)
+{
+    const wxURI uri(wxString::FromUTF8(address));
+    wxString path = uri.GetPath();
+    if (path.empty())
+        path = "/";
+    if (uri.HasQuery())
+        path += "?" + uri.GetQuery();
+    if (uri.HasFragment())
+        path += "#" + uri.GetFragment();
+    const HttpClient::Headers headers = {{"Accept", "text/*"},
+                                         {"Content-type", "text/html; charset=utf-8"},
+                                         {"User-Agent", userAgent}};
+    HttpClient::Response response;
+    if (!uri.HasServer() ||
+        !HttpClient(deadline).Get(uri.GetServer().ToStdString(wxConvUTF8),
+                                  uri.GetPort().ToStdString(wxConvUTF8),
+                                  path.ToStdString(wxConvUTF8), headers, kMaxAnswerBytes,
+                                  response))
+        return false;
+    if (IsRedirect(response.status)) {
+        wxURI next(wxString::FromUTF8(response.Header("Location")));
+        if (!next.HasServer())
+            next.Resolve(uri);
+        if (++fetched.redirects > kMaxRedirects)
+            return false;
+        return Fetch(next.BuildURI().ToStdString(wxConvUTF8), userAgent, deadline, fetched);
+    }
+    // Only a real answer is one: an error page or an empty reply says
+    // nothing about versions.
+    if (response.status != 200)
+        return false;
+    fetched.answer = std::move(response.body);
+    return true;
+}
+
+HttpClient::Clock::time_point CheckDeadline()
+{
+    return HttpClient::Clock::now() + std::chrono::seconds(CCheckForUpdates::kTimeoutSeconds);
+}
+
 wxString DisplayName() { return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Tarnwick"); }
 } // namespace
 
+struct CCheckForUpdates::Request
+{
+    std::mutex mutex;
+    wxEvtHandler* owner = nullptr; ///< null once the check is gone
+    bool received = false;
+    Fetched fetched;
+};
+
 CCheckForUpdates::~CCheckForUpdates()
 {
-    Join();
+    if (m_request) {
+        const std::lock_guard<std::mutex> lock(m_request->mutex);
+        m_request->owner = nullptr;
+    }
     if (!failed)
         return;
     const long count = GetErrorCount() + 1;
@@ -79,12 +145,6 @@ CCheckForUpdates::~CCheckForUpdates()
     // After the third failure in a row the automatic check waits a period.
     if (count > 2)
         SetLastUpdate();
-}
-
-void CCheckForUpdates::Join()
-{
-    if (m_worker.joinable())
-        m_worker.join();
 }
 
 void CCheckForUpdates::CheckForUpdate(const wxString& address, const wxString& currentText,
@@ -96,18 +156,47 @@ void CCheckForUpdates::CheckForUpdate(const wxString& address, const wxString& c
 void CCheckForUpdates::Start(wxEvtHandler* owner, const wxString& address,
                              std::function<void()> done)
 {
-    Join();
     m_userAgent = DisplayName() + " Check New Version";
-    m_worker = std::thread([this, owner, address, done]() {
-        m_received = HttpGet(address);
-        owner->CallAfter(done);
-    });
+    auto request = std::make_shared<Request>();
+    request->owner = owner;
+    request->fetched.redirects = redirects;
+    m_request = request;
+    // Only plain strings go to the worker: the toolkit's strings share their
+    // buffers between copies without a lock.
+    const std::string url = address.ToStdString(wxConvUTF8);
+    const std::string userAgent = m_userAgent.ToStdString(wxConvUTF8);
+    const HttpClient::Clock::time_point deadline = CheckDeadline();
+    auto work = [request, url, userAgent, deadline, done]() {
+        Fetched fetched = request->fetched;
+        const bool received = Fetch(url, userAgent, deadline, fetched);
+        const std::lock_guard<std::mutex> lock(request->mutex);
+        request->received = received;
+        request->fetched = std::move(fetched);
+        if (request->owner)
+            request->owner->CallAfter(done);
+    };
+    try {
+        // Detached: a quit or a restart never waits for a slow server.
+        std::thread(work).detach();
+    } catch (const std::system_error&) {
+        owner->CallAfter(done); // no thread to be had: a failed check
+    }
 }
 
 void CCheckForUpdates::Finish(const wxString& currentText, const wxString& site, bool silent)
 {
-    Join();
-    ShowOutcome(Evaluate(m_received, ProgramVersion()), currentText, site, silent);
+    bool received = false;
+    if (m_request) {
+        const std::lock_guard<std::mutex> lock(m_request->mutex);
+        received = m_request->received;
+        redirects = m_request->fetched.redirects;
+        if (received)
+            answer = wxString::FromUTF8(m_request->fetched.answer.data(),
+                                        m_request->fetched.answer.size());
+    }
+    if (!received)
+        failed = true;
+    ShowOutcome(Evaluate(received, ProgramVersion()), currentText, site, silent);
 }
 
 int CCheckForUpdates::Check(const wxString& address, double current)
@@ -119,44 +208,16 @@ int CCheckForUpdates::Check(const wxString& address, double current)
 
 bool CCheckForUpdates::HttpGet(const wxString& address)
 {
-    const wxURI uri(address);
-    wxString path = uri.GetPath();
-    if (path.empty())
-        path = "/";
-    if (uri.HasQuery())
-        path += "?" + uri.GetQuery();
-    if (uri.HasFragment())
-        path += "#" + uri.GetFragment();
-    const HttpClient::Headers headers = {{"Accept", "text/*"},
-                                         {"Content-type", "text/html; charset=utf-8"},
-                                         {"User-Agent", m_userAgent.ToStdString(wxConvUTF8)}};
-    HttpClient::Response response;
-    if (!uri.HasServer() ||
-        !HttpClient(kTimeoutSeconds)
-             .Get(uri.GetServer().ToStdString(wxConvUTF8), path.ToStdString(wxConvUTF8), headers,
-                  kMaxAnswerBytes, response)) {
+    Fetched fetched;
+    fetched.redirects = redirects;
+    const bool received = Fetch(address.ToStdString(wxConvUTF8),
+                                m_userAgent.ToStdString(wxConvUTF8), CheckDeadline(), fetched);
+    redirects = fetched.redirects;
+    if (!received) {
         failed = true;
         return false;
     }
-    if (IsRedirect(response.status)) {
-        wxURI next(wxString::FromUTF8(response.Header("Location")));
-        if (!next.HasServer())
-            next.Resolve(uri);
-        if (++redirects > kMaxRedirects) {
-            failed = true;
-            return false;
-        }
-        const bool received = HttpGet(next.BuildURI());
-        failed = !received;
-        return received;
-    }
-    // Only a real answer is one: an error page or an empty reply says
-    // nothing about versions.
-    if (response.status != 200) {
-        failed = true;
-        return false;
-    }
-    answer = wxString::FromUTF8(response.body.data(), response.body.size());
+    answer = wxString::FromUTF8(fetched.answer.data(), fetched.answer.size());
     return true;
 }
 

@@ -11,24 +11,77 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace
 {
 // Room for the status line and headers on top of the body's limit.
 const size_t kMaxHeaderBytes = 64 * 1024;
+const char* const kHttpPort = "80";
 
-struct AddressList
+/// A port number as an address may carry it: digits only, 1 to 65535.
+bool IsPort(const std::string& port)
 {
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long number = std::strtol(port.c_str(), nullptr, 10);
+    return number >= 1 && number <= 65535;
+}
+
+// One address lookup. getaddrinfo has no time limit and cannot be
+// interrupted, so it runs on a thread of its own that the caller leaves
+// behind once the deadline has passed; whichever of the two ends last frees
+// the result. (getaddrinfo_a would not help: it runs the lookup on a thread
+// of its own too, and a lookup under way cannot be cancelled there either.)
+struct Lookup
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
     addrinfo* first = nullptr;
-    ~AddressList()
+    ~Lookup()
     {
         if (first)
             freeaddrinfo(first);
     }
 };
 
+/// The addresses of `host` for a stream socket to `port`, or null when the
+/// lookup failed or did not end by `deadline`.
+std::shared_ptr<Lookup> LookUp(const std::string& host, const std::string& port,
+                               HttpClient::Clock::time_point deadline)
+{
+    auto lookup = std::make_shared<Lookup>();
+    try {
+        std::thread([lookup, host, port]() {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            hints.ai_flags = AI_NUMERICSERV;
+            addrinfo* first = nullptr;
+            if (getaddrinfo(host.c_str(), port.c_str(), &hints, &first) != 0)
+                first = nullptr;
+            const std::lock_guard<std::mutex> lock(lookup->mutex);
+            lookup->first = first;
+            lookup->done = true;
+            lookup->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return nullptr; // no thread to be had: as if the lookup had failed
+    }
+    std::unique_lock<std::mutex> lock(lookup->mutex);
+    if (!lookup->finished.wait_until(lock, deadline, [&] { return lookup->done; }) ||
+        !lookup->first)
+        return nullptr;
+    return lookup;
+}
 
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
@@ -107,17 +160,19 @@ std::string HttpClient::Response::Header(const std::string& name) const
     return std::string();
 }
 
-bool HttpClient::Get(const std::string& host, const std::string& path, const Headers& headers,
-                     size_t maxBody, Response& response) const
+bool HttpClient::Get(const std::string& host, const std::string& port, const std::string& path,
+                     const Headers& headers, size_t maxBody, Response& response) const
 {
     response = Response();
-    Platform::Descriptor socket(Connect(host));
+    const std::string service = port.empty() ? std::string(kHttpPort) : port;
+    Platform::Descriptor socket(Connect(host, service));
     if (socket.Get() < 0)
         return false;
     std::string request = "GET " + path + " HTTP/1.0\r\n";
     for (const auto& header : headers)
         request += header.first + ": " + header.second + "\r\n";
-    request += "Host: " + host + "\r\n\r\n";
+    // The port is named only when it is not HTTP's own.
+    request += "Host: " + host + (service == kHttpPort ? "" : ":" + service) + "\r\n\r\n";
     std::string received;
     if (!SendAll(socket.Get(), request) ||
         !ReadAll(socket.Get(), kMaxHeaderBytes + maxBody, received))
@@ -132,15 +187,13 @@ bool HttpClient::Get(const std::string& host, const std::string& path, const Hea
     return response.body.size() <= maxBody;
 }
 
-int HttpClient::Connect(const std::string& host) const
+int HttpClient::Connect(const std::string& host, const std::string& port) const
 {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    AddressList addresses;
-    if (host.empty() || getaddrinfo(host.c_str(), "80", &hints, &addresses.first) != 0)
+    const std::shared_ptr<Lookup> addresses =
+        host.empty() || !IsPort(port) ? nullptr : LookUp(host, port, m_deadline);
+    if (!addresses)
         return -1;
-    for (const addrinfo* address = addresses.first; address; address = address->ai_next) {
+    for (const addrinfo* address = addresses->first; address; address = address->ai_next) {
         Platform::Descriptor socket(::socket(address->ai_family,
                                address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                                address->ai_protocol));
@@ -182,6 +235,9 @@ bool HttpClient::ReadAll(int fd, size_t limit, std::string& received) const
     size_t bodyStart = std::string::npos;
     long long announced = -1;
     while (received.size() <= limit) {
+        // A server that keeps sending a little at a time never waits long.
+        if (Clock::now() >= m_deadline)
+            return false;
         if (bodyStart == std::string::npos &&
             (bodyStart = BodyStart(received)) != std::string::npos) {
             Response head;
@@ -204,17 +260,17 @@ bool HttpClient::ReadAll(int fd, size_t limit, std::string& received) const
 
 bool HttpClient::WaitFor(int fd, short events) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeoutMs);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        // Rounded up: a wait never ends just short of the deadline and spins.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+        if (left <= 0)
             return false;
         pollfd wait{fd, events, 0};
-        const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+        const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left, 60000)));
         if (ready > 0)
             return true;
-        if (ready == 0 || errno != EINTR)
+        if (ready < 0 && errno != EINTR)
             return false;
     }
 }

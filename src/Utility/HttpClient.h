@@ -3,9 +3,11 @@
 // line, which hands the socket to the GUI thread's main loop; used from a
 // worker thread that let the GUI thread run the socket's handler while the
 // worker closed and freed it. This client touches no toolkit object and is
-// safe on any thread.
+// safe on any thread. All of its work, the address lookup included, ends by
+// one deadline, whatever the server does.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@ class HttpClient
 {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
+    using Clock = std::chrono::steady_clock;
 
     struct Response
     {
@@ -25,22 +28,24 @@ public:
         std::string Header(const std::string& name) const;
     };
 
-    /// `timeoutSeconds` bounds the connection and each wait for data.
-    explicit HttpClient(int timeoutSeconds) : m_timeoutMs(timeoutSeconds * 1000) {}
+    /// Every request of this client has ended, answered or failed, by `deadline`.
+    explicit HttpClient(Clock::time_point deadline) : m_deadline(deadline) {}
 
-    /// Sends "GET `path`" to `host` on port 80 with `headers` (in this order,
-    /// then Host) and reads the answer. False when no connection could be
-    /// made, the answer is not HTTP, or its body is longer than `maxBody`.
-    bool Get(const std::string& host, const std::string& path, const Headers& headers,
-             size_t maxBody, Response& response) const;
+    /// Sends "GET `path`" to `host` on `port` (a number, HTTP's 80 when
+    /// empty) with `headers` (in this order, then Host) and reads the answer.
+    /// False when no connection could be made, the answer is not HTTP, or its
+    /// body is longer than `maxBody`.
+    bool Get(const std::string& host, const std::string& port, const std::string& path,
+             const Headers& headers, size_t maxBody, Response& response) const;
 
 private:
-    int Connect(const std::string& host) const;
+    int Connect(const std::string& host, const std::string& port) const;
     bool SendAll(int fd, const std::string& data) const;
     /// Reads until the peer closes, the body has its announced length or
     /// exceeds `limit`; false on a time-out or an error.
     bool ReadAll(int fd, size_t limit, std::string& received) const;
+    /// Waits until `fd` is ready for `events`; false once the deadline passed.
     bool WaitFor(int fd, short events) const;
 
-    int m_timeoutMs;
+    Clock::time_point m_deadline;
 };

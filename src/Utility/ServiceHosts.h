@@ -1,6 +1,7 @@
 // The host names of the maker's web site and of the sibling products' sites.
-// They are settings (group /Service/), each a bare host name, so that a
-// test or an installation can point the program at another server.
+// They are settings (group /Service/), each a host name with an optional
+// ":port" (HTTP's 80 when none), so that a test or an installation can point
+// the program at another server.
 #pragma once
 
 #include <wx/string.h>

@@ -1,8 +1,8 @@
 // A minimal HTTP server for tests on a loopback address of its own
-// (127.0.0.x, port 80, as the program asks the site's host on the default
-// port). Each request is answered by the test's handler and the connection
-// closed. It serves only while it lives and stops by itself. Port 80 needs
-// root; Ok() is false without it.
+// (127.0.0.x), on a free port that any user may take, or on HTTP's own port
+// 80 when asked (which only root may take; Ok() is false without it). Each
+// request is answered by the test's handler and the connection closed. It
+// serves only while it lives and stops by itself.
 #pragma once
 
 #include <arpa/inet.h>
@@ -31,14 +31,26 @@ public:
         std::string extraHeaders; ///< each ending in "\r\n"
         int delayMs = 0;
         std::string raw; ///< when set, sent as it stands instead of the above
+        int dripMs = 0;  ///< when set, the answer goes out a byte at a time, this far apart
     };
     using Handler = std::function<Response(const std::string& path)>;
 
-    explicit TinyHttpServer(Handler handler) : m_handler(std::move(handler))
+    /// A slow server's answer: an update record that never ends, sent a byte
+    /// every half second for `seconds`.
+    static Response Dripping(int seconds)
+    {
+        Response r;
+        r.raw = "HTTP/1.0 200 OK\r\n\r\n|4.8|" + std::string(seconds * 2, 'x');
+        r.dripMs = 500;
+        return r;
+    }
+
+    /// Serves on `port`; 0: on a free one.
+    explicit TinyHttpServer(Handler handler, int port = 0) : m_handler(std::move(handler))
     {
         for (int attempt = 0; attempt < 20 && m_fd < 0; ++attempt) {
             m_host = "127.0.0." + std::to_string(2 + (getpid() * 7 + attempt * 13) % 250);
-            m_fd = Listen(m_host);
+            m_fd = Listen(m_host, port);
         }
         if (m_fd >= 0)
             m_thread = std::thread([this] { Serve(); });
@@ -53,7 +65,8 @@ public:
     }
 
     bool Ok() const { return m_fd >= 0; }
-    /// The bare host name for the settings (no scheme, no port).
+    /// The host for the settings and addresses (no scheme): the address,
+    /// with ":" and the port unless it is HTTP's 80.
     const std::string& Host() const { return m_host; }
     /// Request lines and headers received so far, one request per entry.
     std::vector<std::string> Requests()
@@ -62,12 +75,30 @@ public:
         return m_requests;
     }
 
-    /// A loopback address where nothing listens (a server that is down):
-    /// servers of these tests take 127.0.0.x only.
-    static std::string DownHost() { return "127.0.1." + std::to_string(2 + getpid() % 250); }
+    /// A loopback address and port where nothing listens (a server that is
+    /// down): servers of these tests take 127.0.0.x only, and the port is one
+    /// that was free a moment ago, not 80, where a web server of the machine
+    /// may answer on every address.
+    static std::string DownHost()
+    {
+        std::string host = "127.0.1." + std::to_string(2 + getpid() % 250);
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+        socklen_t length = sizeof addr;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            host += ":" + std::to_string(ntohs(addr.sin_port));
+        if (fd >= 0)
+            close(fd);
+        return host;
+    }
 
 private:
-    static int Listen(const std::string& host)
+    /// Listens on `host` and `port` (0: a free one); on success `host` gains
+    /// the port taken, unless it is 80.
+    static int Listen(std::string& host, int port)
     {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
@@ -76,12 +107,16 @@ private:
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
-        addr.sin_port = htons(80);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
         inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0) {
+        socklen_t length = sizeof addr;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 8) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
             close(fd);
             return -1;
         }
+        if (ntohs(addr.sin_port) != 80)
+            host += ":" + std::to_string(ntohs(addr.sin_port));
         return fd;
     }
 
@@ -120,8 +155,8 @@ private:
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         const Response response = m_handler(path);
-        if (response.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(response.delayMs));
+        if (!Pause(response.delayMs))
+            return;
         const std::string text = !response.raw.empty() ? response.raw :
                                  "HTTP/1.0 " + std::to_string(response.status) + " X\r\n" +
                                  "Content-Length: " + std::to_string(response.body.size()) +
@@ -129,11 +164,21 @@ private:
                                  "\r\n" + response.body;
         size_t sent = 0;
         while (sent < text.size()) {
-            const ssize_t n = write(client, text.data() + sent, text.size() - sent);
-            if (n <= 0)
+            const size_t chunk = response.dripMs > 0 ? 1 : text.size() - sent;
+            const ssize_t n = write(client, text.data() + sent, chunk);
+            if (n <= 0 || !Pause(response.dripMs))
                 break;
             sent += static_cast<size_t>(n);
         }
+    }
+
+    /// Waits `ms`; false when the server is told to stop meanwhile.
+    bool Pause(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!m_stop && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !m_stop;
     }
 
     Handler m_handler;
