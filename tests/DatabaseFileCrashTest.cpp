@@ -6,6 +6,7 @@
 #include "Core/CipherDatabase.h"
 #include "Core/DatabaseFile.h"
 #include "Core/StagedDatabaseCopy.h"
+#include "Platform/WholeFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST(KilledDuringFileWork, ABackupIsListedOnlyWhenWhole)
         [&] {
             wxString error;
             DatabaseFile::CopyAtomically(db, backups + wxString::Format("/notes2 backup %d.db", made),
-                                         error);
+                                         0600, error);
         },
         [&](double moment) {
             ++made;
@@ -198,7 +199,7 @@ TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
         EXPECT_GT(sawOld, 0) << c.newKey;
         EXPECT_GT(sawNew, 0) << c.newKey;
         // What the killed changes left beside the database goes at the next one.
-        DatabaseFile::RemoveStaleTemporaries(dir.Path());
+        Platform::RemoveStaleTemporaries(dir.Path());
         wxArrayString left;
         wxDir::GetAllFiles(dir.Path(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
         EXPECT_EQ(left.size(), 1u) << left.size();

@@ -5,8 +5,10 @@
 #include "Core/MyDataProvider.h"
 
 #include "Core/NoteTableWalk.h"
+#include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -139,22 +141,6 @@ void AppendCrLf(std::string& out, const char* text, size_t length)
     }
 }
 
-// Writes all of `bytes` to `fd`; false (errno set) on failure.
-bool WriteAll(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Closes `fd`; a full disk may only show here.
 bool CloseFile(int fd)
 {
@@ -201,13 +187,11 @@ public:
     bool Open(const wxString& path)
     {
         m_path = path;
-        for (int attempt = 0; attempt < kMaxNameTries && m_fd < 0; ++attempt) {
-            m_temp = wxString::Format("%s.%ld-%d.part", path, static_cast<long>(getpid()), attempt);
-            // The mode is narrowed by the umask, as for any file the user saves.
-            m_fd = open(m_temp.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST)
-                return false;
-        }
+        // What a killed export left in this folder goes first.
+        Platform::RemoveStaleTemporaries(wxFileName(path).GetPath());
+        m_fd = Platform::CreateTemporaryBeside(path, m_temp);
+        if (m_fd < 0)
+            m_temp.clear();
         return m_fd >= 0;
     }
 
@@ -239,7 +223,10 @@ public:
             return false;
         const int fd = m_fd;
         m_fd = -1;
-        if (!CloseFile(fd) || rename(m_temp.fn_str(), m_path.fn_str()) != 0) {
+        // A replaced file keeps its mode; a new one is narrowed by the umask,
+        // as any file the user saves.
+        const int mode = Platform::ExistingFileMode(m_path, Platform::UserFileMode());
+        if (!Platform::FinishTemporary(fd, mode) || !Platform::RenameOver(m_temp, m_path)) {
             unlink(m_temp.fn_str());
             return false;
         }
@@ -386,7 +373,7 @@ bool WriteNoteFile(const wxString& folder, const ExportRow& row, wxString& path,
         report.File(path, EILSEQ);
         return false;
     }
-    const bool written = WriteAll(fd, row.text.data(), row.text.size());
+    const bool written = Platform::WriteAll(fd, row.text.data(), row.text.size());
     const int writeError = errno;
     const bool closed = CloseFile(fd);
     if (!written || !closed) {

@@ -1,0 +1,170 @@
+#include "Platform/WholeFile.h"
+
+#include "Platform/Descriptor.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/regex.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform
+{
+namespace
+{
+// After a rename the folder entry itself must reach the disk too.
+void SyncFolderOf(const wxString& path)
+{
+    const Descriptor dir(
+        open(wxFileName(path).GetPath().fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Ok())
+        fsync(dir.Get());
+}
+
+bool ProcessIsGone(long pid)
+{
+    return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+} // namespace
+
+int UserFileMode()
+{
+    const mode_t mask = umask(0077);
+    umask(mask);
+    return static_cast<int>(0666 & ~mask);
+}
+
+int ExistingFileMode(const wxString& path, int fallback)
+{
+    struct stat info;
+    if (lstat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return fallback;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+int CreateTemporaryBeside(const wxString& target, wxString& temporary)
+{
+    const wxFileName name(target);
+    for (int i = 0; i < 1000; ++i) {
+        temporary = name.GetPathWithSep() + "." + name.GetFullName() +
+                    wxString::Format(".tmp-%d-%d", static_cast<int>(getpid()), i);
+        // O_EXCL never follows a link: a name planted in a shared folder is
+        // passed over, never written through.
+        const int fd = open(temporary.fn_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool FinishTemporary(int fd, int mode)
+{
+    Descriptor file(fd);
+    // The mode is set explicitly and only now: the umask must not narrow a
+    // file the user made readable, and the copy is private while written.
+    bool ok = fchmod(file.Get(), static_cast<mode_t>(mode)) == 0;
+    // The data must be on the disk before the rename makes it the file.
+    ok = ok && fsync(file.Get()) == 0;
+    const int error = errno;
+    const bool closed = file.Close(); // a full disk may only show here
+    if (!ok)
+        errno = error;
+    return ok && closed;
+}
+
+bool RenameOver(const wxString& temporary, const wxString& target)
+{
+    if (rename(temporary.fn_str(), target.fn_str()) != 0)
+        return false;
+    SyncFolderOf(target);
+    return true;
+}
+
+bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode)
+{
+    const int mode = ExistingFileMode(target, newMode);
+    wxString temporary;
+    const int fd = CreateTemporaryBeside(target, temporary);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAll(fd, data, size);
+    const int error = errno;
+    if (!written)
+        close(fd);
+    if (written && FinishTemporary(fd, mode) && RenameOver(temporary, target))
+        return true;
+    const int failure = written ? errno : error;
+    unlink(temporary.fn_str());
+    errno = failure;
+    return false;
+}
+
+bool CopyWholeFile(const wxString& source, const wxString& target, int newMode)
+{
+    const Descriptor in(open(source.fn_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.Ok())
+        return false;
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(in.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return WriteWholeFile(target, bytes.data(), bytes.size(), newMode);
+}
+
+void RemoveStaleTemporaries(const wxString& folder)
+{
+    // ".<name>.tmp-<pid>-<n>" from here, ".<name>.rekey<pid>-<n>" from a
+    // password change and "<name>.<pid>-<n>.part" from a text export of
+    // older versions; each possibly with SQLite's "-journal".
+    static const wxRegEx hidden("^\\..+\\.(tmp-|rekey)([0-9]+)-[0-9]+(-journal)?$");
+    static const wxRegEx part("^.+\\.([0-9]+)-[0-9]+\\.part$");
+    wxDir dir;
+    if (!wxDir::Exists(folder) || !dir.Open(folder))
+        return;
+    wxArrayString stale;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name)) {
+        long pid = 0;
+        const bool matched = (hidden.Matches(name) && hidden.GetMatch(name, 2).ToLong(&pid)) ||
+                             (part.Matches(name) && part.GetMatch(name, 1).ToLong(&pid));
+        if (matched && ProcessIsGone(pid))
+            stale.push_back(wxFileName(folder, name).GetFullPath());
+    }
+    for (const wxString& path : stale)
+        unlink(path.fn_str());
+}
+} // namespace Platform
