@@ -16,6 +16,8 @@
 
 namespace Platform
 {
+bool WriteAll(int fd, const char* data, size_t size);
+
 namespace
 {
 // After a rename the folder entry itself must reach the disk too.
@@ -25,6 +27,21 @@ void SyncFolderOf(const wxString& path)
         open(wxFileName(path).GetPath().fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Ok())
         fsync(dir.Get());
+}
+
+// A device, a pipe or a socket is written as it is: it has no contents
+// that a new file could take the place of.
+bool IsSpecialFile(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) &&
+           !S_ISDIR(info.st_mode);
+}
+
+bool WriteInPlace(const wxString& path, const char* data, size_t size)
+{
+    Descriptor out(open(path.fn_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    return out.Ok() && WriteAll(out.Get(), data, size) && out.Close();
 }
 
 bool ProcessIsGone(long pid)
@@ -107,6 +124,8 @@ bool RenameOver(const wxString& temporary, const wxString& target)
 
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode)
 {
+    if (IsSpecialFile(target))
+        return WriteInPlace(target, data, size);
     const int mode = ExistingFileMode(target, newMode);
     wxString temporary;
     const int fd = CreateTemporaryBeside(target, temporary);

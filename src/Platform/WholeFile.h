@@ -35,8 +35,9 @@ bool FinishTemporary(int fd, int mode);
 bool RenameOver(const wxString& temporary, const wxString& target);
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file
-/// keeps its mode; a new one gets `newMode`. False (errno set, `target` as it
-/// was, nothing left behind) on failure.
+/// keeps its mode; a new one gets `newMode`; a device or pipe is written as
+/// it is. False (errno set, `target` as it was, nothing left behind) on
+/// failure.
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode);
 
 /// Copies the file `source` as the whole file `target`, as WriteWholeFile.
