@@ -22,23 +22,26 @@ wxString DatabaseLock::LockFileFor(const wxString& dbPath)
 namespace
 {
 // The mode of the database (its lock is no more open to others than the
-// notes are); a database not made yet will be private.
+// notes are, and its owner can always write it); a database not made yet
+// will be private.
 mode_t DatabaseMode(const wxString& dbPath)
 {
     struct stat info;
-    return stat(dbPath.fn_str(), &info) == 0 ? (info.st_mode & 0666) : 0600;
+    return stat(dbPath.fn_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
 }
 
 // Opens the lock file for writing, creating it with `mode`, never through a
 // link.
 int OpenLockFile(const char* path, mode_t mode)
 {
-    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) {
-        fchmod(fd, mode); // the umask must not narrow what the database allows
-        return fd;
-    }
-    return errno == EEXIST ? open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC) : -1;
+    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST)
+        fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    // The umask must not narrow what the database allows, and a file left
+    // by an older version, open to everyone, is narrowed (when it is ours).
+    if (fd >= 0)
+        fchmod(fd, mode);
+    return fd;
 }
 
 // A write lock of the open file description: it needs a descriptor open for

@@ -52,7 +52,7 @@ bool MakePrivateDir(const wxString& dir, int mode)
     struct stat st;
     if (stat(dir.fn_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         if ((st.st_mode & 07777 & ~static_cast<mode_t>(mode)) != 0)
-            chmod(dir.fn_str(), static_cast<mode_t>(mode)); // not ours: it stays as it is
+            chmod(dir.fn_str(), static_cast<mode_t>(mode)); // another user's stays as it is
         return true;
     }
     wxFileName parent = wxFileName::DirName(dir);
