@@ -85,7 +85,8 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
                                     wxString& error)
 {
     // Hidden and not ending in ".db": no listing of databases or backups
-    // ever offers a half-made clone.
+    // ever offers a half-made clone. What a killed clone left goes first.
+    Platform::RemoveStaleTemporaries(wxFileName(target).GetPath());
     wxString temporary;
     Platform::Descriptor out(Platform::CreateTemporaryBeside(target, temporary));
     if (out.Get() < 0) {

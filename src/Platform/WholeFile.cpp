@@ -127,6 +127,8 @@ bool WriteWholeFile(const wxString& target, const char* data, size_t size, int n
     if (IsSpecialFile(target))
         return WriteInPlace(target, data, size);
     const int mode = ExistingFileMode(target, newMode);
+    // What a killed writer left in this folder goes at its next use.
+    RemoveStaleTemporaries(wxFileName(target).GetPath());
     wxString temporary;
     const int fd = CreateTemporaryBeside(target, temporary);
     if (fd < 0)

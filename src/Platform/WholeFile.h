@@ -36,8 +36,8 @@ bool RenameOver(const wxString& temporary, const wxString& target);
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file
 /// keeps its mode; a new one gets `newMode`; a device or pipe is written as
-/// it is. False (errno set, `target` as it was, nothing left behind) on
-/// failure.
+/// it is. What killed writers left in the folder goes first. False (errno
+/// set, `target` as it was, nothing left behind) on failure.
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode);
 
 /// Copies the file `source` as the whole file `target`, as WriteWholeFile.
