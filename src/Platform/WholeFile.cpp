@@ -16,8 +16,6 @@
 
 namespace Platform
 {
-bool WriteAll(int fd, const char* data, size_t size);
-
 namespace
 {
 // After a rename the folder entry itself must reach the disk too.
