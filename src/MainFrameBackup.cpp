@@ -7,6 +7,8 @@
 #include "Gui/RestoreBackupWizard.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
+#include "Platform/Paths.h"
+#include "Platform/WholeFile.h"
 #include "Utility/ModalGuard.h"
 #include "Utility/ProtectedFiles.h"
 
@@ -24,9 +26,24 @@ int MainFrame::ShowMessageBox(const wxString& text, const wxString& caption, lon
     return wxMessageBox(text, caption, style, parent);
 }
 
+namespace
+{
+wxString DefaultBackupFolder() { return wxFileName(wxGetApp().dbPath).GetPathWithSep() + "backup"; }
+
+// A folder the user named follows the user's umask; the program's own
+// folder beside the notes is as private as they are.
+void MakeBackupFolder(const wxString& folder)
+{
+    if (wxFileName::DirName(folder).SameAs(wxFileName::DirName(DefaultBackupFolder())))
+        Platform::MakePrivateDir(DefaultBackupFolder(), 0700);
+    else
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+}
+} // namespace
+
 wxString MainFrame::BackupFolder()
 {
-    const wxString defaultFolder = wxFileName(wxGetApp().dbPath).GetPathWithSep() + "backup";
+    const wxString defaultFolder = DefaultBackupFolder();
     wxString folder = defaultFolder;
     if (wxConfigBase* config = wxConfigBase::Get(false))
         folder = config->Read("/Options/Backup/Path", defaultFolder);
@@ -83,12 +100,13 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     if (dataProvider)
         dataProvider->FinishFolderShifts(); // a copy holds every level dense
     const wxString folder = BackupFolder();
-    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    DatabaseFile::RemoveStaleTemporaries(folder);
+    MakeBackupFolder(folder);
+    Platform::RemoveStaleTemporaries(folder);
     const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
-    // Through a temporary file: a backup that is listed is a whole one.
+    // Through a temporary file: a backup that is listed is a whole one. It
+    // holds the notes: only the user may read it.
     wxString error = ProtectedFiles::Refusal(target, dbPath);
-    if (!error.empty() || !DatabaseFile::CopyAtomically(dbPath, target, error)) {
+    if (!error.empty() || !DatabaseFile::CopyAtomically(dbPath, target, 0600, error)) {
         wxLogError("%s", error);
         wxLogError("Can't backup database file.");
         return false;
@@ -109,7 +127,7 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
     }
     // The copy is made and checked while the database stays open, so a
     // failure changes nothing at all.
-    DatabaseFile::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
+    Platform::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
     StagedDatabaseCopy copy(dbPath);
     if (!copy.Stage(source)) {
         wxLogError("%s", copy.Error());
@@ -129,7 +147,7 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
 void MainFrame::OpenBackupFolder()
 {
     const wxString folder = BackupFolder();
-    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    MakeBackupFolder(folder);
     Platform::OpenWithDefaultProgram(folder);
 }
 

@@ -5,6 +5,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "Gui/Choosers.h"
+#include "Platform/InstanceLock.h"
 #include "Utility/ModalGuard.h"
 #include "Utility/ProtectedFiles.h"
 #include "Utility/begutils.h"
@@ -72,7 +73,9 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
     bool written = false;
     {
         wxLogNull quiet; // one message, below, instead of the toolkit's too
-        written = BegUtils::WriteTextFile(path, textCtrl->GetValue(), false);
+        // A link the user chose stays a link: the file it points to is written.
+        written = BegUtils::WriteTextFile(Platform::CanonicalPath(path), textCtrl->GetValue(),
+                                          false);
     }
     if (!written)
         wxMessageBox(wxString::Format(_("Can't save the note to the file '%s'."), path),

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "MyApp.h"
+#include "Utility/SettingsFile.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -13,9 +14,8 @@ namespace
 {
 std::unique_ptr<wxFileConfig> OpenLayoutFile()
 {
-    return std::make_unique<wxFileConfig>(wxTheApp->GetAppName(), wxTheApp->GetVendorName(),
-                                          wxGetApp().dataDir + "perspective.layout",
-                                          wxEmptyString, wxCONFIG_USE_LOCAL_FILE, wxConvAuto());
+    return std::make_unique<SettingsFile>(wxGetApp().dataDir + "perspective.layout",
+                                          wxCONFIG_USE_LOCAL_FILE);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Core/DatabaseFile.h"
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
+#include "Platform/WholeFile.h"
 #include "Utility/ProtectedFiles.h"
 #include "Utility/SyncFolder.h"
 #include "Utility/begutils.h"
@@ -62,6 +63,7 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
     }
     SaveNote();
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    Platform::RemoveStaleTemporaries(folder);
     const wxString target = SyncDatabaseFile(folder);
     const wxString infoFile = SyncInfoFile(target);
     // A folder that holds the database (under any name) would have the copy
@@ -85,8 +87,11 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         dataProvider->FinishFolderShifts(); // a copy holds every level dense
     // Another computer may pull at any moment: it must find the old copy or
     // the whole new one, never a half-written file.
+    // The shared copy keeps the mode it was given; a first one gets the
+    // database's.
+    const int mode = DatabaseFile::FileMode(target, DatabaseFile::FileMode(wxGetApp().dbPath, 0600));
     wxString error;
-    if (!DatabaseFile::CopyAtomically(wxGetApp().dbPath, target, error)) {
+    if (!DatabaseFile::CopyAtomically(wxGetApp().dbPath, target, mode, error)) {
         wxLogError("%s", error);
         wxLogError("Can't push database file.");
         return;
@@ -109,6 +114,7 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
         return;
     }
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    Platform::RemoveStaleTemporaries(folder);
     const wxString source = SyncDatabaseFile(folder);
     if (!wxFileName::FileExists(source)) {
         wxLogError("Can't pull database file. There is no needed file in sync folder : %s", source);

@@ -5,9 +5,11 @@
 #include "Platform/ModalDialogs.h"
 #include "Platform/PendingInput.h"
 #include "Platform/Paths.h"
+#include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
 #include "Utility/ServiceHosts.h"
+#include "Utility/SettingsFile.h"
 #include "Utility/SingleInstance.h"
 
 #include <boost/make_shared.hpp>
@@ -39,9 +41,7 @@ namespace
 
 wxFileConfig* NewSettingsStore(const wxString& path)
 {
-    return new wxFileConfig(wxTheApp->GetAppName(), wxTheApp->GetVendorName(), path,
-                            wxEmptyString, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
-                            wxConvAuto());
+    return new SettingsFile(path, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
 }
 
 /// Counts the errors and warnings logged while it is the active log target.
@@ -178,6 +178,9 @@ bool MyApp::OnInit()
     // hands over leaves every file as it was.
     if (!CheckForSingleInstance(wxEmptyString) || quitRequested)
         return false;
+    // What writers that were killed left beside the settings and the notes.
+    Platform::RemoveStaleTemporaries(dataDir);
+    Platform::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
     InitConfig();
     localizationHelper = boost::make_shared<CLocalizationHelper>();
     CopyDefaultInsertCfg();
@@ -260,8 +263,10 @@ void MyApp::CopyDefaultInsertCfg()
         return;
     const wxString target = dataDir + "insert.cfg";
     const wxString source = appDir + "insert.cfg";
-    if (!wxFileExists(target) && wxFileExists(source))
-        wxCopyFile(source, target, true); // reports its own failure
+    // The copy is the user's own, as private as the other files here.
+    if (!wxFileExists(target) && wxFileExists(source) &&
+        !Platform::CopyWholeFile(source, target, 0600))
+        wxLogSysError(_("Failed to copy the file '%s' to '%s'"), source, target);
 }
 
 wxString MyApp::UsageQuery(int days, int runs) const

@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "support/EventWait.h"
+#include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/AnsweredDialogs.h"
@@ -120,6 +121,32 @@ TEST_F(BackupRestore, BackupsInTheSameMinuteNeverOverwriteEachOther)
     const bool counted = std::any_of(files.begin(), files.end(),
                                      [](const wxString& f) { return f.EndsWith(" (2).db"); });
     EXPECT_TRUE(counted);
+}
+
+TEST_F(BackupRestore, BackupsArePrivateAndSoIsTheDefaultFolderButNotOneTheUserNamed)
+{
+    const ScopedUmask usual(022);
+    // Made by an older version, open to everyone; the user made the notes
+    // readable for others too, which no backup copies.
+    ASSERT_EQ(mkdir(DefaultBackupFolder().fn_str(), 0755), 0);
+    ASSERT_EQ(chmod(dbPath.fn_str(), 0644), 0);
+    OpenFrame();
+    ASSERT_TRUE(frame->BackupDatabaseFile(false));
+    EXPECT_EQ(PermissionsOf(DefaultBackupFolder()), 0700);
+    ASSERT_EQ(Backups(DefaultBackupFolder()).size(), 1u);
+    EXPECT_EQ(PermissionsOf(Backups(DefaultBackupFolder())[0]), 0600);
+
+    const wxString named = dataDir / "named";
+    Settings().Write("/Options/Backup/Path", named);
+    ASSERT_TRUE(frame->BackupDatabaseFile(false));
+    EXPECT_EQ(PermissionsOf(named), 0755) << "a folder the user names follows the umask";
+    ASSERT_EQ(Backups(named).size(), 1u);
+    EXPECT_EQ(PermissionsOf(Backups(named)[0]), 0600);
+
+    // A restore puts the backup in place with the mode the database has.
+    ASSERT_EQ(chmod(dbPath.fn_str(), 0640), 0);
+    ASSERT_TRUE(frame->ReplaceDatabaseFile(Backups(named)[0], "restore failed"));
+    EXPECT_EQ(PermissionsOf(dbPath), 0640);
 }
 
 TEST_F(BackupRestore, MissingFoldersAreCreatedAndAMissingDatabaseIsLeftAlone)

@@ -1,11 +1,16 @@
 // A process killed (SIGKILL) at any moment of a backup copy, a database
 // replacement (restore, pull) or a password change leaves a database that
 // opens, passes SQLite's integrity check and holds either the old or the new
-// contents, and no unfinished copy is ever listed as a backup. The work runs
-// in a forked child that is killed at moments spread over its duration.
+// contents, and no unfinished copy is ever listed as a backup; a killed text
+// file write leaves the old text or the new one. Nothing left behind is open
+// to other users. The work runs in a forked child that is killed at moments
+// spread over its duration.
 #include "Core/CipherDatabase.h"
 #include "Core/DatabaseFile.h"
 #include "Core/StagedDatabaseCopy.h"
+#include "Platform/WholeFile.h"
+#include "Utility/begutils.h"
+#include "support/FileModes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +107,15 @@ void KillAtManyMoments(const std::function<void()>& prepare, const std::function
     }
 }
 
+// The notes, whole or in part, are never readable by anybody but the user.
+void ExpectNoneWiderThanTheUser(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    for (const wxString& file : files)
+        EXPECT_EQ(PermissionsOf(file) & 077, 0) << file;
+}
+
 wxArrayString Listed(const wxString& folder)
 {
     wxArrayString files;
@@ -123,7 +137,7 @@ TEST(KilledDuringFileWork, ABackupIsListedOnlyWhenWhole)
         [&] {
             wxString error;
             DatabaseFile::CopyAtomically(db, backups + wxString::Format("/notes2 backup %d.db", made),
-                                         error);
+                                         0600, error);
         },
         [&](double moment) {
             ++made;
@@ -173,6 +187,7 @@ TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
         TempDir dir("crash");
         const wxString db = dir / "notes2.db";
         int sawOld = 0, sawNew = 0;
+        const ScopedUmask usual(022);
         KillAtManyMoments(
             [&] {
                 if (wxFileExists(db))
@@ -193,14 +208,47 @@ TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
                 sawNew += now;
                 EXPECT_EQ(Listed(dir.Path()).size(), 1u);
                 EXPECT_FALSE(wxFileExists(db + "-journal")) << "rolled back on opening";
+                ExpectNoneWiderThanTheUser(dir.Path());
             },
             6);
         EXPECT_GT(sawOld, 0) << c.newKey;
         EXPECT_GT(sawNew, 0) << c.newKey;
         // What the killed changes left beside the database goes at the next one.
-        DatabaseFile::RemoveStaleTemporaries(dir.Path());
+        Platform::RemoveStaleTemporaries(dir.Path());
         wxArrayString left;
         wxDir::GetAllFiles(dir.Path(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
         EXPECT_EQ(left.size(), 1u) << left.size();
     }
+}
+
+TEST(KilledDuringFileWork, ATextFileIsTheOldOrTheNewTextAndLeavesNothingWide)
+{
+    TempDir dir("crash");
+    const wxString path = dir / "notes2.db.txt";
+    const wxString newText = wxString('n', 30 << 20);
+    const ScopedUmask usual(022);
+    int sawOld = 0, sawNew = 0;
+    KillAtManyMoments(
+        [&] {
+            ASSERT_TRUE(BegUtils::WriteTextFile(path, "old", false));
+            ASSERT_EQ(chmod(path.fn_str(), 0600), 0);
+        },
+        [&] { BegUtils::WriteTextFile(path, newText, false); },
+        [&](double moment) {
+            wxString text;
+            ASSERT_TRUE(BegUtils::ReadTextFile(path, text, true)) << moment << " ms";
+            EXPECT_TRUE(text == "old" || text == newText)
+                << text.length() << " characters after " << moment << " ms";
+            sawOld += text == "old";
+            sawNew += text == newText;
+            EXPECT_EQ(PermissionsOf(path), 0600);
+            ExpectNoneWiderThanTheUser(dir.Path());
+        },
+        8);
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    Platform::RemoveStaleTemporaries(dir.Path());
+    wxArrayString left;
+    wxDir::GetAllFiles(dir.Path(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(left.size(), 1u);
 }

@@ -2,6 +2,8 @@
 // from another home: the database itself is locked, so the second start
 // never works on it, whichever per-user folders it has.
 #include "Platform/DatabaseLock.h"
+#include "Platform/Descriptor.h"
+#include "support/FileModes.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -12,6 +14,8 @@
 #include <wx/filefn.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <map>
 #include <sys/stat.h>
 
@@ -108,4 +112,45 @@ TEST(DatabaseLock, OneHolderAtATimeAndFreeAgainWhenReleased)
         << "another spelling of the same file";
     first.Release();
     EXPECT_EQ(second.Take(db), Platform::DatabaseLock::Result::Taken);
+}
+
+// The lock file is no more open to others than the database: whoever may not
+// read the notes cannot lock them either, and a descriptor that may only read
+// the file takes no lock that keeps the user out. It is never made through a
+// link, and it goes with the lock.
+TEST(DatabaseLock, TheLockFileHasTheDatabasesModeAndOnlyAWriterLocksIt)
+{
+    const ScopedUmask usual(022);
+    TempDir dir("dblock-modes");
+    for (const int mode : {0600, 0640}) {
+        const wxString db = dir / wxString::Format("notes%o.db", mode);
+        {
+            wxFFile file(db, "w");
+        }
+        ASSERT_EQ(chmod(db.fn_str(), static_cast<mode_t>(mode)), 0);
+        const wxString lockFile = Platform::DatabaseLock::LockFileFor(db);
+        {
+            Platform::DatabaseLock lock;
+            ASSERT_EQ(lock.Take(db), Platform::DatabaseLock::Result::Taken);
+            EXPECT_EQ(PermissionsOf(lockFile), mode);
+        }
+        EXPECT_EQ(PermissionsOf(lockFile), -1) << "left behind";
+
+        // Another reader of a shared folder, with a read-only descriptor.
+        {
+            wxFFile made(lockFile, "w");
+        }
+        const Platform::Descriptor reader(open(lockFile.fn_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(reader.Ok());
+        ASSERT_EQ(flock(reader.Get(), LOCK_EX | LOCK_NB), 0);
+        Platform::DatabaseLock lock;
+        EXPECT_EQ(lock.Take(db), Platform::DatabaseLock::Result::Taken) << "locked out by a reader";
+    }
+
+    const wxString db = dir / "linked.db";
+    const wxString planted = dir / "planted";
+    ASSERT_EQ(symlink(planted.fn_str(), Platform::DatabaseLock::LockFileFor(db).fn_str()), 0);
+    Platform::DatabaseLock lock;
+    EXPECT_NE(lock.Take(db), Platform::DatabaseLock::Result::Taken);
+    EXPECT_FALSE(wxFileExists(planted)) << "made through a link";
 }

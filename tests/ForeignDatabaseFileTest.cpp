@@ -133,6 +133,8 @@ TEST_F(ForeignDatabaseFile, ChosenInASwitchItIsLeftUnchangedUnlessTheUserAgrees)
 
         SwitchBackFromThePrompt();
         EXPECT_EQ(Bytes(path), before) << path;
+        EXPECT_FALSE(wxFileExists(Platform::DatabaseLock::LockFileFor(path)))
+            << "nothing is left beside a file that was not opened";
     }
 }
 

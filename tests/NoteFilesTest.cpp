@@ -12,6 +12,9 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 // Non-ASCII literals are UTF-8 whatever the test's locale.
@@ -135,4 +138,28 @@ TEST_F(NoteFiles, AFailedSaveIsReportedAndCancelDoesNothing)
     EXPECT_EQ(answers.shown.size(), 3u);
     EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
     EXPECT_FALSE(frame->textCtrl->IsModified());
+}
+
+// Where the user chose a link, the file it points to gets the note and the
+// link stays; a name that nearly fills the file system's limit is written too
+// (its temporary copy must fit beside it).
+TEST_F(NoteFiles, SaveWritesThroughAChosenLinkAndTakesTheLongestNames)
+{
+    const wxString target = files / "real.txt";
+    WriteBytes(target, "old");
+    const wxString link = files / "link.txt";
+    ASSERT_EQ(symlink(target.fn_str(), link.fn_str()), 0);
+    const wxString longName = files / (wxString('n', 251) + ".txt");
+    for (const wxString& path : {link, longName}) {
+        SCOPED_TRACE(path);
+        answers.paths.push_back(path);
+        Command(wxID_SAVE);
+        EXPECT_EQ(FileBytes(path), "Привет\r\nвторая строка");
+    }
+    struct stat info;
+    ASSERT_EQ(lstat(link.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(FileBytes(target), "Привет\r\nвторая строка");
+    for (const auto& shown : answers.shown)
+        EXPECT_EQ(shown.kind, "file") << shown.message;
 }

@@ -9,6 +9,7 @@
 #include "MyApp.h"
 #include "support/DefaultPageCipherFile.h"
 #include "support/EventWait.h"
+#include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/ProgramRun.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -180,6 +182,39 @@ TEST_F(SetPassword, SetChangeAndRemoveAPasswordKeepingTheNotes)
     wxArrayString stray;
     wxDir::GetAllFiles(dataDir.Path(), &stray, "*.tmp-*", wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_TRUE(stray.empty());
+}
+
+// Each rewrite of the file goes through a new file that the program makes
+// itself, private while it is written: the database keeps its mode, and a
+// link planted where the copy would go is never written through.
+TEST_F(SetPassword, SettingChangingAndRemovingAPasswordKeepTheModeAndFollowNoLink)
+{
+    const ScopedUmask usual(022);
+    TempDir elsewhere("elsewhere");
+    const wxString planted = elsewhere / "planted.db";
+    for (const wxString& name : {wxString::Format(".notes2.db.rekey%d-0", static_cast<int>(getpid())),
+                                 LeftoverName("notes2.db", getpid())})
+        ASSERT_EQ(symlink(planted.fn_str(), (dataDir / name).fn_str()), 0) << name;
+    OpenFrame();
+    struct Step {
+        int mode;
+        Fields fields;
+        const char* key;
+    };
+    const Step steps[] = {{0600, {"", "pw one", "pw one"}, "pw one"},
+                          {0640, {"pw one", "pw two", "pw two"}, "pw two"},
+                          {0600, {"pw two", "", ""}, ""}};
+    AnsweredDialogs answers;
+    for (const Step& step : steps) {
+        ASSERT_EQ(chmod(dbPath.fn_str(), static_cast<mode_t>(step.mode)), 0);
+        EXPECT_EQ(RunDialog(FillAndOk(step.fields), answers), wxID_OK) << step.key;
+        EXPECT_TRUE(DatabaseFile::OpensWithKey(dbPath, step.key)) << step.key;
+        EXPECT_EQ(PermissionsOf(dbPath), step.mode) << "'" << step.key << "'";
+        EXPECT_FALSE(wxFileExists(planted)) << "written through a link: '" << step.key << "'";
+        if (!IsOpen())
+            frame->OpenDatabase(step.key); // what the prompt does with the right password
+        ASSERT_TRUE(IsOpen());
+    }
 }
 
 // A file encrypted before the program chose its cipher page size gets the

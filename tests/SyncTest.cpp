@@ -6,6 +6,7 @@
 #include "MyApp.h"
 #include "Utility/SyncFolder.h"
 #include "Utility/begutils.h"
+#include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/AnsweredDialogs.h"
@@ -213,6 +214,56 @@ TEST_F(Sync, AFullDiskDuringPullLeavesTheDatabaseIntact)
     check.Close();
     CloseFrame();
     wxGetApp().dbPath = dbPath;
+}
+
+// The folder is shared with other computers: what a killed push left there
+// (up to the whole database) goes at the next use of the folder, but never
+// the copy of a push that is still running.
+TEST_F(Sync, PushAndPullClearWhatKilledPushesLeftButNotAPushStillRunning)
+{
+    Settings().Write("/Options/Sync/BackupBeforePull", false);
+    OpenFrame();
+    frame->confirmationPushPop = false;
+    RunningProcess other;
+    const wxString running = syncDir / LeftoverName("notes2.db", other.Pid());
+    const wxString killedBeforePush = syncDir / LeftoverName("notes2.db", EndedProcessId());
+    for (const wxString& path : {running, killedBeforePush})
+        ASSERT_TRUE(wxCopyFile(dbPath, path));
+    Command(ID_SYNC_PUSH);
+    EXPECT_FALSE(wxFileExists(killedBeforePush));
+    EXPECT_TRUE(wxFileExists(running));
+
+    const wxString killedBeforePull = syncDir / LeftoverName("notes2.db", EndedProcessId());
+    ASSERT_TRUE(wxCopyFile(dbPath, killedBeforePull));
+    AnsweredDialogs answers;
+    answers.Then(wxID_YES);
+    Command(ID_SYNC_PULL);
+    EXPECT_EQ(answers.Count(), 1u);
+    EXPECT_FALSE(wxFileExists(killedBeforePull));
+    EXPECT_TRUE(wxFileExists(running));
+}
+
+// The information file is written whole under its name, never cut and
+// rewritten in place: a kill at any moment leaves the old text or the new.
+TEST_F(Sync, TheInformationFileIsReplacedWholeNotRewrittenInPlace)
+{
+    Settings().Write("/Options/Sync/InstanceName", "First");
+    OpenFrame();
+    frame->confirmationPushPop = false;
+    Command(ID_SYNC_PUSH);
+    const wxString first = Info();
+    ASSERT_TRUE(first.EndsWith(" from First")) << first;
+    // A second name for the file as it is now: an in-place rewrite shows there.
+    ASSERT_EQ(link((syncDir / "notes2.db.txt").fn_str(), (syncDir / "seen-before").fn_str()), 0);
+
+    Settings().Write("/Options/Sync/InstanceName", "Second");
+    AnsweredDialogs answers;
+    answers.Then(wxID_YES);
+    Command(ID_SYNC_PUSH);
+    EXPECT_TRUE(Info().EndsWith(" from Second")) << Info();
+    wxString seen;
+    ASSERT_TRUE(BegUtils::ReadTextFile(syncDir / "seen-before", seen, true));
+    EXPECT_EQ(seen, first);
 }
 
 TEST_F(Sync, ARelativeFolderLiesBelowTheProgramFolderNotTheWorkingDirectory)

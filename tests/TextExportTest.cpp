@@ -2,6 +2,7 @@
 // tree with its names, and what a failed export leaves behind.
 #include "NotesTreeFixture.h"
 #include "support/FileBytes.h"
+#include "support/FileModes.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -197,6 +198,23 @@ TEST_F(TextExport, FailedSingleFileLeavesNoFileAndKeepsAnOlderOne)
     wxRemoveFile(path);
     EXPECT_EQ(store.ExportDBtoSingleTXTFile(path, 0), 0);
     EXPECT_FALSE(wxFileExists(path));
+}
+
+TEST_F(TextExport, SingleFileClearsWhatKilledExportsLeftButNotAnExportStillRunning)
+{
+    InsertSmallTree();
+    const pid_t ended = EndedProcessId();
+    RunningProcess other;
+    const std::string killed = LeftoverName("export.txt", ended).utf8_string();
+    const std::string killedBefore =
+        wxString::Format("export.txt.%d-0.part", static_cast<int>(ended)).utf8_string();
+    const std::string running = LeftoverName("export.txt", other.Pid()).utf8_string();
+    for (const std::string& name : {killed, killedBefore, running}) {
+        wxFFile file(dir / wxString::FromUTF8(name), "w");
+        file.Write("part of the notes");
+    }
+    EXPECT_EQ(store.ExportDBtoSingleTXTFile(dir / "export.txt", 0), 3);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"export.txt", "notes.db", running}));
 }
 
 TEST_F(TextExport, SingleFileThatCannotBeWrittenFailsWithoutAFile)

@@ -1,11 +1,15 @@
 #include "Core/CipherDatabase.h"
 
+#include "Core/DatabaseFile.h"
+#include "Platform/Descriptor.h"
+#include "Platform/WholeFile.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,17 +25,25 @@ void ThrowIfFailed(sqlite3* db, int rc, const char* what)
                                          wxString::FromUTF8(sqlite3_errmsg(db)));
 }
 
-// A temporary name beside the target, so the final rename never crosses file systems.
-wxString TempNameBeside(const wxString& path)
+// A new, empty, private file beside the target, made here exclusively and
+// never through a link planted beside the database; SQLite then writes into
+// this very file. The rename at the end never crosses file systems.
+wxString CreateTemporaryBeside(const wxString& path)
 {
-    wxFileName fn(path);
-    for (int i = 0; i < 1000; ++i) {
-        wxString candidate = fn.GetPathWithSep() + "." + fn.GetFullName() +
-                             wxString::Format(".rekey%d-%d", (int)getpid(), i);
-        if (!wxFileExists(candidate))
-            return candidate;
-    }
-    throw wxSQLite3Exception(SQLITE_CANTOPEN, "no free temporary file name");
+    wxString temporary;
+    Platform::Descriptor made(Platform::CreateTemporaryBeside(path, temporary));
+    if (!made.Ok() || !made.Close())
+        throw wxSQLite3Exception(SQLITE_CANTOPEN, "cannot create a temporary file beside " + path);
+    return temporary;
+}
+
+// A new database file is as private as the notes in it: SQLite would make
+// it readable for everyone the umask lets in.
+void CreatePrivately(const wxString& path)
+{
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        close(fd);
 }
 
 // True for a file that does not exist yet or holds nothing: its pages are
@@ -60,14 +72,12 @@ int FirstRead(sqlite3* db)
     return rc;
 }
 
-// Fsync a finished file so the rename below cannot expose a half-written copy.
-bool SyncFile(const wxString& path)
+// Gives the finished file the mode of the one it replaces and puts it on
+// the disk, so the rename below cannot expose a half-written or wider copy.
+bool FinishFile(const wxString& path, int mode)
 {
-    FILE* f = fopen(path.fn_str(), "rb+");
-    if (!f)
-        return false;
-    bool ok = fflush(f) == 0 && fsync(fileno(f)) == 0;
-    return fclose(f) == 0 && ok;
+    const int fd = open(path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    return fd >= 0 && Platform::FinishTemporary(fd, mode);
 }
 } // namespace
 
@@ -77,6 +87,8 @@ void CipherDatabase::Open(const wxString& fileName, const wxString& key, int fla
     m_key.clear();
     m_encrypted = false;
     const bool fresh = IsFresh(fileName);
+    if ((flags & WXSQLITE_OPEN_CREATE) != 0)
+        CreatePrivately(fileName);
     wxSQLite3Database::Open(fileName, wxEmptyString, flags);
     if (key.empty())
         return;
@@ -133,7 +145,8 @@ void CipherDatabase::ReKey(const wxString& newKey)
 void CipherDatabase::RewriteWithKey(const wxString& newKey)
 {
     const wxString target = m_path;
-    const wxString temp = TempNameBeside(target);
+    const int mode = DatabaseFile::FileMode(target, 0600);
+    const wxString temp = CreateTemporaryBeside(target);
     try {
         wxSQLite3Statement attach =
             PrepareStatement("ATTACH DATABASE ? AS rekey_target KEY ?;");
@@ -149,7 +162,7 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
             throw;
         }
         ExecuteUpdate("DETACH DATABASE rekey_target;");
-        if (!SyncFile(temp))
+        if (!FinishFile(temp, mode))
             throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + temp);
 
         CipherDatabase check;
@@ -162,7 +175,7 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
     }
 
     Close();
-    if (rename(temp.fn_str(), target.fn_str()) != 0) {
+    if (!Platform::RenameOver(temp, target)) {
         wxRemoveFile(temp);
         Open(target, m_key); // the old file is untouched: keep working on it
         throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);

@@ -17,23 +17,20 @@ enum class Kind
     NotNoteDatabase ///< missing, empty, damaged, or a database of another kind
 };
 
-/// A free name beside `target` for a temporary file: hidden, in the same
-/// folder (so a rename never crosses file systems) and never ending in
-/// ".db", so that no listing of backups ever offers it.
-wxString TemporaryNameBeside(const wxString& target);
-
-/// Copies `source` to `temporary` (created, never overwritten) with the
-/// permission bits `mode`, and flushes it to the disk. On failure the
-/// temporary file is removed and `error` says why.
-bool CopyToTemporary(const wxString& source, const wxString& temporary, int mode,
-                     wxString& error);
+/// Copies `source` to a new temporary file beside `target` (private while
+/// it is written, never through a link), gives it the permission bits
+/// `mode` and flushes it to the disk; its name comes back in `temporary`.
+/// On failure nothing is left behind and `error` says why.
+bool CopyToTemporary(const wxString& source, const wxString& target, int mode,
+                     wxString& temporary, wxString& error);
 
 /// Renames `temporary` over `target` and flushes the folder entry.
 bool RenameOver(const wxString& temporary, const wxString& target, wxString& error);
 
 /// Copies `source` to `target` through a temporary file beside it: `target`
-/// is replaced only by a complete copy, and left as it was on failure.
-bool CopyAtomically(const wxString& source, const wxString& target, wxString& error);
+/// is replaced only by a complete copy, and left as it was on failure. The
+/// copy gets `mode`.
+bool CopyAtomically(const wxString& source, const wxString& target, int mode, wxString& error);
 
 /// Looks at the file at `path` (read-only, nothing is created or changed).
 Kind Probe(const wxString& path);
@@ -41,11 +38,6 @@ Kind Probe(const wxString& path);
 /// True when the file opens with `key` (empty: none) and holds the notes
 /// table. Never creates a file.
 bool OpensWithKey(const wxString& path, const wxString& key);
-
-/// Removes the temporary files in `folder` that this program's copies and
-/// password changes left behind when their process was killed (their
-/// process no longer runs).
-void RemoveStaleTemporaries(const wxString& folder);
 
 /// The permission bits of the file at `path`, or `fallback` when it has none.
 int FileMode(const wxString& path, int fallback);

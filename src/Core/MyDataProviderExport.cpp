@@ -5,8 +5,10 @@
 #include "Core/MyDataProvider.h"
 
 #include "Core/NoteTableWalk.h"
+#include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 
+#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 
@@ -139,38 +141,6 @@ void AppendCrLf(std::string& out, const char* text, size_t length)
     }
 }
 
-// The longest name, in bytes, that the file system of `folder` takes.
-size_t NameLimit(const wxString& folder)
-{
-    const long limit = pathconf(folder.fn_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
-}
-
-// The bytes of `name` as a file name (UTF-8 where it cannot be converted).
-size_t NameBytes(const wxString& name)
-{
-    const wxCharBuffer bytes = name.fn_str();
-    return bytes.data() ? bytes.length() : name.utf8_str().length();
-}
-
-// `name` + `suffix`, with `name` cut at a character boundary where the
-// whole would not fit in `limit` bytes: a note's name may be longer than
-// the file system takes, and its note is written all the same.
-wxString FitName(const wxString& name, const wxString& suffix, size_t limit)
-{
-    const size_t suffixBytes = NameBytes(suffix);
-    const size_t room = limit > suffixBytes ? limit - suffixBytes : 0;
-    if (NameBytes(name) <= room)
-        return name + suffix;
-    // The longest prefix that fits: its size only grows with its length.
-    size_t fits = 0, tooLong = name.length();
-    while (tooLong - fits > 1) {
-        const size_t middle = fits + (tooLong - fits) / 2;
-        (NameBytes(name.Left(middle)) <= room ? fits : tooLong) = middle;
-    }
-    return name.Left(fits) + suffix;
-}
-
 // The end of the `attempt`th name tried for the note `id`: none, "_" + id,
 // then "_" + id + "_" + attempt.
 wxString FreshSuffix(int attempt, int id)
@@ -189,25 +159,10 @@ wxString FitPath(const wxString& path, const wxString& suffix)
 {
     const size_t slash = path.find_last_of('/');
     if (slash == wxString::npos)
-        return FitName(path, suffix, NameLimit("."));
+        return Platform::FitFileName(path, suffix, Platform::FileNameLimit("."));
     const wxString folder = slash == 0 ? wxString("/") : path.Left(slash);
-    return path.Left(slash + 1) + FitName(path.Mid(slash + 1), suffix, NameLimit(folder));
-}
-
-// Writes all of `bytes` to `fd`; false (errno set) on failure.
-bool WriteAll(int fd, const char* bytes, size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
+    return path.Left(slash + 1) + Platform::FitFileName(path.Mid(slash + 1), suffix,
+                                                      Platform::FileNameLimit(folder));
 }
 
 // Closes `fd`; a full disk may only show here.
@@ -256,16 +211,11 @@ public:
     bool Open(const wxString& path)
     {
         m_path = path;
-        for (int attempt = 0; attempt < kMaxNameTries && m_fd < 0; ++attempt) {
-            // Shortened like the names of notes: a name that fits must
-            // not fail for its temporary's longer one.
-            m_temp = FitPath(path, wxString::Format(".%ld-%d.part", static_cast<long>(getpid()),
-                                                    attempt));
-            // The mode is narrowed by the umask, as for any file the user saves.
-            m_fd = open(m_temp.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST)
-                return false;
-        }
+        // What a killed export left in this folder goes first.
+        Platform::RemoveStaleTemporaries(wxFileName(path).GetPath());
+        m_fd = Platform::CreateTemporaryBeside(path, m_temp);
+        if (m_fd < 0)
+            m_temp.clear();
         return m_fd >= 0;
     }
 
@@ -297,7 +247,10 @@ public:
             return false;
         const int fd = m_fd;
         m_fd = -1;
-        if (!CloseFile(fd) || rename(m_temp.fn_str(), m_path.fn_str()) != 0) {
+        // A replaced file keeps its mode; a new one is narrowed by the umask,
+        // as any file the user saves.
+        const int mode = Platform::ExistingFileMode(m_path, Platform::UserFileMode());
+        if (!Platform::FinishTemporary(fd, mode) || !Platform::RenameOver(m_temp, m_path)) {
             unlink(m_temp.fn_str());
             return false;
         }
@@ -401,9 +354,9 @@ wxString MakeFreshFolder(const wxString& path, int id)
 // could be made; `path` is the last name tried.
 int OpenFreshFile(const wxString& folder, const wxString& base, int id, wxString& path)
 {
-    const size_t limit = NameLimit(folder);
+    const size_t limit = Platform::FileNameLimit(folder);
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-        path = folder + "/" + FitName(base, FreshSuffix(attempt, id) + ".txt", limit);
+        path = folder + "/" + Platform::FitFileName(base, FreshSuffix(attempt, id) + ".txt", limit);
         const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -439,7 +392,7 @@ bool WriteNoteFile(const wxString& folder, const ExportRow& row, wxString& path,
         report.File(path, EILSEQ);
         return false;
     }
-    const bool written = WriteAll(fd, row.text.data(), row.text.size());
+    const bool written = Platform::WriteAll(fd, row.text.data(), row.text.size());
     const int writeError = errno;
     const bool closed = CloseFile(fd);
     if (!written || !closed) {
@@ -472,8 +425,8 @@ wxString MakeLevelFolder(const std::vector<ExportRow>& rows, const NoteTableWalk
         // Cut where the note's own file name is cut, so that a shortened
         // note and the folder of its children still share their name.
         wanted = parentFolder + "/" +
-                 FitName(SubFolderName(wxString::FromUTF8(name.data(), name.size())), ".txt",
-                         NameLimit(parentFolder))
+                 Platform::FitFileName(SubFolderName(wxString::FromUTF8(name.data(), name.size())),
+                                       ".txt", Platform::FileNameLimit(parentFolder))
                      .RemoveLast(4);
     }
     const wxString made = MakeFreshFolder(wanted, firstId);

@@ -20,10 +20,10 @@ bool StagedDatabaseCopy::Stage(const wxString& source)
         m_error = wxString::Format(_("'%s' is not a Tarnwick database."), source);
         return false;
     }
-    const wxString temporary = DatabaseFile::TemporaryNameBeside(m_target);
     // The replaced file keeps the permissions the user gave it.
     const int mode = DatabaseFile::FileMode(m_target, DatabaseFile::FileMode(source, 0600));
-    if (!DatabaseFile::CopyToTemporary(source, temporary, mode, m_error))
+    wxString temporary;
+    if (!DatabaseFile::CopyToTemporary(source, m_target, mode, temporary, m_error))
         return false;
     m_temporary = temporary;
     // The copy itself is checked: what was written is what will be opened.

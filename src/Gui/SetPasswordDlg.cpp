@@ -4,6 +4,7 @@
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "Platform/WholeFile.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -172,7 +173,7 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
     // The export below must carry the text being edited.
     theMainFrame->SaveNote();
     store->FinishFolderShifts();
-    DatabaseFile::RemoveStaleTemporaries(wxFileName(wxGetApp().dbPath).GetPath());
+    Platform::RemoveStaleTemporaries(wxFileName(wxGetApp().dbPath).GetPath());
     try {
         store->db->ReKey(newPassword);
     } catch (const wxSQLite3Exception& e) {

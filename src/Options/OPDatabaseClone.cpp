@@ -5,6 +5,7 @@
 
 #include "Core/MyDataProvider.h"
 #include "Platform/Descriptor.h"
+#include "Platform/WholeFile.h"
 #include "Utility/ProtectedFiles.h"
 
 #include <wx/filename.h>
@@ -22,20 +23,6 @@ namespace
 const size_t kChunk = 1 << 16;
 
 wxString SystemError() { return wxString::FromUTF8(std::strerror(errno)); }
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
 
 ssize_t ReadSome(int fd, char* data, size_t size)
 {
@@ -68,7 +55,7 @@ bool CopyBytes(int in, int out, wxString& error)
         const ssize_t got = ReadSome(in, buffer.data(), buffer.size());
         if (got == 0)
             return true;
-        if (got < 0 || !WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+        if (got < 0 || !Platform::WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
             error = SystemError();
             return false;
         }
@@ -93,13 +80,6 @@ bool SameBytes(const wxString& a, const wxString& b)
     }
 }
 
-// Makes a rename in `folder` last through a crash.
-void SyncFolder(const wxString& folder)
-{
-    Platform::Descriptor dir(::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0)
-        ::fsync(dir.Get());
-}
 } // namespace
 
 bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& target,
@@ -108,16 +88,15 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
     error = ProtectedFiles::Refusal(target, source);
     if (!error.empty())
         return false;
-    const wxString folder = wxFileName(target).GetPath();
     // Hidden and not ending in ".db": no listing of databases or backups
-    // ever offers a half-made clone.
-    wxCharBuffer name = (folder + "/.tarnwick-clone-XXXXXX").fn_str();
-    Platform::Descriptor out(::mkstemp(name.data()));
+    // ever offers a half-made clone. What a killed clone left goes first.
+    Platform::RemoveStaleTemporaries(wxFileName(target).GetPath());
+    wxString temporary;
+    Platform::Descriptor out(Platform::CreateTemporaryBeside(target, temporary));
     if (out.Get() < 0) {
         error = SystemError();
         return false;
     }
-    const wxString temporary(name.data(), wxConvFile);
     bool done = false;
     struct RemoveUnlessDone
     {
@@ -136,11 +115,10 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
         error = SystemError();
         return false;
     }
-    // The clone is as private as the original.
-    ::fchmod(out.Get(), info.st_mode & 07777);
     if (!CopyBytes(in.Get(), out.Get(), error))
         return false;
-    if (::fsync(out.Get()) != 0 || !out.Close()) {
+    // The clone is as private as the original.
+    if (!Platform::FinishTemporary(out.Release(), static_cast<int>(info.st_mode & 07777))) {
         error = SystemError();
         return false;
     }
@@ -150,11 +128,10 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
         error = _("The copy differs from the database.");
         return false;
     }
-    if (::rename(temporary.fn_str(), target.fn_str()) != 0) {
+    if (!Platform::RenameOver(temporary, target)) {
         error = SystemError();
         return false;
     }
     done = true;
-    SyncFolder(folder);
     return true;
 }

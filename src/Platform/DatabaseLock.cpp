@@ -1,10 +1,11 @@
 #include "Platform/DatabaseLock.h"
 
+#include "Platform/Descriptor.h"
 #include "Platform/InstanceLock.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform
@@ -18,35 +19,85 @@ wxString DatabaseLock::LockFileFor(const wxString& dbPath)
     return CanonicalPath(dbPath) + ".lock";
 }
 
+namespace
+{
+// The mode of the database (its lock is no more open to others than the
+// notes are, and its owner can always write it); a database not made yet
+// will be private.
+mode_t DatabaseMode(const wxString& dbPath)
+{
+    struct stat info;
+    return stat(dbPath.fn_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
+}
+
+// Opens the lock file for writing, creating it with `mode`, never through a
+// link.
+int OpenLockFile(const char* path, mode_t mode)
+{
+    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST)
+        fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    // The umask must not narrow what the database allows, and a file left
+    // by an older version, open to everyone, is narrowed (when it is ours).
+    if (fd >= 0)
+        fchmod(fd, mode);
+    return fd;
+}
+
+// A write lock of the open file description: it needs a descriptor open for
+// writing, so that whoever may only read the file cannot take it.
+bool LockForWriting(int fd, bool& held)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int rc;
+    do
+        rc = fcntl(fd, F_OFD_SETLK, &lock);
+    while (rc != 0 && errno == EINTR);
+    held = rc != 0 && (errno == EAGAIN || errno == EACCES);
+    return rc == 0;
+}
+
+// True while `fd` is still the file under `path`: a holder that released it
+// in the meantime has removed it.
+bool StillNamed(int fd, const char* path)
+{
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && lstat(path, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+} // namespace
+
 DatabaseLock::Result DatabaseLock::Take(const wxString& dbPath)
 {
     Release();
-    const wxCharBuffer path = LockFileFor(dbPath).fn_str();
+    m_path = LockFileFor(dbPath);
+    const wxCharBuffer path = m_path.fn_str();
     // A lock file, never the database itself: closing any descriptor of the
-    // database would drop SQLite's own locks on it. Another user who may not
-    // write the folder can still lock the file the first one made.
-    int fd = open(path.data(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fd = open(path.data(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Result::Unavailable;
-    int rc;
-    do
-        rc = flock(fd, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        close(fd);
-        return held ? Result::HeldElsewhere : Result::Unavailable;
+    // database would drop SQLite's own locks on it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Descriptor fd(OpenLockFile(path.data(), DatabaseMode(dbPath)));
+        if (!fd.Ok())
+            return Result::Unavailable;
+        bool held = false;
+        if (!LockForWriting(fd.Get(), held))
+            return held ? Result::HeldElsewhere : Result::Unavailable;
+        if (StillNamed(fd.Get(), path.data())) {
+            m_fd = fd.Release();
+            return Result::Taken;
+        }
     }
-    m_fd = fd;
-    return Result::Taken;
+    return Result::Unavailable;
 }
 
 void DatabaseLock::Release()
 {
     if (m_fd >= 0) {
-        close(m_fd); // also ends the flock
+        // Removed while still held: nothing stays beside the database, and a
+        // start that opened the file before finds it gone once it locks.
+        unlink(m_path.fn_str());
+        close(m_fd); // also ends the lock
         m_fd = -1;
     }
 }

@@ -1,8 +1,8 @@
 // An advisory lock that belongs to one database file, whoever opens it: a
-// lock file beside the database, held with flock() for as long as this
-// instance works on that database. It keeps a second instance out even when
-// that one runs with another home, runtime folder or user, where the
-// per-user instance check cannot see the first.
+// lock file beside the database, held with a write lock for as long as this
+// instance works on that database and removed when it is given up. It keeps
+// a second instance out even when that one runs with another home, runtime
+// folder or user, where the per-user instance check cannot see the first.
 #pragma once
 
 #include <wx/string.h>
@@ -16,7 +16,7 @@ public:
     {
         Taken,         ///< this process holds the database now
         HeldElsewhere, ///< another process holds it
-        Unavailable,   ///< no lock file can be made or opened (read-only folder)
+        Unavailable,   ///< no lock file can be made or opened for writing (read-only folder)
     };
 
     DatabaseLock() = default;
@@ -34,5 +34,6 @@ public:
 
 private:
     int m_fd = -1;
+    wxString m_path;
 };
 } // namespace Platform

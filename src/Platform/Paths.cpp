@@ -49,8 +49,12 @@ wxString UserDataDir(const wxString& appName)
 
 bool MakePrivateDir(const wxString& dir, int mode)
 {
-    if (wxDirExists(dir))
+    struct stat st;
+    if (stat(dir.fn_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if ((st.st_mode & 07777 & ~static_cast<mode_t>(mode)) != 0)
+            chmod(dir.fn_str(), static_cast<mode_t>(mode)); // another user's stays as it is
         return true;
+    }
     wxFileName parent = wxFileName::DirName(dir);
     parent.RemoveLastDir();
     if (!MakeFolders(std::string(parent.GetPath().fn_str())))

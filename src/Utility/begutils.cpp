@@ -2,6 +2,7 @@
 
 #include "Platform/Autostart.h"
 #include "Platform/KeyboardLayouts.h"
+#include "Platform/WholeFile.h"
 
 #include <wx/config.h>
 #include <wx/display.h>
@@ -86,8 +87,9 @@ wxMenuItem* AppendMenuItem(wxMenu* menu, int id, const wxString& label, const wx
 
 bool BackupOrRestoreFile(const wxString& path, bool backup)
 {
-    const wxString bak = path + ".bak";
-    return backup ? wxCopyFile(path, bak, true) : wxCopyFile(bak, path, true);
+    const wxString from = backup ? path : path + ".bak";
+    const wxString to = backup ? path + ".bak" : path;
+    return Platform::CopyWholeFile(from, to, 0600); // the settings are private
 }
 
 void ConnectRecursively(wxWindow* window, int id, wxEventType eventType,
@@ -248,14 +250,9 @@ bool WriteTextFile(const wxString& path, const wxString& text, bool stripCR)
     if (stripCR)
         out.Replace("\r", wxEmptyString);
     out.Replace("\n", "\r\n");
-    wxFile file;
-    if (!file.Create(path, true))
-        return false;
     const wxScopedCharBuffer utf8 = out.utf8_str();
-    const bool written = file.Write(utf8.data(), utf8.length()) == utf8.length();
-    // A full disk may only show when the file is closed.
-    const bool closed = file.Close();
-    return written && closed;
+    // Whole or not at all: a crash while writing never leaves a cut text.
+    return Platform::WriteWholeFile(path, utf8.data(), utf8.length(), Platform::UserFileMode());
 }
 
 wxString& MakeValidFileName(wxString& name, const wxString& replacement, bool trimTrailingDots)

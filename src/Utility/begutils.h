@@ -23,7 +23,8 @@ namespace BegUtils
 wxMenuItem* AppendMenuItem(wxMenu* menu, int id, const wxString& label, const wxString& help,
                            const wxBitmap& checkedBitmap, const wxBitmap& uncheckedBitmap,
                            wxItemKind kind = wxITEM_NORMAL, wxMenu* subMenu = nullptr);
-/// backup: copies path to path + ".bak"; restore: the other way. Overwrites.
+/// backup: copies path to path + ".bak"; restore: the other way. Replaces
+/// the copy whole; a new one is private.
 bool BackupOrRestoreFile(const wxString& path, bool backup);
 /// Connects `handler` for (id, any last id, eventType) on `window` and all its
 /// descendants. Each connection owns `userData`: pass nullptr for a window
@@ -64,7 +65,8 @@ wxArrayString SplitString(const wxString& text, const wxString& delimiter, bool 
 /// decoded (reported unless quiet); `text` is then unchanged.
 bool ReadTextFile(const wxString& path, wxString& text, bool quiet);
 /// Writes `text` as UTF-8 without mark, every LF as CR LF (after removing all
-/// CRs when stripCR). True only when writing and closing both succeeded.
+/// CRs when stripCR), as a whole new file that takes the name (a replaced
+/// file keeps its mode). True only when everything reached the disk.
 bool WriteTextFile(const wxString& path, const wxString& text, bool stripCR);
 /// Replaces the characters * ? \ / : " < > | and NUL in `name` by
 /// `replacement` and, with trimTrailingDots, drops the dots at its end. The

@@ -1,0 +1,72 @@
+#include "Utility/SettingsFile.h"
+
+#include "Platform/WholeFile.h"
+
+#include <wx/app.h>
+#include <wx/mstream.h>
+
+SettingsFile::SettingsFile(const wxString& path, long style)
+    : wxFileConfig(wxTheApp->GetAppName(), wxTheApp->GetVendorName(), path, wxEmptyString,
+                   style, wxConvAuto()),
+      m_path(path)
+{
+}
+
+// The toolkit's destructor would write the file its own way: it finds
+// nothing left to write.
+SettingsFile::~SettingsFile() { Flush(); }
+
+bool SettingsFile::Flush(bool /*currentOnly*/)
+{
+    if (!m_changed)
+        return true;
+    wxMemoryOutputStream text;
+    if (!Save(text, wxConvAuto()))
+        return false;
+    const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
+    const bool written = Platform::WriteWholeFile(
+        m_path, static_cast<const char*>(buffer.GetBufferStart()), text.GetSize(), 0600);
+    // A failed write is tried again at the next flush.
+    m_changed = !written;
+    return written;
+}
+
+bool SettingsFile::Changed(bool changed)
+{
+    m_changed = m_changed || changed;
+    return changed;
+}
+
+bool SettingsFile::RenameEntry(const wxString& oldName, const wxString& newName)
+{
+    return Changed(wxFileConfig::RenameEntry(oldName, newName));
+}
+
+bool SettingsFile::RenameGroup(const wxString& oldName, const wxString& newName)
+{
+    return Changed(wxFileConfig::RenameGroup(oldName, newName));
+}
+
+bool SettingsFile::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
+{
+    return Changed(wxFileConfig::DeleteEntry(key, deleteGroupIfEmpty));
+}
+
+bool SettingsFile::DeleteGroup(const wxString& key) { return Changed(wxFileConfig::DeleteGroup(key)); }
+
+bool SettingsFile::DeleteAll() { return Changed(wxFileConfig::DeleteAll()); }
+
+bool SettingsFile::DoWriteString(const wxString& key, const wxString& value)
+{
+    return Changed(wxFileConfig::DoWriteString(key, value));
+}
+
+bool SettingsFile::DoWriteLong(const wxString& key, long value)
+{
+    return Changed(wxFileConfig::DoWriteLong(key, value));
+}
+
+bool SettingsFile::DoWriteBinary(const wxString& key, const wxMemoryBuffer& value)
+{
+    return Changed(wxFileConfig::DoWriteBinary(key, value));
+}

@@ -1,0 +1,70 @@
+// File modes in tests: the umask a user usually has, the permission bits of
+// a file, and the names of leftovers of writers that are gone or still run.
+#pragma once
+
+#include <wx/string.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+/// Sets the umask for as long as it lives (022: the usual desktop).
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t mask = 022) : m_old(umask(mask)) {}
+    ~ScopedUmask() { umask(m_old); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+/// The permission bits of `path` (a link itself, not followed); -1 when missing.
+inline int PermissionsOf(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+/// The id of a process that has ended.
+inline pid_t EndedProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+/// A process that runs until this object goes: another instance at work.
+class RunningProcess
+{
+public:
+    RunningProcess() : m_pid(fork())
+    {
+        if (m_pid == 0) {
+            pause();
+            _exit(0);
+        }
+    }
+    ~RunningProcess()
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid;
+};
+
+/// The name of the temporary file that the writer `pid` uses for `name`.
+inline wxString LeftoverName(const wxString& name, pid_t pid)
+{
+    return wxString::Format(".%s.tmp-%d-0", name, static_cast<int>(pid));
+}
