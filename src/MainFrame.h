@@ -57,7 +57,8 @@ public:
     void SaveAll();
     /// Ends the program once the current note is stored. Without `force` it
     /// asks first (when so configured) and does nothing while a modal dialog
-    /// is open or when the note cannot be stored. With `force` (the session
+    /// is open; when the note cannot be stored it asks whether to quit all
+    /// the same, keeping the text in a file, or to stay. With `force` (the session
     /// ends) it asks nothing, ends open dialogs first, and keeps text that
     /// cannot be stored in a file beside the database.
     void Quit(bool force);
@@ -465,6 +466,9 @@ private:
     void FinishQuit();
     /// Shows what went to the error log now, as a modal box.
     void ShowLoggedErrors();
+    /// The note could not be stored at a quit (`failure` says why): true
+    /// when the user wants to quit all the same, its text kept in a file.
+    bool AskToQuitKeepingText(const wxString& failure);
     /// Writes the editor's unsaved text to a new file beside the database and
     /// notes its name for the next start; false when no file could be written.
     bool KeepUnsavedText();
@@ -472,6 +476,8 @@ private:
     void ReportKeptTexts();
     bool quitting = false;
     bool forcedQuit = false;
+    /// The user chose to quit although the note could not be stored.
+    bool keepTextAtQuit = false;
     std::unique_ptr<wxTimer> quitTimer;
 
     // Visibility (MainFrameVisibility.cpp).

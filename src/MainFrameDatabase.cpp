@@ -75,7 +75,7 @@ void MainFrame::OpenDatabase(const wxString& password)
     // Said once, at once: otherwise the user learns it from the first failed
     // save, after typing for as long as they liked.
     readOnlyNotice = dataProvider->IsReadOnly()
-                         ? _("The database is read-only here: nothing you type can be saved.")
+                         ? _("The database is read-only here: its notes can be read, not changed.")
                          : wxString();
     ShowStatusMessage(wxString());
     if (wxMenuBar* bar = GetMenuBar()) {

@@ -55,6 +55,37 @@ bool WritePrivateTextFile(const wxString& path, const wxString& text)
     wxRemoveFile(path);
     return false;
 }
+
+// Takes the errors logged while it lives, in place of the active log target,
+// so that they can be shown inside a question instead of a box of their own.
+class ErrorCollector : public wxLog
+{
+public:
+    ErrorCollector() : previous(wxLog::SetActiveTarget(this)) {}
+    ~ErrorCollector() override { wxLog::SetActiveTarget(previous); }
+    ErrorCollector(const ErrorCollector&) = delete;
+    ErrorCollector& operator=(const ErrorCollector&) = delete;
+    wxString text;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            text << message << "\n";
+    }
+
+private:
+    wxLog* previous;
+};
+
+// From here on nobody may be there to answer a box (the session ends), or
+// the user has already said what they want: what goes wrong goes to the
+// standard error output.
+void LogToStandardError()
+{
+    if (dynamic_cast<wxLogGui*>(wxLog::GetActiveTarget()))
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+}
 } // namespace
 
 void MainFrame::Quit(bool force)
@@ -64,11 +95,20 @@ void MainFrame::Quit(bool force)
     if (!force) {
         if (ModalDialogIsOpen())
             return;
-        if (!SaveNote()) {
-            ShowLoggedErrors(); // the text stays in the editor
-            return;
+        wxString failure;
+        {
+            ErrorCollector errors;
+            if (!SaveNote())
+                failure = errors.text.empty() ? _("Can't save Note.") : errors.text;
         }
-        if (confirmationExit) {
+        if (!failure.empty()) {
+            // A save that keeps failing (a lock, a full disk) must not keep
+            // the user from leaving: the text goes where a forced quit keeps it.
+            if (!AskToQuitKeepingText(failure))
+                return; // the text stays in the editor
+            keepTextAtQuit = true;
+            LogToStandardError();
+        } else if (confirmationExit) {
             ModalGuard guard(isModalDialogShown);
             if (wxMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
                              wxOK | wxCANCEL | wxICON_QUESTION, this) != wxOK)
@@ -76,10 +116,7 @@ void MainFrame::Quit(bool force)
         }
     } else {
         forcedQuit = true;
-        // Nobody is there to answer a box at the end of the session: what
-        // goes wrong from here on goes to the standard error output.
-        if (dynamic_cast<wxLogGui*>(wxLog::GetActiveTarget()))
-            delete wxLog::SetActiveTarget(new wxLogStderr);
+        LogToStandardError();
         Platform::EndModalLoops();
     }
     quitting = true;
@@ -106,7 +143,7 @@ void MainFrame::OnQuitTimer(wxTimerEvent& /*event*/)
 void MainFrame::FinishQuit()
 {
     if (!SaveNote()) {
-        if (!forcedQuit) {
+        if (!forcedQuit && !keepTextAtQuit) {
             quitting = false;
             ShowLoggedErrors();
             return;
@@ -120,6 +157,19 @@ void MainFrame::FinishQuit()
     }
     Show(false);
     Destroy();
+}
+
+bool MainFrame::AskToQuitKeepingText(const wxString& failure)
+{
+    wxMessageDialog box(this,
+                        failure + "\n" +
+                            _("Quit anyway? The text of the note is then kept in a file, and the "
+                              "next start tells you where."),
+                        wxTheApp->GetAppDisplayName(),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    box.SetYesNoLabels(_("&Quit and keep the text"), _("&Stay"));
+    ModalGuard guard(isModalDialogShown);
+    return box.ShowModal() == wxID_YES;
 }
 
 void MainFrame::ShowLoggedErrors()
