@@ -62,6 +62,10 @@ public:
     /// ends) it asks nothing, ends open dialogs first, and keeps text that
     /// cannot be stored in a file beside the database.
     void Quit(bool force);
+    /// The display has gone, no event will come: stores the note (or keeps
+    /// its text in a file), writes the window's settings and closes the
+    /// store, all at once. The process ends right after.
+    void EndWithoutDisplay();
     /// A quit is on its way: the window goes as soon as no dialog, menu or
     /// drag of it runs any more. Commands ask nothing further then.
     bool IsQuitting() const { return quitting; }

@@ -4,6 +4,7 @@
 // note in the editor is stored or, at the end of the session, kept in a file.
 #include "MainFrame.h"
 
+#include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
 #include "Platform/ModalDialogs.h"
@@ -170,6 +171,17 @@ bool MainFrame::AskToQuitKeepingText(const wxString& failure)
     box.SetYesNoLabels(_("&Quit and keep the text"), _("&Stay"));
     ModalGuard guard(isModalDialogShown);
     return box.ShowModal() == wxID_YES;
+}
+
+void MainFrame::EndWithoutDisplay()
+{
+    quitting = forcedQuit = true;
+    LogToStandardError();
+    SaveAll();
+    if (!SaveNote())
+        KeepUnsavedText();
+    ignoreTreeSelection = true;
+    dataProvider.reset(); // leaves the file complete and closed
 }
 
 void MainFrame::ShowLoggedErrors()
