@@ -8,6 +8,7 @@
 #include "MainFrameIds.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
+#include <wx/arrstr.h>
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
 #include <wx/fdrepdlg.h>
@@ -473,13 +474,20 @@ private:
     /// The note could not be stored at a quit (`failure` says why): true
     /// when the user wants to quit all the same, its text kept in a file.
     bool AskToQuitKeepingText(const wxString& failure);
-    /// Writes the editor's unsaved text to a new file beside the database and
-    /// notes its name for the next start; false when no file could be written.
-    bool KeepUnsavedText();
-    /// Tells the user where the texts kept at earlier quits are.
-    void ReportKeptTexts();
     bool quitting = false;
     bool forcedQuit = false;
+
+    // Texts kept at quits that could not store them (MainFrameKeptText.cpp).
+    /// Writes the editor's unsaved text to a new file beside the database
+    /// (encrypted with its key when it has a password), for the next start;
+    /// false when no file could be written.
+    bool KeepUnsavedText();
+    /// Once the database is open: tells the user where the texts kept at
+    /// earlier quits are, and offers the encrypted ones back as notes.
+    void ReportKeptTexts();
+    void OfferEncryptedKeptTexts();
+    /// Encrypted kept texts the user put off in this run.
+    wxArrayString declinedKeptTexts;
     /// The user chose to quit although the note could not be stored.
     bool keepTextAtQuit = false;
     std::unique_ptr<wxTimer> quitTimer;

@@ -84,6 +84,8 @@ void MainFrame::OpenDatabase(const wxString& password)
     }
     if (!password.empty())
         ShowMainWindow(); // the user has just unlocked it
+    // Once the program runs: texts that an earlier quit could not store.
+    CallAfter([this] { ReportKeptTexts(); });
 }
 
 bool MainFrame::OpenStore(const wxString& password)

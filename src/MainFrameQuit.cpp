@@ -13,10 +13,7 @@
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
-#include <wx/datetime.h>
-#include <wx/dir.h>
 #include <wx/fdrepdlg.h>
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -26,36 +23,6 @@ namespace
 {
 // How often a quit looks whether the frame's nested loops have ended.
 const int kQuitPollMs = 20;
-const char* const kKeptTextMark = " - unsaved text - ";
-const char* const kReportedKey = "/Options/KeptTextsReported";
-
-// Where the text of a note that could not be stored is kept: beside the
-// database first, then the data folder, then the home folder.
-wxArrayString KeptTextFolders()
-{
-    wxArrayString folders;
-    for (const wxString& folder : {wxFileName(wxGetApp().dbPath).GetPath(),
-                                   wxFileName::DirName(wxGetApp().dataDir).GetPath(),
-                                   wxGetHomeDir()}) {
-        if (!folder.empty() && folders.Index(folder) == wxNOT_FOUND)
-            folders.Add(folder);
-    }
-    return folders;
-}
-
-wxString KeptTextPrefix() { return wxFileName(wxGetApp().dbPath).GetName() + kKeptTextMark; }
-
-// A new file only the user can read, with the text in it.
-bool WritePrivateTextFile(const wxString& path, const wxString& text)
-{
-    wxFile file;
-    if (!file.Create(path, false, wxS_IRUSR | wxS_IWUSR) || !file.Close())
-        return false;
-    if (BegUtils::WriteTextFile(path, text, false))
-        return true;
-    wxRemoveFile(path);
-    return false;
-}
 
 // Takes the errors logged while it lives, in place of the active log target,
 // so that they can be shown inside a question instead of a box of their own.
@@ -188,54 +155,6 @@ void MainFrame::ShowLoggedErrors()
 {
     ModalGuard guard(isModalDialogShown);
     wxLog::FlushActive();
-}
-
-bool MainFrame::KeepUnsavedText()
-{
-    wxString note = treeCtrl ? treeCtrl->GetItemText(treeCtrl->GetSelection()) : wxString();
-    BegUtils::MakeValidFileName(note, "_", true);
-    const wxString name = KeptTextPrefix() + note.Left(40) + " - " +
-                          wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S") + ".txt";
-    for (const wxString& folder : KeptTextFolders()) {
-        const wxString path = wxFileName(folder, name).GetFullPath();
-        if (WritePrivateTextFile(path, textCtrl->GetValue())) {
-            wxLogError(_("The note could not be saved. Its text is kept in \"%s\"."), path);
-            return true;
-        }
-    }
-    wxLogError(_("The note could not be saved, and its text could not be kept in a file."));
-    return false;
-}
-
-void MainFrame::ReportKeptTexts()
-{
-    // A quit that came first leaves the report to the next start: nobody may
-    // be there to answer the box (a session's end), and its own kept text is
-    // then reported with the rest.
-    wxConfigBase* config = wxConfigBase::Get(false);
-    if (!config || quitting)
-        return;
-    wxArrayString reported = BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
-    wxArrayString fresh;
-    for (const wxString& folder : KeptTextFolders()) {
-        wxArrayString files;
-        wxDir::GetAllFiles(folder, &files, KeptTextPrefix() + "*.txt", wxDIR_FILES);
-        for (const wxString& file : files) {
-            if (reported.Index(file) == wxNOT_FOUND)
-                fresh.Add(file);
-        }
-    }
-    if (fresh.empty())
-        return;
-    for (const wxString& file : fresh)
-        reported.Add(file);
-    config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
-    config->Flush();
-    ModalGuard guard(isModalDialogShown);
-    wxMessageBox(_("When Tarnwick last ended, a note could not be saved in the database. Its "
-                   "text is kept in:\n\n") +
-                     wxJoin(fresh, '\n', '\0'),
-                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
 }
 
 void MainFrame::OnQuitRequest(wxCommandEvent& /*event*/) { Quit(true); }
