@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 
+#include <csignal>
 #include <functional>
 #include <ostream>
 
@@ -66,6 +67,15 @@ TEST_P(DisplayLossProgram, StoresTheTypedTextAndTheSettingsAndEndsCleanly)
         << StoredNoteText(dir / "notes2.db", 1);
     wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
     EXPECT_TRUE(settings.Exists("/Stat/Uses")) << "the settings of the run were not written";
+
+    // The database and the hand-over were let go: the next start takes them.
+    PrivateDisplay next;
+    ASSERT_TRUE(next.Ready()) << next.Problem();
+    ProgramRun again(exe, {"--portable"});
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return IsInFront(MainWindow(again.Pid())); }))
+        << again.Output();
+    again.Signal(SIGTERM);
+    EXPECT_EQ(again.WaitForExit(10), 0) << again.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DisplayLossProgram, testing::ValuesIn(kLosses),
