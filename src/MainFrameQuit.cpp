@@ -1,7 +1,9 @@
 // Every way of ending the program: Exit, the close button, the quit request
 // and the end of the session. The frame is destroyed only from the main loop,
 // once no dialog, menu or drag of it is running any more, and never before the
-// note in the editor is stored or, at the end of the session, kept in a file.
+// note in the editor is stored or, at the end of the session (or when the user
+// quits all the same after a failed save), kept in a file. Without a display
+// nothing waits for the main loop: everything is saved at once.
 #include "MainFrame.h"
 
 #include "Core/MyDataProvider.h"
@@ -10,11 +12,9 @@
 #include "Platform/ModalDialogs.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/ModalGuard.h"
-#include "Utility/begutils.h"
 
 #include <wx/config.h>
 #include <wx/fdrepdlg.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
