@@ -15,6 +15,7 @@
 #include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/file.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -105,18 +106,28 @@ void MainFrame::ReportKeptTexts()
     OfferEncryptedKeptTexts();
     if (quitting)
         return;
-    wxArrayString reported = BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
+    // Names of files that are gone are forgotten: the settings travel (in
+    // crash reports, for one) and should not carry more than they must.
+    const wxArrayString listed =
+        BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
+    wxArrayString reported;
+    for (const wxString& file : listed) {
+        if (wxFileExists(file))
+            reported.Add(file);
+    }
     wxArrayString fresh;
     for (const wxString& file : FindKeptFiles("*.txt")) {
         if (reported.Index(file) == wxNOT_FOUND)
             fresh.Add(file);
     }
-    if (fresh.empty())
-        return;
     for (const wxString& file : fresh)
         reported.Add(file);
-    config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
-    config->Flush();
+    if (reported != listed) {
+        config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
+        config->Flush();
+    }
+    if (fresh.empty())
+        return;
     ModalGuard guard(isModalDialogShown);
     wxMessageBox(_("When Tarnwick last ended, a note could not be saved in the database. Its "
                    "text is kept in:\n\n") +

@@ -277,6 +277,14 @@ TEST_F(Visibility, KeptTextIsReportedByTheNextStartThatRunsNotByAQuit)
     OpenFrame();
     ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
     EXPECT_TRUE(boxes.messages[0].Contains(kept)) << boxes.messages[0];
+    EXPECT_TRUE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
+
+    // Once the file is gone, its name is no longer carried in the settings.
+    ASSERT_TRUE(wxRemoveFile(kept));
+    Restart();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
+    EXPECT_EQ(boxes.messages.size(), 1u);
 }
 
 TEST_F(Visibility, AForcedQuitEndsAnOpenDialogOrBoxBeforeTheWindowGoes)
