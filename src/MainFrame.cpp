@@ -244,8 +244,6 @@ void MainFrame::InitDialog()
     SetIconFromResources();
     LoadOptions();
     OpenDatabase(wxEmptyString);
-    // Once the program runs: text that an earlier quit could not store.
-    CallAfter([this] { ReportKeptTexts(); });
 }
 
 void MainFrame::SetIconFromResources()

@@ -8,6 +8,7 @@
 #include "MainFrameIds.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
+#include <wx/arrstr.h>
 #include <wx/aui/framemanager.h>
 #include <wx/colour.h>
 #include <wx/fdrepdlg.h>
@@ -57,10 +58,15 @@ public:
     void SaveAll();
     /// Ends the program once the current note is stored. Without `force` it
     /// asks first (when so configured) and does nothing while a modal dialog
-    /// is open or when the note cannot be stored. With `force` (the session
+    /// is open; when the note cannot be stored it asks whether to quit all
+    /// the same, keeping the text in a file, or to stay. With `force` (the session
     /// ends) it asks nothing, ends open dialogs first, and keeps text that
     /// cannot be stored in a file beside the database.
     void Quit(bool force);
+    /// The display has gone, no event will come: stores the note (or keeps
+    /// its text in a file), writes the window's settings and closes the
+    /// store, all at once. The process ends right after.
+    void EndWithoutDisplay();
     /// A quit is on its way: the window goes as soon as no dialog, menu or
     /// drag of it runs any more. Commands ask nothing further then.
     bool IsQuitting() const { return quitting; }
@@ -476,13 +482,25 @@ private:
     void FinishQuit();
     /// Shows what went to the error log now, as a modal box.
     void ShowLoggedErrors();
-    /// Writes the editor's unsaved text to a new file beside the database and
-    /// notes its name for the next start; false when no file could be written.
-    bool KeepUnsavedText();
-    /// Tells the user where the texts kept at earlier quits are.
-    void ReportKeptTexts();
+    /// The note could not be stored at a quit (`failure` says why): true
+    /// when the user wants to quit all the same, its text kept in a file.
+    bool AskToQuitKeepingText(const wxString& failure);
     bool quitting = false;
     bool forcedQuit = false;
+
+    // Texts kept at quits that could not store them (MainFrameKeptText.cpp).
+    /// Writes the editor's unsaved text to a new file beside the database
+    /// (encrypted with its key when it has a password), for the next start;
+    /// false when no file could be written.
+    bool KeepUnsavedText();
+    /// Once the database is open: tells the user where the texts kept at
+    /// earlier quits are, and offers the encrypted ones back as notes.
+    void ReportKeptTexts();
+    void OfferEncryptedKeptTexts();
+    /// Encrypted kept texts the user put off in this run.
+    wxArrayString declinedKeptTexts;
+    /// The user chose to quit although the note could not be stored.
+    bool keepTextAtQuit = false;
     std::unique_ptr<wxTimer> quitTimer;
 
     // Visibility (MainFrameVisibility.cpp).

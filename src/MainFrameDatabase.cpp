@@ -75,7 +75,7 @@ void MainFrame::OpenDatabase(const wxString& password)
     // Said once, at once: otherwise the user learns it from the first failed
     // save, after typing for as long as they liked.
     readOnlyNotice = dataProvider->IsReadOnly()
-                         ? _("The database is read-only here: nothing you type can be saved.")
+                         ? _("The database is read-only here: its notes can be read, not changed.")
                          : wxString();
     ShowStatusMessage(wxString());
     if (wxMenuBar* bar = GetMenuBar()) {
@@ -84,6 +84,8 @@ void MainFrame::OpenDatabase(const wxString& password)
     }
     if (!password.empty())
         ShowMainWindow(); // the user has just unlocked it
+    // Once the program runs: texts that an earlier quit could not store.
+    CallAfter([this] { ReportKeptTexts(); });
 }
 
 bool MainFrame::OpenStore(const wxString& password)

@@ -99,9 +99,12 @@ void MainFrame::ShowStatusMessage(const wxString& message)
 
 void MainFrame::SetEditorEditable(const wxTreeItemId& item, bool loaded)
 {
-    // In search results a note kept only as the way to a hit is read-only.
+    // In search results a note kept only as the way to a hit is read-only;
+    // so is every note of a database that cannot be written: typing that can
+    // never be stored would only trap the user at the next save.
     const CMyTWTreeCtrl::MyItemData* data = NoteData(*treeCtrl, item);
-    textCtrl->Enable(loaded && data && (!isSearchResultsMode || data->found));
+    textCtrl->Enable(loaded && data && (!isSearchResultsMode || data->found) &&
+                     !(dataProvider && dataProvider->IsReadOnly()));
 }
 
 void MainFrame::OnTreeSelChanging(wxTreeEvent& event)

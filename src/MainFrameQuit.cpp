@@ -1,22 +1,20 @@
 // Every way of ending the program: Exit, the close button, the quit request
 // and the end of the session. The frame is destroyed only from the main loop,
 // once no dialog, menu or drag of it is running any more, and never before the
-// note in the editor is stored or, at the end of the session, kept in a file.
+// note in the editor is stored or, at the end of the session (or when the user
+// quits all the same after a failed save), kept in a file. Without a display
+// nothing waits for the main loop: everything is saved at once.
 #include "MainFrame.h"
 
+#include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
 #include "Platform/ModalDialogs.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/ModalGuard.h"
-#include "Utility/begutils.h"
 
 #include <wx/config.h>
-#include <wx/datetime.h>
-#include <wx/dir.h>
 #include <wx/fdrepdlg.h>
-#include <wx/file.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -25,35 +23,36 @@ namespace
 {
 // How often a quit looks whether the frame's nested loops have ended.
 const int kQuitPollMs = 20;
-const char* const kKeptTextMark = " - unsaved text - ";
-const char* const kReportedKey = "/Options/KeptTextsReported";
 
-// Where the text of a note that could not be stored is kept: beside the
-// database first, then the data folder, then the home folder.
-wxArrayString KeptTextFolders()
+// Takes the errors logged while it lives, in place of the active log target,
+// so that they can be shown inside a question instead of a box of their own.
+class ErrorCollector : public wxLog
 {
-    wxArrayString folders;
-    for (const wxString& folder : {wxFileName(wxGetApp().dbPath).GetPath(),
-                                   wxFileName::DirName(wxGetApp().dataDir).GetPath(),
-                                   wxGetHomeDir()}) {
-        if (!folder.empty() && folders.Index(folder) == wxNOT_FOUND)
-            folders.Add(folder);
+public:
+    ErrorCollector() : previous(wxLog::SetActiveTarget(this)) {}
+    ~ErrorCollector() override { wxLog::SetActiveTarget(previous); }
+    ErrorCollector(const ErrorCollector&) = delete;
+    ErrorCollector& operator=(const ErrorCollector&) = delete;
+    wxString text;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            text << message << "\n";
     }
-    return folders;
-}
 
-wxString KeptTextPrefix() { return wxFileName(wxGetApp().dbPath).GetName() + kKeptTextMark; }
+private:
+    wxLog* previous;
+};
 
-// A new file only the user can read, with the text in it.
-bool WritePrivateTextFile(const wxString& path, const wxString& text)
+// From here on nobody may be there to answer a box (the session ends), or
+// the user has already said what they want: what goes wrong goes to the
+// standard error output.
+void LogToStandardError()
 {
-    wxFile file;
-    if (!file.Create(path, false, wxS_IRUSR | wxS_IWUSR) || !file.Close())
-        return false;
-    if (BegUtils::WriteTextFile(path, text, false))
-        return true;
-    wxRemoveFile(path);
-    return false;
+    if (dynamic_cast<wxLogGui*>(wxLog::GetActiveTarget()))
+        delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 } // namespace
 
@@ -64,11 +63,20 @@ void MainFrame::Quit(bool force)
     if (!force) {
         if (ModalDialogIsOpen())
             return;
-        if (!SaveNote()) {
-            ShowLoggedErrors(); // the text stays in the editor
-            return;
+        wxString failure;
+        {
+            ErrorCollector errors;
+            if (!SaveNote())
+                failure = errors.text.empty() ? _("Can't save Note.") : errors.text;
         }
-        if (confirmationExit) {
+        if (!failure.empty()) {
+            // A save that keeps failing (a lock, a full disk) must not keep
+            // the user from leaving: the text goes where a forced quit keeps it.
+            if (!AskToQuitKeepingText(failure))
+                return; // the text stays in the editor
+            keepTextAtQuit = true;
+            LogToStandardError();
+        } else if (confirmationExit) {
             ModalGuard guard(isModalDialogShown);
             if (wxMessageBox(_("Quit program?"), wxTheApp->GetAppDisplayName(),
                              wxOK | wxCANCEL | wxICON_QUESTION, this) != wxOK)
@@ -76,10 +84,7 @@ void MainFrame::Quit(bool force)
         }
     } else {
         forcedQuit = true;
-        // Nobody is there to answer a box at the end of the session: what
-        // goes wrong from here on goes to the standard error output.
-        if (dynamic_cast<wxLogGui*>(wxLog::GetActiveTarget()))
-            delete wxLog::SetActiveTarget(new wxLogStderr);
+        LogToStandardError();
         Platform::EndModalLoops();
     }
     quitting = true;
@@ -106,7 +111,7 @@ void MainFrame::OnQuitTimer(wxTimerEvent& /*event*/)
 void MainFrame::FinishQuit()
 {
     if (!SaveNote()) {
-        if (!forcedQuit) {
+        if (!forcedQuit && !keepTextAtQuit) {
             quitting = false;
             ShowLoggedErrors();
             return;
@@ -122,58 +127,34 @@ void MainFrame::FinishQuit()
     Destroy();
 }
 
+bool MainFrame::AskToQuitKeepingText(const wxString& failure)
+{
+    wxMessageDialog box(this,
+                        failure + "\n" +
+                            _("Quit anyway? The text of the note is then kept in a file, and the "
+                              "next start tells you where."),
+                        wxTheApp->GetAppDisplayName(),
+                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+    box.SetYesNoLabels(_("&Quit and keep the text"), _("&Stay"));
+    ModalGuard guard(isModalDialogShown);
+    return box.ShowModal() == wxID_YES;
+}
+
+void MainFrame::EndWithoutDisplay()
+{
+    quitting = forcedQuit = true;
+    LogToStandardError();
+    SaveAll();
+    if (!SaveNote())
+        KeepUnsavedText();
+    ignoreTreeSelection = true;
+    dataProvider.reset(); // leaves the file complete and closed
+}
+
 void MainFrame::ShowLoggedErrors()
 {
     ModalGuard guard(isModalDialogShown);
     wxLog::FlushActive();
-}
-
-bool MainFrame::KeepUnsavedText()
-{
-    wxString note = treeCtrl ? treeCtrl->GetItemText(treeCtrl->GetSelection()) : wxString();
-    BegUtils::MakeValidFileName(note, "_", true);
-    const wxString name = KeptTextPrefix() + note.Left(40) + " - " +
-                          wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S") + ".txt";
-    for (const wxString& folder : KeptTextFolders()) {
-        const wxString path = wxFileName(folder, name).GetFullPath();
-        if (WritePrivateTextFile(path, textCtrl->GetValue())) {
-            wxLogError(_("The note could not be saved. Its text is kept in \"%s\"."), path);
-            return true;
-        }
-    }
-    wxLogError(_("The note could not be saved, and its text could not be kept in a file."));
-    return false;
-}
-
-void MainFrame::ReportKeptTexts()
-{
-    // A quit that came first leaves the report to the next start: nobody may
-    // be there to answer the box (a session's end), and its own kept text is
-    // then reported with the rest.
-    wxConfigBase* config = wxConfigBase::Get(false);
-    if (!config || quitting)
-        return;
-    wxArrayString reported = BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
-    wxArrayString fresh;
-    for (const wxString& folder : KeptTextFolders()) {
-        wxArrayString files;
-        wxDir::GetAllFiles(folder, &files, KeptTextPrefix() + "*.txt", wxDIR_FILES);
-        for (const wxString& file : files) {
-            if (reported.Index(file) == wxNOT_FOUND)
-                fresh.Add(file);
-        }
-    }
-    if (fresh.empty())
-        return;
-    for (const wxString& file : fresh)
-        reported.Add(file);
-    config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
-    config->Flush();
-    ModalGuard guard(isModalDialogShown);
-    wxMessageBox(_("When Tarnwick last ended, a note could not be saved in the database. Its "
-                   "text is kept in:\n\n") +
-                     wxJoin(fresh, '\n', '\0'),
-                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
 }
 
 void MainFrame::OnQuitRequest(wxCommandEvent& /*event*/) { Quit(true); }

@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "Platform/DatabaseLock.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/ModalDialogs.h"
 #include "Platform/PendingInput.h"
 #include "Platform/Paths.h"
@@ -193,6 +194,7 @@ bool MyApp::OnInit()
                          wxPoint(200, 200), wxSize(700, 550),
                          wxDEFAULT_FRAME_STYLE | wxWANTS_CHARS);
     SetTopWindow(theMainFrame);
+    Platform::EndWhenDestroyedFromOutside(*theMainFrame);
     return true;
 }
 
@@ -313,6 +315,23 @@ void MyApp::InstallQuitSignals()
 {
     for (int sig : {SIGTERM, SIGHUP, SIGINT})
         SetSignalHandler(sig, OnQuitSignal);
+    // A display that goes away (a desktop that ends without a signal) ends
+    // the session as well, without the event loop.
+    Platform::EndOnDisplayLoss([this] { return EndWithoutDisplay(); });
+}
+
+int MyApp::EndWithoutDisplay()
+{
+    quitRequested = true;
+    if (theMainFrame)
+        theMainFrame->EndWithoutDisplay();
+    // What OnExit and the destructor would do: the settings are written,
+    // and the database and the hand-over are let go for the next start.
+    delete wxConfigBase::Set(nullptr);
+    ipcServer.reset();
+    singleInstanceChecker.reset();
+    databaseLock.reset();
+    return 0;
 }
 
 void MyApp::OnQueryEndSession(wxCloseEvent& /*event*/)

@@ -89,7 +89,11 @@ public:
     boost::shared_ptr<CLocalizationHelper> localizationHelper;
 
 private:
+    /// SIGTERM, SIGHUP and SIGINT end the session; so does the loss of the display.
     void InstallQuitSignals();
+    /// The display has gone: saves everything the end of the session saves,
+    /// without the event loop; the exit code.
+    int EndWithoutDisplay();
     /// The database path from the settings (or their safety copy), read only.
     wxString ReadDatabasePathSetting() const;
     enum class DatabaseClaim { Ours, RunningHere, HeldElsewhere };

@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "support/LogCapture.h"
+#include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 
 #include <wx/filefn.h>
@@ -51,8 +52,15 @@ TEST_F(DatabaseFileTrouble, AReadOnlyDatabaseIsAnnouncedAtOnce)
     ASSERT_EQ(mount(nullptr, path.data(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
     wxGetApp().dbPath = folder + "/notes2.db";
 
-    OpenFrame();
+    Settings().Write("/Options/ConfirmationExit", false);
+    MainFrame& f = OpenFrame();
     EXPECT_TRUE(Status().Contains("read-only")) << Status();
-    CloseFrame();
+    // Its notes are shown read-only: nothing can be typed that could never
+    // be stored, so nothing holds the user back at Exit either.
+    EXPECT_FALSE(f.textCtrl->IsEnabled());
+    EXPECT_FALSE(f.textCtrl->GetValue().empty());
+    f.Quit(false);
+    EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; })) << "Exit did not quit";
+    frame = nullptr;
     umount2(path.data(), MNT_DETACH);
 }

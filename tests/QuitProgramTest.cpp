@@ -185,7 +185,7 @@ TEST_F(Ending, TextThatCannotBeStoredAtTheSessionEndIsKeptAndNamedAtTheNextStart
     EndsCleanly(next);
 }
 
-TEST_F(Ending, ExitWithATextThatCannotBeStoredKeepsTheProgramAndTheText)
+TEST_F(Ending, ExitWithATextThatCannotBeStoredOffersToStayOrToQuitKeepingTheText)
 {
     Set("/Options/ConfirmationExit", 0);
     ProgramRun run(exe, {"--portable"});
@@ -193,15 +193,21 @@ TEST_F(Ending, ExitWithATextThatCannotBeStoredKeepsTheProgramAndTheText)
     RefuseSaves(true);
     Type("still here ");
     Keys("alt+x");
-    ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "Error") != 0; }, 10))
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "^Tarnwick$") != 0; }, 10))
         << "the failed save is what the user sees";
-    Keys("Return");
-    EXPECT_TRUE(run.Running());
-    RefuseSaves(false);
+    Keys("Return"); // "Stay" is the default
     ASSERT_TRUE(XWindows::WaitUntil([&] { return IsInFront(window); }, 10))
         << "the main window did not come back to the front";
-    Keys("alt+x");
-    EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
-    EXPECT_TRUE(StoredText().StartsWith("still here ")) << StoredText();
+    EXPECT_TRUE(run.Running());
     EXPECT_TRUE(KeptTexts().empty());
+
+    Keys("alt+x");
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return Box(run.Pid(), "^Tarnwick$") != 0; }, 10));
+    Keys("alt+q"); // "Quit and keep the text"
+    EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+    const wxArrayString kept = KeptTexts();
+    ASSERT_EQ(kept.size(), 1u);
+    wxString content;
+    wxFFile(kept[0]).ReadAll(&content);
+    EXPECT_TRUE(content.StartsWith("still here ")) << content;
 }

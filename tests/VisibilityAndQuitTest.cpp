@@ -182,16 +182,25 @@ TEST_F(Visibility, ExitAsksWhenConfiguredAndCancelKeepsTheProgram)
     frame = nullptr;
 }
 
-TEST_F(Visibility, AFailedSaveStopsExitAndCloseAndKeepsTheText)
+TEST_F(Visibility, AFailedSaveAtExitOrCloseOffersToStayAndStayingKeepsTheText)
 {
     Settings().Write("/Options/MinimizeOnClose", false);
     Settings().Write("/Options/ConfirmationExit", false);
     MainFrame& f = OpenFrame();
     RefuseSaves(true);
     Type("not lost ");
-    f.Quit(false);
-    EXPECT_FALSE(f.Close()) << "vetoed: the window stays";
-    ASSERT_TRUE(WaitUntilIdle()) << "the vetoed close was not handled to its end";
+    {
+        BoxAnswers boxes({wxID_NO, wxID_NO}); // "Stay", twice
+        f.Quit(false);
+        EXPECT_FALSE(f.Close()) << "vetoed: the window stays";
+        ASSERT_TRUE(WaitUntilIdle()) << "the vetoed close was not handled to its end";
+        ASSERT_EQ(boxes.messages.size(), 2u);
+        for (size_t i = 0; i < boxes.messages.size(); ++i) {
+            EXPECT_TRUE(boxes.messages[i].Contains("Can't save Note")) << boxes.messages[i];
+            EXPECT_TRUE(boxes.messages[i].Contains("Quit anyway?")) << boxes.messages[i];
+            EXPECT_TRUE(boxes.guarded[i]);
+        }
+    }
     ASSERT_EQ(theMainFrame, &f);
     EXPECT_TRUE(f.textCtrl->GetValue().StartsWith("not lost "));
     EXPECT_TRUE(f.textCtrl->IsModified());
@@ -202,6 +211,27 @@ TEST_F(Visibility, AFailedSaveStopsExitAndCloseAndKeepsTheText)
     frame = nullptr;
     EXPECT_TRUE(StoredText(1).StartsWith("not lost "));
     EXPECT_TRUE(KeptTexts().empty());
+}
+
+// A save that keeps failing (a lock, a full disk) never traps the user:
+// Exit quits when asked to, and the text goes where a forced quit keeps it.
+TEST_F(Visibility, AFailedSaveAtExitQuitsWhenToldToAndKeepsTheText)
+{
+    Settings().Write("/Options/ConfirmationExit", true);
+    MainFrame& f = OpenFrame();
+    RefuseSaves(true);
+    Type("keep me ");
+    BoxAnswers boxes({wxID_YES}); // "Quit and keep the text"
+    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+    f.ProcessWindowEvent(exit);
+    EXPECT_TRUE(Gone());
+    frame = nullptr;
+    ASSERT_EQ(boxes.messages.size(), 1u) << "no further question after the answer";
+    const wxArrayString kept = KeptTexts();
+    ASSERT_EQ(kept.size(), 1u);
+    wxString text;
+    ASSERT_TRUE(BegUtils::ReadTextFile(kept[0], text, true));
+    EXPECT_TRUE(text.StartsWith("keep me ")) << text;
 }
 
 TEST_F(Visibility, AForcedQuitKeepsTextItCannotStoreAndTheNextStartNamesIt)
@@ -247,6 +277,14 @@ TEST_F(Visibility, KeptTextIsReportedByTheNextStartThatRunsNotByAQuit)
     OpenFrame();
     ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
     EXPECT_TRUE(boxes.messages[0].Contains(kept)) << boxes.messages[0];
+    EXPECT_TRUE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
+
+    // Once the file is gone, its name is no longer carried in the settings.
+    ASSERT_TRUE(wxRemoveFile(kept));
+    Restart();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
+    EXPECT_EQ(boxes.messages.size(), 1u);
 }
 
 TEST_F(Visibility, AForcedQuitEndsAnOpenDialogOrBoxBeforeTheWindowGoes)

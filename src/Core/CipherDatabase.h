@@ -24,6 +24,14 @@ public:
     void Open(const wxString& fileName, const wxString& key,
               int flags = WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
 
+    /// Opens `fileName` with the password `keyed` was opened with (none when
+    /// it has none), so that a file of the program's own is encrypted like
+    /// the database without the password ever leaving the connections.
+    void OpenWithKeyOf(const CipherDatabase& keyed, const wxString& fileName, int flags)
+    {
+        Open(fileName, keyed.m_key, flags);
+    }
+
     /// True when the connection was opened (or re-keyed) with a password.
     bool IsEncrypted() const { return m_encrypted; }
 

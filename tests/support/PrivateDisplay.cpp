@@ -233,6 +233,15 @@ bool PrivateDisplay::StartTray()
     return XWindows::WaitUntil([this] { return HasTray(m_name); }, 30);
 }
 
+void PrivateDisplay::KillServer()
+{
+    if (m_server <= 0)
+        return;
+    kill(m_server, SIGKILL);
+    waitpid(m_server, nullptr, 0);
+    m_server = -1;
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
     Stop(m_tray, "the notification area (trayer)");

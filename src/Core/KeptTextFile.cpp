@@ -1,0 +1,55 @@
+#include "Core/KeptTextFile.h"
+
+#include "Core/CipherDatabase.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+
+namespace KeptTextFile
+{
+bool Write(const CipherDatabase& keyed, const wxString& path, const wxString& title,
+           const wxString& text)
+{
+    // Made empty and private first: SQLite would give the file (and its
+    // journal, which follows the file) the umask's mode.
+    wxFile file;
+    if (!file.Create(path, false, wxS_IRUSR | wxS_IWUSR) || !file.Close())
+        return false;
+    try {
+        CipherDatabase kept;
+        kept.OpenWithKeyOf(keyed, path, WXSQLITE_OPEN_READWRITE);
+        {
+            wxSQLite3Transaction transaction(&kept);
+            kept.ExecuteUpdate("CREATE TABLE kept_text(title TEXT NOT NULL, text TEXT NOT NULL);");
+            wxSQLite3Statement insert =
+                kept.PrepareStatement("INSERT INTO kept_text (title, text) VALUES (?, ?);");
+            insert.Bind(1, title);
+            insert.Bind(2, text);
+            insert.ExecuteUpdate();
+            transaction.Commit();
+        }
+        kept.Close();
+        return true;
+    } catch (const wxSQLite3Exception&) {
+        wxRemoveFile(path);
+        wxRemoveFile(path + "-journal");
+        return false;
+    }
+}
+
+bool Read(const CipherDatabase& keyed, const wxString& path, wxString& title, wxString& text)
+{
+    try {
+        CipherDatabase kept;
+        kept.OpenWithKeyOf(keyed, path, WXSQLITE_OPEN_READONLY);
+        wxSQLite3ResultSet row = kept.ExecuteQuery("SELECT title, text FROM kept_text LIMIT 1;");
+        if (!row.NextRow())
+            return false;
+        title = row.GetAsString(0);
+        text = row.GetAsString(1);
+        return true;
+    } catch (const wxSQLite3Exception&) {
+        return false; // another key, or no file of ours
+    }
+}
+} // namespace KeptTextFile

@@ -1,0 +1,21 @@
+// The text of a note that could not be stored in an encrypted database, kept
+// in a small file of its own until the user takes it back: an SQLCipher
+// database with one row, encrypted with the database's key, so that nothing
+// of the note (not even its name) is readable without the password.
+#pragma once
+
+#include <wx/string.h>
+
+class CipherDatabase;
+
+namespace KeptTextFile
+{
+/// Writes `title` and `text` into a new file `path`, readable by the user
+/// only and encrypted with the key `keyed` was opened with. False, with no
+/// file left behind, when it could not be written whole (or `path` exists).
+bool Write(const CipherDatabase& keyed, const wxString& path, const wxString& title,
+           const wxString& text);
+/// Reads a file that Write made with the same key; false when `keyed`'s key
+/// does not open it or it holds no kept text.
+bool Read(const CipherDatabase& keyed, const wxString& path, wxString& title, wxString& text);
+} // namespace KeptTextFile
