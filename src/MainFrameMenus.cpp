@@ -7,6 +7,7 @@
 #include "MyApp.h"
 #include "Platform/ClipboardListener.h"
 #include "Platform/MenuBarShield.h"
+#include "Platform/MenuImages.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/begutils.h"
 
@@ -229,6 +230,7 @@ private:
 
 void MainFrame::CreateMenuAndToolbar()
 {
+    Platform::ShowMenuImages();
     auto* menuBar = new wxMenuBar;
     auto* fileMenu = new wxMenu;
     wxMenu* databaseMenu = Submenu(fileMenu, "&" + _("Database"), new wxMenu);

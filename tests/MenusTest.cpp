@@ -8,10 +8,13 @@
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -134,6 +137,56 @@ TEST_F(Menus, TheBarHoldsSixMenusWithEveryItemLabelKeyAndPicture)
     EXPECT_EQ(notes[4], "-");
     EXPECT_EQ(notes[8], "-");
     EXPECT_EQ(Bar().GetMenu(3), frame->insertMenu);
+}
+
+// What GTK draws of a menu item: its picture only when the image is shown.
+bool PictureShown(const wxMenuItem& item)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* widget = item.GetMenuItem();
+    GtkWidget* image = widget && GTK_IS_IMAGE_MENU_ITEM(widget)
+                           ? gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(widget))
+                           : nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return image && gtk_widget_get_visible(image);
+}
+
+TEST_F(Menus, EveryItemWithAPictureShowsIt)
+{
+    OpenFrame();
+    int pictures = 0;
+    std::function<void(const wxMenu&)> look = [&](const wxMenu& menu) {
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            if (item->IsSubMenu()) {
+                look(*item->GetSubMenu());
+            } else if (item->GetBitmap().IsOk()) {
+                ++pictures;
+                EXPECT_TRUE(PictureShown(*item)) << item->GetItemLabel();
+            }
+        }
+    };
+    for (size_t i = 0; i < Bar().GetMenuCount(); ++i)
+        look(*Bar().GetMenu(i));
+    EXPECT_GT(pictures, 30);
+
+    // The tree's menu gets its pictures as it pops up: looked at while open.
+    wxMenu& popup = *frame->treePopupMenu;
+    wxTimer poll;
+    bool opened = false;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!gtk_widget_get_visible(popup.m_menu))
+            return;
+        poll.Stop();
+        opened = true;
+        pictures = 0;
+        look(popup);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(popup.m_menu));
+    });
+    poll.Start(20);
+    frame->PopupMenu(&popup, 10, 10); // returns once the menu has closed
+    poll.Stop();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(pictures, 7);
 }
 
 TEST_F(Menus, CaptureClipboardIsOfferedWhereClipboardChangesAreReported)
