@@ -17,6 +17,8 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 namespace
 {
 wxImage ResourceImage(const wxString& name)
@@ -297,7 +299,9 @@ void MainFrame::CreateToolbar()
                          wxITEM_NORMAL, tool.tooltip, wxEmptyString);
     }
     toolBar->Realize();
-    const int height = small ? 23 : 39;
+    // 23 and 39 pixels hold the tools on Windows; GTK's tool buttons are
+    // taller, and a pane cut to those heights shows slivers of the icons.
+    const int height = std::max(small ? 23 : 39, toolBar->GetBestSize().GetHeight());
     auiManager.AddPane(toolBar, wxAuiPaneInfo()
                                     .Name("TpplBarPane")
                                     .ToolbarPane()

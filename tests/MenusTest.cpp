@@ -7,6 +7,7 @@
 #include "Platform/WindowActivation.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/XWindows.h"
 
 #include <gtk/gtk.h>
 #include <wx/menu.h>
@@ -14,6 +15,7 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -241,9 +243,64 @@ TEST_F(Menus, ToolbarModeChoosesIconSizeAndPaneHeight)
                   "Delete note (Ctrl+Del)");
         const wxAuiPaneInfo& pane = frame->auiManager.GetPane("TpplBarPane");
         ASSERT_TRUE(pane.IsOk());
-        EXPECT_EQ(pane.best_size, wxSize(10000, c.paneHeight));
+        // The height that holds the tools on Windows, or more where the
+        // toolkit's buttons need more.
+        EXPECT_EQ(pane.best_size.x, 10000);
+        EXPECT_EQ(pane.best_size.y,
+                  std::max(c.paneHeight, frame->toolBar->GetBestSize().y)) << "mode " << c.mode;
         EXPECT_EQ(pane.IsShown(), c.shown) << "mode " << c.mode;
         EXPECT_TRUE(pane.IsToolbar());
+        CloseFrame();
+    }
+}
+
+GtkWidget* FindToolbar(GtkWidget* widget)
+{
+    if (GTK_IS_TOOLBAR(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindToolbar(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// What GTK shows of each tool's picture of `size` pixels: the part of it
+// inside the toolbar (the picture sits in the middle of its image widget).
+std::vector<int> VisibleIconHeights(wxToolBar& toolBar, int size)
+{
+    std::vector<int> heights;
+    GtkWidget* found = FindToolbar(toolBar.GetHandle());
+    if (!found)
+        return heights;
+    GtkToolbar* bar = GTK_TOOLBAR(found);
+    const int barHeight = gtk_widget_get_allocated_height(found);
+    for (int i = 0; i < gtk_toolbar_get_n_items(bar); ++i) {
+        GtkWidget* icon = gtk_tool_button_get_icon_widget(
+            GTK_TOOL_BUTTON(gtk_toolbar_get_nth_item(bar, i)));
+        int top = 0; // within the toolbar
+        gtk_widget_translate_coordinates(icon, found, 0, 0, nullptr, &top);
+        top += (gtk_widget_get_allocated_height(icon) - size) / 2;
+        const int bottom = std::min(top + size, barHeight);
+        heights.push_back(std::max(0, bottom - std::max(top, 0)));
+    }
+    return heights;
+}
+
+TEST_F(Menus, EveryToolbarModeShowsWholeIconsAfterARestart)
+{
+    for (const long mode : {1L, 2L}) {
+        Settings().Write("/Options/ToolbarSettings", mode);
+        OpenFrame();
+        ASSERT_TRUE(WaitFor([&] { return XWindows::ShownAsItSays(*frame); }));
+        ASSERT_TRUE(WaitUntilIdle());
+        const int size = mode == 1 ? 16 : 32;
+        EXPECT_EQ(VisibleIconHeights(*frame->toolBar, size), std::vector<int>(7, size))
+            << "mode " << mode;
+        EXPECT_GE(frame->toolBar->GetSize().y, frame->toolBar->GetBestSize().y) << "mode " << mode;
         CloseFrame();
     }
 }
