@@ -26,10 +26,15 @@ std::unique_ptr<wxFileConfig> OpenLayoutFile()
 
 // Without a width of its own the tree is as wide as the names it shows need
 // (the first note's name is a long one), between 150 and 300 pixels.
-int TreeWidthForNames(wxWindow& tree)
+int TreeWidthForNames(wxTreeCtrl& tree)
 {
+    // Every name shown counts, not a guess from the last one.
+    tree.SetQuickBestSize(false);
     tree.InvalidateBestSize();
-    return std::clamp(tree.GetBestSize().GetWidth(), kTreeWidth, 2 * kTreeWidth);
+    const int width = tree.GetBestSize().GetWidth();
+    tree.SetQuickBestSize(true);
+    tree.InvalidateBestSize();
+    return std::clamp(width, kTreeWidth, 2 * kTreeWidth);
 }
 
 // A docked pane keeps its dock's width; a fixed pane makes the dock take its

@@ -27,17 +27,24 @@ class FirstRunLayout : public MainFrameFixture
 
 TEST_F(FirstRunLayout, EveryControlOfTheWindowIsWhole)
 {
+    AddNote("second", "a short name after the long one");
     MainFrame& f = OpenFrame();
     ASSERT_TRUE(WaitFor([&] { return XWindows::ShownAsItSays(f); }));
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_TRUE(f.auiManager.GetPane("SearchPanel").IsShown());
     EXPECT_EQ(CutControls(f), std::vector<wxString>()) << Lines(CutControls(f));
 
-    // The first note's name, as long as a first run makes it.
-    const wxTreeItemId first = f.treeCtrl->GetSelection();
+    // The names in the tree, the first as long as a first run makes it.
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = f.treeCtrl->GetFirstChild(f.treeCtrl->GetRootItem(), cookie);
     ASSERT_TRUE(first.IsOk());
     EXPECT_TRUE(f.treeCtrl->GetItemText(first).StartsWith("New Note "));
-    wxRect name;
-    ASSERT_TRUE(f.treeCtrl->GetBoundingRect(first, name, true));
-    EXPECT_LE(name.GetRight(), f.treeCtrl->GetClientSize().x) << f.treeCtrl->GetItemText(first);
+    int names = 0;
+    for (wxTreeItemId item = first; item.IsOk(); item = f.treeCtrl->GetNextSibling(item)) {
+        ++names;
+        wxRect name;
+        ASSERT_TRUE(f.treeCtrl->GetBoundingRect(item, name, true));
+        EXPECT_LE(name.GetRight(), f.treeCtrl->GetClientSize().x) << f.treeCtrl->GetItemText(item);
+    }
+    EXPECT_EQ(names, 2);
 }
