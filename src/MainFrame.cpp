@@ -141,14 +141,16 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
         style |= wxMAXIMIZE;
     wxFrame::Create(parent, id, title, position, frameSize, style, "frame");
     SetMinSize(wxSize(450, 350));
-    // Nothing remembered yet: "-1" leaves the place to us, and the middle of
-    // the screen is where a new window is surely seen whole.
-    if (position.x == wxDefaultCoord)
-        CentreOnScreen();
     CreateControls();
     InitDialog();
     isInitialised = true;
     RestorePerspective();
+    // Nothing remembered yet: "-1" leaves the place to us, and the middle of
+    // the screen is where a new window is surely seen whole.
+    if (position.x == wxDefaultCoord) {
+        GrowToShowControls();
+        CentreOnScreen();
+    }
     if (windowManagerHelper->IsMaximized())
         Maximize(true);
     // A pending password prompt is the only window to show. Starting into the
@@ -166,6 +168,9 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
 void MainFrame::CreateControls()
 {
     auiManager.SetManagedWindow(this);
+    // A tree as wide as its names may take half the window, not the third
+    // the pane manager allows by default.
+    auiManager.SetDockSizeConstraint(0.5, 0.5);
     CreateMenuAndToolbar();
 
     treeCtrl = new CMyTWTreeCtrl(this, kTreeId, wxDefaultPosition, wxSize(125, 300),

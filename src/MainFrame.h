@@ -76,6 +76,9 @@ public:
     // Pane layout file perspective.layout (MainFramePerspective.cpp).
     void RestorePerspective();
     void SavePerspective();
+    /// A window that has no size of its own yet grows until every control
+    /// of the panes is whole, within the screen.
+    void GrowToShowControls();
 
     // Options and appearance (MainFrameOptions.cpp).
     void LoadOptions();

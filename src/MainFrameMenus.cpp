@@ -7,6 +7,7 @@
 #include "MyApp.h"
 #include "Platform/ClipboardListener.h"
 #include "Platform/MenuBarShield.h"
+#include "Platform/MenuImages.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/begutils.h"
 
@@ -15,6 +16,8 @@
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -229,6 +232,7 @@ private:
 
 void MainFrame::CreateMenuAndToolbar()
 {
+    Platform::ShowMenuImages();
     auto* menuBar = new wxMenuBar;
     auto* fileMenu = new wxMenu;
     wxMenu* databaseMenu = Submenu(fileMenu, "&" + _("Database"), new wxMenu);
@@ -295,7 +299,9 @@ void MainFrame::CreateToolbar()
                          wxITEM_NORMAL, tool.tooltip, wxEmptyString);
     }
     toolBar->Realize();
-    const int height = small ? 23 : 39;
+    // 23 and 39 pixels hold the tools on Windows; GTK's tool buttons are
+    // taller, and a pane cut to those heights shows slivers of the icons.
+    const int height = std::max(small ? 23 : 39, toolBar->GetBestSize().GetHeight());
     auiManager.AddPane(toolBar, wxAuiPaneInfo()
                                     .Name("TpplBarPane")
                                     .ToolbarPane()

@@ -2,20 +2,49 @@
 // in a small file of its own beside the notes.
 #include "MainFrame.h"
 
+#include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
 #include "Utility/SettingsFile.h"
 
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
 {
+const int kTreeWidth = 150;
+
 std::unique_ptr<wxFileConfig> OpenLayoutFile()
 {
     return std::make_unique<SettingsFile>(wxGetApp().dataDir + "perspective.layout",
                                           wxCONFIG_USE_LOCAL_FILE);
+}
+
+// Without a width of its own the tree is as wide as the names it shows need
+// (the first note's name is a long one), between 150 and 300 pixels.
+int TreeWidthForNames(wxTreeCtrl& tree)
+{
+    // Every name shown counts, not a guess from the last one.
+    tree.SetQuickBestSize(false);
+    tree.InvalidateBestSize();
+    const int width = tree.GetBestSize().GetWidth();
+    tree.SetQuickBestSize(true);
+    tree.InvalidateBestSize();
+    return std::clamp(width, kTreeWidth, 2 * kTreeWidth);
+}
+
+// A docked pane keeps its dock's width; a fixed pane makes the dock take its
+// best size.
+void SetPaneWidth(wxAuiManager& manager, wxAuiPaneInfo& pane, int width)
+{
+    pane.BestSize(width, -1);
+    pane.Resizable(false);
+    manager.Update();
+    pane.Resizable(true);
 }
 } // namespace
 
@@ -25,12 +54,9 @@ void MainFrame::RestorePerspective()
     const std::unique_ptr<wxFileConfig> layout = OpenLayoutFile();
 
     wxAuiPaneInfo& tree = auiManager.GetPane("NotesTree");
-    tree.BestSize(static_cast<int>(layout->ReadLong("NotesTreeWidth", 150)), -1);
-    // A docked pane keeps its dock's width; a fixed pane makes the dock take
-    // its best size.
-    tree.Resizable(false);
-    auiManager.Update();
-    tree.Resizable(true);
+    const long width = layout->ReadLong("NotesTreeWidth", 0);
+    SetPaneWidth(auiManager, tree,
+                 width > 0 ? static_cast<int>(width) : TreeWidthForNames(*treeCtrl));
 
     wxAuiPaneInfo& toolbar = auiManager.GetPane("TpplBarPane");
     if (toolbar.IsOk())
@@ -53,4 +79,22 @@ void MainFrame::SavePerspective()
     const wxAuiPaneInfo& search = auiManager.GetPane("SearchPanel");
     layout->Write("SearchShow", search.IsOk() && search.IsShown());
     layout->Flush();
+}
+
+void MainFrame::GrowToShowControls()
+{
+    // What the tree and the search row lack in the window's default width.
+    wxAuiPaneInfo& tree = auiManager.GetPane("NotesTree");
+    int missing = std::max(0, tree.best_size.GetWidth() - tree.rect.GetWidth());
+    const wxAuiPaneInfo& search = auiManager.GetPane("SearchPanel");
+    if (search.IsOk() && search.IsShown() && search.window->GetSizer()) {
+        missing += std::max(0, search.window->GetSizer()->GetMinSize().GetWidth() -
+                                   search.window->GetClientSize().GetWidth());
+    }
+    if (missing == 0)
+        return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    SetSize(std::min(GetSize().GetWidth() + missing, screen.GetWidth()), GetSize().GetHeight());
+    SetPaneWidth(auiManager, tree, tree.best_size.GetWidth());
 }

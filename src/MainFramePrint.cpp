@@ -6,8 +6,11 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Utility/ModalGuard.h"
 
+#include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -96,6 +99,36 @@ wxString NoteHtml(const MainFrame& frame)
 {
     return MainFrame::TextToHtml(frame.textCtrl ? frame.textCtrl->GetValue() : wxString());
 }
+
+template <class T>
+T* ChildOf(wxWindow& parent)
+{
+    for (wxWindow* child : parent.GetChildren())
+        if (auto* found = wxDynamicCast(child, T))
+            return found;
+    return nullptr;
+}
+
+// The toolkit fits the preview window to its row of buttons, which leaves no
+// room for the page: the window gets the size of the page with its margins
+// (within most of the screen), and cannot be made smaller than a strip of it.
+void ShowWholePage(wxPreviewFrame& preview)
+{
+    const wxPreviewCanvas* canvas = ChildOf<wxPreviewCanvas>(preview);
+    const wxPreviewControlBar* bar = ChildOf<wxPreviewControlBar>(preview);
+    if (!canvas || !bar)
+        return;
+    const wxSize buttons = bar->GetBestSize();
+    const wxSize page = canvas->GetVirtualSize();
+    const wxSize frame = preview.GetSize() - preview.GetClientSize();
+    const int display = wxDisplay::GetFromWindow(&preview);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : display).GetClientArea();
+    preview.SetMinSize(wxSize(buttons.x, buttons.y + 200) + frame);
+    const wxSize wanted(std::max(buttons.x, page.x) + frame.x, buttons.y + page.y + frame.y);
+    preview.SetSize(std::min(wanted.x, screen.width * 9 / 10),
+                    std::min(wanted.y, screen.height * 9 / 10));
+    preview.CentreOnScreen();
+}
 } // namespace
 
 void MainFrame::OnPrintClick(wxCommandEvent& /*event*/)
@@ -125,6 +158,7 @@ void MainFrame::OnPrintPreviewClick(wxCommandEvent& /*event*/)
         isModalDialogShown = false;
         return;
     }
+    ShowWholePage(*preview);
     preview->Bind(wxEVT_DESTROY, [preview](wxWindowDestroyEvent& event) {
         // The frame may be going too: it clears theMainFrame first.
         if (event.GetEventObject() == preview && theMainFrame)

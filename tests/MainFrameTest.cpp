@@ -62,7 +62,9 @@ TEST_F(MainWindow, OpensWithTheTreeLeftTheEditorRightAndTheDatabaseInTheTitle)
     const wxRect editor = ScreenRect(*f.textCtrl);
     EXPECT_LE(tree.GetRight(), editor.GetLeft());
     EXPECT_GT(editor.width, tree.width);
-    EXPECT_EQ(TreePaneWidth(f), 150) << "no layout file yet";
+    // No layout file yet: as wide as the names need, from 150 to 300 pixels.
+    EXPECT_GE(TreePaneWidth(f), 150);
+    EXPECT_LE(TreePaneWidth(f), 300);
     EXPECT_TRUE(SearchPanelShown(f)) << "shown unless the layout file says otherwise";
     EXPECT_EQ(f.treeCtrl->GetCount(), 2u);
     EXPECT_EQ(SelectedNote(), 1);

@@ -7,11 +7,16 @@
 #include "Platform/WindowActivation.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
+#include "support/XWindows.h"
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/srchctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -136,6 +141,56 @@ TEST_F(Menus, TheBarHoldsSixMenusWithEveryItemLabelKeyAndPicture)
     EXPECT_EQ(Bar().GetMenu(3), frame->insertMenu);
 }
 
+// What GTK draws of a menu item: its picture only when the image is shown.
+bool PictureShown(const wxMenuItem& item)
+{
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkWidget* widget = item.GetMenuItem();
+    GtkWidget* image = widget && GTK_IS_IMAGE_MENU_ITEM(widget)
+                           ? gtk_image_menu_item_get_image(GTK_IMAGE_MENU_ITEM(widget))
+                           : nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return image && gtk_widget_get_visible(image);
+}
+
+TEST_F(Menus, EveryItemWithAPictureShowsIt)
+{
+    OpenFrame();
+    int pictures = 0;
+    std::function<void(const wxMenu&)> look = [&](const wxMenu& menu) {
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            if (item->IsSubMenu()) {
+                look(*item->GetSubMenu());
+            } else if (item->GetBitmap().IsOk()) {
+                ++pictures;
+                EXPECT_TRUE(PictureShown(*item)) << item->GetItemLabel();
+            }
+        }
+    };
+    for (size_t i = 0; i < Bar().GetMenuCount(); ++i)
+        look(*Bar().GetMenu(i));
+    EXPECT_GT(pictures, 30);
+
+    // The tree's menu gets its pictures as it pops up: looked at while open.
+    wxMenu& popup = *frame->treePopupMenu;
+    wxTimer poll;
+    bool opened = false;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!gtk_widget_get_visible(popup.m_menu))
+            return;
+        poll.Stop();
+        opened = true;
+        pictures = 0;
+        look(popup);
+        gtk_menu_shell_deactivate(GTK_MENU_SHELL(popup.m_menu));
+    });
+    poll.Start(20);
+    frame->PopupMenu(&popup, 10, 10); // returns once the menu has closed
+    poll.Stop();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(pictures, 7);
+}
+
 TEST_F(Menus, CaptureClipboardIsOfferedWhereClipboardChangesAreReported)
 {
     OpenFrame();
@@ -188,9 +243,64 @@ TEST_F(Menus, ToolbarModeChoosesIconSizeAndPaneHeight)
                   "Delete note (Ctrl+Del)");
         const wxAuiPaneInfo& pane = frame->auiManager.GetPane("TpplBarPane");
         ASSERT_TRUE(pane.IsOk());
-        EXPECT_EQ(pane.best_size, wxSize(10000, c.paneHeight));
+        // The height that holds the tools on Windows, or more where the
+        // toolkit's buttons need more.
+        EXPECT_EQ(pane.best_size.x, 10000);
+        EXPECT_EQ(pane.best_size.y,
+                  std::max(c.paneHeight, frame->toolBar->GetBestSize().y)) << "mode " << c.mode;
         EXPECT_EQ(pane.IsShown(), c.shown) << "mode " << c.mode;
         EXPECT_TRUE(pane.IsToolbar());
+        CloseFrame();
+    }
+}
+
+GtkWidget* FindToolbar(GtkWidget* widget)
+{
+    if (GTK_IS_TOOLBAR(widget))
+        return widget;
+    GtkWidget* found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child && !found; child = child->next)
+            found = FindToolbar(GTK_WIDGET(child->data));
+        g_list_free(children);
+    }
+    return found;
+}
+
+// What GTK shows of each tool's picture of `size` pixels: the part of it
+// inside the toolbar (the picture sits in the middle of its image widget).
+std::vector<int> VisibleIconHeights(wxToolBar& toolBar, int size)
+{
+    std::vector<int> heights;
+    GtkWidget* found = FindToolbar(toolBar.GetHandle());
+    if (!found)
+        return heights;
+    GtkToolbar* bar = GTK_TOOLBAR(found);
+    const int barHeight = gtk_widget_get_allocated_height(found);
+    for (int i = 0; i < gtk_toolbar_get_n_items(bar); ++i) {
+        GtkWidget* icon = gtk_tool_button_get_icon_widget(
+            GTK_TOOL_BUTTON(gtk_toolbar_get_nth_item(bar, i)));
+        int top = 0; // within the toolbar
+        gtk_widget_translate_coordinates(icon, found, 0, 0, nullptr, &top);
+        top += (gtk_widget_get_allocated_height(icon) - size) / 2;
+        const int bottom = std::min(top + size, barHeight);
+        heights.push_back(std::max(0, bottom - std::max(top, 0)));
+    }
+    return heights;
+}
+
+TEST_F(Menus, EveryToolbarModeShowsWholeIconsAfterARestart)
+{
+    for (const long mode : {1L, 2L}) {
+        Settings().Write("/Options/ToolbarSettings", mode);
+        OpenFrame();
+        ASSERT_TRUE(WaitFor([&] { return XWindows::ShownAsItSays(*frame); }));
+        ASSERT_TRUE(WaitUntilIdle());
+        const int size = mode == 1 ? 16 : 32;
+        EXPECT_EQ(VisibleIconHeights(*frame->toolBar, size), std::vector<int>(7, size))
+            << "mode " << mode;
+        EXPECT_GE(frame->toolBar->GetSize().y, frame->toolBar->GetBestSize().y) << "mode " << mode;
         CloseFrame();
     }
 }

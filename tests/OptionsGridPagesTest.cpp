@@ -7,6 +7,7 @@
 #include "Options/OPInterface.h"
 #include "Options/OptionsGrid.h"
 #include "Options/OptionsDlg.h"
+#include "support/EventWait.h"
 #include "support/OptionsDialogFixture.h"
 
 #include <wx/fileconf.h>
@@ -218,4 +219,22 @@ TEST_F(InterfacePage, ToolbarModeIsStoredForTheNextStartAndOutOfRangeShowsTheNea
     }));
     EXPECT_EQ(frame->toolbarSettings, 0);
     EXPECT_EQ(SettingsFile()->ReadLong("/Options/ToolbarSettings", -1), 0);
+}
+
+TEST_F(AdvancedPage, EveryLabelIsWhole)
+{
+    ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
+        wxPropertyGridPage* page = Grid(dialog);
+        ASSERT_TRUE(WaitUntilIdle());
+        int labels = 0;
+        for (wxPropertyGridIterator it = page->GetIterator(); !it.AtEnd(); ++it) {
+            if ((*it)->IsCategory())
+                continue;
+            ++labels;
+            // What the label needs, indent included, against the room it has.
+            EXPECT_LE(page->GetColumnFullWidth(*it, 0), page->GetColumnWidth(0))
+                << (*it)->GetLabel();
+        }
+        EXPECT_EQ(labels, 8);
+    }));
 }

@@ -8,18 +8,14 @@
 #include "support/ProgramRun.h"
 #include "support/XWindows.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/filefn.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
 
-#include <wx/filefn.h>
-
-#include <gtk/gtk.h>
-
-#include <cstring>
-
-#include <gtk/gtk.h>
-
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -208,6 +204,28 @@ TEST_F(Printing, PreviewShowsTheNoteAndHoldsTheModalGuardUntilClosed)
     EXPECT_TRUE(WaitFor([&] { return !frame->isModalDialogShown; }));
     EXPECT_GT(withText, empty + 2000) << withText << " dark pixels with the text, " << empty
                                      << " without";
+}
+
+TEST_F(Printing, PreviewOpensAtASizeThatShowsAPage)
+{
+    wxPreviewFrame* preview = Preview("a page");
+    ASSERT_TRUE(preview);
+    auto* canvas = FindChild<wxPreviewCanvas>(preview);
+    auto* bar = FindChild<wxPreviewControlBar>(preview);
+    ASSERT_TRUE(canvas && bar);
+    // The page with its margins, or as much of it as the screen holds.
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxSize page = canvas->GetVirtualSize();
+    const wxSize shown = canvas->GetClientSize();
+    EXPECT_GE(shown.x, std::min(page.x, screen.width * 3 / 4)) << "page " << page.x;
+    EXPECT_GE(shown.y, std::min(page.y, screen.height * 3 / 4)) << "page " << page.y;
+    // The buttons whole above it.
+    EXPECT_GE(bar->GetSize().x, bar->GetBestSize().x);
+    EXPECT_GE(bar->GetSize().y, bar->GetBestSize().y);
+    // The user may make it smaller, not down to a strip without a page.
+    EXPECT_GT(preview->GetMinSize().y, bar->GetBestSize().y + 100);
+    preview->Close();
+    EXPECT_TRUE(WaitFor([&] { return !frame->isModalDialogShown; }));
 }
 
 TEST_F(Printing, PrintToAPdfFileHoldsTheNote)

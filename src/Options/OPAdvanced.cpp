@@ -8,6 +8,8 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_CLASS(COPAdvanced, wxPanel);
 
 wxBEGIN_EVENT_TABLE(COPAdvanced, wxPanel)
@@ -61,6 +63,21 @@ void AppendSwitches(wxPropertyGridPage* page, wxPGProperty* parent, const Switch
             page->SetPropertyHelpString(p, wxGetTranslation(s->help));
     }
 }
+
+// The splitter where every label is whole: they are longer than the values
+// they name. The grid's own "as far left as the labels allow" stops short of
+// the widest label; it is asked first all the same, since only then does the
+// grid stop pulling its splitter back to the middle.
+void KeepLabelsWhole(wxPropertyGridPage& page)
+{
+    wxPropertyGrid* grid = page.GetGrid();
+    int widest = 0;
+    for (wxPropertyGridIterator it = page.GetIterator(); !it.AtEnd(); ++it)
+        widest = std::max(widest, page.GetColumnFullWidth(*it, 0));
+    grid->SetSplitterLeft(true);
+    grid->SetSplitterPosition(widest + grid->GetMarginWidth());
+}
+
 // A switch the user changed goes to the main window's member and its key.
 void SaveSwitch(wxPropertyGridPage& page, const Switch& s, MainFrame& frame)
 {
@@ -114,8 +131,13 @@ void COPAdvanced::CreateControls()
                   "https://duckduckgo.com/?ia=web#q={SelectedText}. {SelectedText} will be "
                   "replaced with selected text"));
 
-    page->SetSplitterPosition(100);
     OptionsGrid::Finish(this, propertyGrid, page);
+    // Not in the middle, where it would cut the labels: where they end, each
+    // time the grid has its width.
+    propertyGrid->GetGrid()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] { KeepLabelsWhole(*page); });
+    });
     Load();
 }
 

@@ -6,7 +6,9 @@
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/listbox.h>
 #include <wx/log.h>
+#include <wx/sizer.h>
 #include <wx/translation.h>
 
 #include <vector>
@@ -19,6 +21,30 @@ wxString LocaleName(const wxLocale& locale)
 {
     const wxString name = locale.GetCanonicalName();
     return name.empty() ? wxString("unknown") : name;
+}
+
+// The first-run question, its list 200 x 150 pixels. The toolkit's own
+// sizing fits the list to its few entries, which leaves GTK too little room
+// for the list's scroll bar (it complains on the terminal).
+class LanguageQuestion : public wxSingleChoiceDialog
+{
+public:
+    explicit LanguageQuestion(const wxArrayString& names)
+        // Not translated: no language is chosen yet.
+        : wxSingleChoiceDialog(nullptr, "Welcome, please choose your language:",
+                               wxTheApp->GetAppDisplayName() + ":  Language", names)
+    {
+        m_listbox->SetMinSize(FromDIP(wxSize(200, 150)));
+        GetSizer()->SetSizeHints(this);
+        CentreOnScreen();
+    }
+};
+
+int AskLanguage(const wxArrayString& names, int preselected)
+{
+    LanguageQuestion question(names);
+    question.SetSelection(preselected);
+    return question.ShowModal() == wxID_OK ? question.GetSelection() : -1;
 }
 } // namespace
 
@@ -71,11 +97,7 @@ wxLanguage CLocalizationHelper::GetLanguage(bool ask)
     GetAvailableLanguages(names, ids);
     if (!names.empty()) {
         const int english = ids.Index(wxLANGUAGE_ENGLISH);
-        // Not translated: no language is chosen yet.
-        const int choice = wxGetSingleChoiceIndex(
-            "Welcome, please choose your language:",
-            wxTheApp->GetAppDisplayName() + ":  Language", names, nullptr, wxDefaultCoord,
-            wxDefaultCoord, true, 200, 150, english == wxNOT_FOUND ? 0 : english);
+        const int choice = AskLanguage(names, english == wxNOT_FOUND ? 0 : english);
         if (choice >= 0)
             language = static_cast<wxLanguage>(ids[choice]);
     }

@@ -80,6 +80,22 @@ unsigned long Box(pid_t pid, const wxString& title)
     return 0;
 }
 
+unsigned long OpenMenu(pid_t pid)
+{
+    for (const wxString& line : WindowsOf(pid, true)) {
+        unsigned long id = 0;
+        const wxString type = RunCommand(
+            wxString::Format("timeout 10 xprop -id %s _NET_WM_WINDOW_TYPE 2>/dev/null", line));
+        // A menu dropped from the menu bar, or a context menu.
+        if (line.ToULong(&id) && (type.Contains("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU") ||
+                                  type.Contains("_NET_WM_WINDOW_TYPE_POPUP_MENU")))
+            return id;
+    }
+    return 0;
+}
+
+long Top(unsigned long window) { return Field(Info(window), "Absolute upper-left Y"); }
+
 void Click(unsigned long window, int button)
 {
     const wxString info = Info(window);

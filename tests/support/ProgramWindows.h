@@ -20,6 +20,11 @@ bool IsMinimized(unsigned long window);
 unsigned long TrayIcon(pid_t pid);
 /// A visible window of `pid` whose title matches `title` and that is no main window.
 unsigned long Box(pid_t pid, const wxString& title);
+/// A menu of `pid` that is open on the screen; 0 when none is.
+unsigned long OpenMenu(pid_t pid);
+/// The top edge of `window`'s own area on the screen, below the window
+/// manager's frame.
+long Top(unsigned long window);
 /// Clicks `button` in the middle of `window`.
 void Click(unsigned long window, int button);
 /// Presses `keys` (xdotool names) into whatever has the focus.

@@ -1,0 +1,50 @@
+// The main window as a first run opens it, with nothing remembered: every
+// control is whole.
+#include "Core/MyTWTreeCtrl.h"
+#include "MainFrame.h"
+#include "support/EventWait.h"
+#include "support/MainFrameFixture.h"
+#include "support/WholeControls.h"
+#include "support/XWindows.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Lines(const std::vector<wxString>& lines)
+{
+    std::string text;
+    for (const wxString& line : lines)
+        text += std::string(line.utf8_str()) + "\n";
+    return text;
+}
+} // namespace
+
+class FirstRunLayout : public MainFrameFixture
+{
+};
+
+TEST_F(FirstRunLayout, EveryControlOfTheWindowIsWhole)
+{
+    AddNote("second", "a short name after the long one");
+    MainFrame& f = OpenFrame();
+    ASSERT_TRUE(WaitFor([&] { return XWindows::ShownAsItSays(f); }));
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_TRUE(f.auiManager.GetPane("SearchPanel").IsShown());
+    EXPECT_EQ(CutControls(f), std::vector<wxString>()) << Lines(CutControls(f));
+
+    // The names in the tree, the first as long as a first run makes it.
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = f.treeCtrl->GetFirstChild(f.treeCtrl->GetRootItem(), cookie);
+    ASSERT_TRUE(first.IsOk());
+    EXPECT_TRUE(f.treeCtrl->GetItemText(first).StartsWith("New Note "));
+    int names = 0;
+    for (wxTreeItemId item = first; item.IsOk(); item = f.treeCtrl->GetNextSibling(item)) {
+        ++names;
+        wxRect name;
+        ASSERT_TRUE(f.treeCtrl->GetBoundingRect(item, name, true));
+        EXPECT_LE(name.GetRight(), f.treeCtrl->GetClientSize().x) << f.treeCtrl->GetItemText(item);
+    }
+    EXPECT_EQ(names, 2);
+}
