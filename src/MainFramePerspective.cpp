@@ -5,8 +5,8 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
 #include "Utility/SettingsFile.h"
+#include "Utility/begutils.h"
 
-#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -93,8 +93,7 @@ void MainFrame::GrowToShowControls()
     }
     if (missing == 0)
         return;
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+    const wxRect screen = BegUtils::WorkAreaOf(this);
     SetSize(std::min(GetSize().GetWidth() + missing, screen.GetWidth()), GetSize().GetHeight());
     SetPaneWidth(auiManager, tree, tree.best_size.GetWidth());
 }

@@ -5,8 +5,8 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "Utility/ModalGuard.h"
+#include "Utility/begutils.h"
 
-#include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
 
@@ -121,8 +121,7 @@ void ShowWholePage(wxPreviewFrame& preview)
     const wxSize buttons = bar->GetBestSize();
     const wxSize page = canvas->GetVirtualSize();
     const wxSize frame = preview.GetSize() - preview.GetClientSize();
-    const int display = wxDisplay::GetFromWindow(&preview);
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : display).GetClientArea();
+    const wxRect screen = BegUtils::WorkAreaOf(&preview);
     preview.SetMinSize(wxSize(buttons.x, buttons.y + 200) + frame);
     const wxSize wanted(std::max(buttons.x, page.x) + frame.x, buttons.y + page.y + frame.y);
     preview.SetSize(std::min(wanted.x, screen.width * 9 / 10),

@@ -186,6 +186,12 @@ wxSize GetVirtualScreenSize()
     return box.GetSize();
 }
 
+wxRect WorkAreaOf(const wxWindow* window)
+{
+    const int display = wxDisplay::GetFromWindow(window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
 bool HasRussianKeyboardLayout()
 {
     for (const wxString& layout : Platform::KeyboardLayoutNames()) {

@@ -48,6 +48,9 @@ wxTreeItemId FindTreeItemByText(const wxTreeCtrl* tree, const wxString& text,
                                 const wxTreeItemId& parent = wxTreeItemId());
 /// Width and height of the box around all monitors.
 wxSize GetVirtualScreenSize();
+/// The work area (the screen without panels) of the display that shows
+/// most of `window`, or of the first display.
+wxRect WorkAreaOf(const wxWindow* window);
 /// True when one of the user's keyboard layouts is Russian, Ukrainian,
 /// Belarusian or Uzbek: the web addresses then lead to the Russian pages.
 bool HasRussianKeyboardLayout();
