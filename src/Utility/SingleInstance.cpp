@@ -5,6 +5,7 @@
 #include "Platform/DatabaseLock.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/ModalDialogs.h"
+#include "Utility/HandOverPeers.h"
 
 #include <boost/make_shared.hpp>
 #include <wx/log.h>
@@ -22,12 +23,25 @@ bool IsModalDialogShown()
 
 bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat)
 {
-    // The folder and the socket are private already; this also keeps out a
-    // process of another user that was given a way in (root, a wrong mode).
-    if (!m_sock || !Platform::PeerIsCurrentUser(m_sock->GetSocket()))
-        return false;
+    // Only peers of this user get here (HandOverPeers checks them).
     if (MainFrame* frame = dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow()))
         frame->ShowMainWindow();
+    return true;
+}
+
+stServer::stServer() = default;
+
+stServer::~stServer()
+{
+    // The peers go before the listening socket they are bound to.
+    m_peers.reset();
+}
+
+bool stServer::Create(const wxString& serverName)
+{
+    if (!wxServer::Create(serverName) || !m_server)
+        return false;
+    m_peers = std::make_unique<HandOverPeers>(*m_server, *this);
     return true;
 }
 
