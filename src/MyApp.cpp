@@ -23,6 +23,7 @@
 #include <wx/utils.h>
 
 #include <csignal>
+#include <cstdlib>
 
 const char* const kProgramVersion = TARNWICK_VERSION_TEXT;
 
@@ -176,7 +177,7 @@ bool MyApp::OnInit()
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.
     if (!CheckForSingleInstance(wxEmptyString) || quitRequested)
-        return false;
+        return handedOver; // a start that handed over ends well (OnRun)
     InitConfig();
     localizationHelper = boost::make_shared<CLocalizationHelper>();
     CopyDefaultInsertCfg();
@@ -321,6 +322,14 @@ void MyApp::OnQueryEndSession(wxCloseEvent& /*event*/)
     // The store itself is deleted in OnExit, after the main window has been
     // destroyed, so that the window's last writes still reach the file.
     config->Flush();
+}
+
+int MyApp::OnRun()
+{
+    // Nothing was made for the loop to run: the running instance has it all.
+    if (handedOver)
+        return EXIT_SUCCESS;
+    return wxApp::OnRun();
 }
 
 int MyApp::OnExit()

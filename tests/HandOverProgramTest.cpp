@@ -71,6 +71,7 @@ TEST(HandOverProgram, AStartThatHandsOverWritesNothing)
 
     ProgramRun second(exe, {"--portable"});
     EXPECT_TRUE(XWindows::WaitUntil([&] { return !second.Running(); }, 15)) << second.Output();
+    EXPECT_EQ(second.WaitForExit(1), 0) << "handed over, its job done";
     EXPECT_EQ(FileBytes(dir / "tarnwick3.cfg"), settings);
     EXPECT_EQ(FileBytes(dir / "tarnwick3.cfg.bak"), safetyCopy);
     first.Signal(SIGTERM);

@@ -60,8 +60,8 @@ wxConnectionBase* stClient::OnMakeConnection()
 namespace
 {
 /// Asks the instance listening at `socketPath` to show itself, sending
-/// `command`; tells the user when it does not answer.
-void HandOver(const wxString& socketPath, const wxString& command)
+/// `command`; tells the user when it does not answer. True when it was asked.
+bool HandOver(const wxString& socketPath, const wxString& command)
 {
     stClient client;
     std::unique_ptr<wxConnectionBase> connection(
@@ -70,11 +70,12 @@ void HandOver(const wxString& socketPath, const wxString& command)
         wxMessageBox("Sorry, the existing instance may be too busy too respond.\n"
                      "Please close any open dialogs and retry.",
                      "Message", wxOK | wxCENTRE);
-        return;
+        return false;
     }
     const wxScopedCharBuffer text = command.utf8_str();
     connection->Execute(text.data(), text.length() + 1, wxIPC_UTF8TEXT);
     connection->Disconnect();
+    return true;
 }
 } // namespace
 
@@ -100,7 +101,7 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     case DatabaseClaim::RunningHere:
         break;
     }
-    HandOver(names.socketPath, command);
+    handedOver = HandOver(names.socketPath, command);
     return false;
 }
 
