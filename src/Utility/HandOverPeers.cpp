@@ -75,10 +75,10 @@ void HandOverPeer::OnSocket(wxSocketEvent& event)
 
 void HandOverPeer::OnDeadline(wxTimerEvent&)
 {
-    if (m_busy)
-        m_expired = true;
-    else if (!Ended())
-        End();
+    m_expired = true;
+    // What arrived while this program was busy elsewhere still counts.
+    if (!m_busy && !Ended())
+        ReadAvailable();
 }
 
 void HandOverPeer::ReadAvailable()

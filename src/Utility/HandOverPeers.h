@@ -59,7 +59,7 @@ private:
     };
     std::unique_ptr<wxConnectionBase, ConnectionDeleter> m_connection;
     bool m_busy = false;    ///< a request is being carried out (it may run events)
-    bool m_expired = false; ///< the deadline passed while busy
+    bool m_expired = false; ///< the deadline passed: what has arrived is the last read
 };
 
 /// Takes over the connection events of `listener` (the toolkit server's
