@@ -67,10 +67,10 @@ void HandOverPeer::OnSocket(wxSocketEvent& event)
 {
     if (Ended() || m_busy)
         return;
-    if (event.GetSocketEvent() == wxSOCKET_LOST)
+    // A peer that said all and hung up is heard out first.
+    ReadAvailable();
+    if (!Ended() && event.GetSocketEvent() == wxSOCKET_LOST)
         End();
-    else
-        ReadAvailable();
 }
 
 void HandOverPeer::OnDeadline(wxTimerEvent&)
