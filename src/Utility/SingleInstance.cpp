@@ -10,7 +10,6 @@
 #include <boost/make_shared.hpp>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/socket.h>
 
 #include <cstdio>
 #include <memory>
