@@ -42,6 +42,13 @@ class wxTreeItemId;
 class wxTimerEvent;
 class wxUpdateUIEvent;
 
+/// One snippet of insert.cfg: its menu label and the text it writes.
+struct InsertMenuEntry
+{
+    wxString title;
+    wxString body;
+};
+
 class MainFrame : public wxFrame
 {
 public:
@@ -333,10 +340,14 @@ public:
     void OnRecreateInsertMenuClick(wxCommandEvent& event);
     /// Writes a snippet item's text, its date macros expanded, at the caret.
     void OnInsertMenuItemClick(wxCommandEvent& event);
-    /// Takes the first line off `text`; when it begins with "Name=" it starts
-    /// an entry: `title` is the rest of it and `body` (also taken off) runs
-    /// to the line feed before the next line that begins with "Name=".
-    static bool ParseInsertEntry(wxString& text, wxString& title, wxString& body);
+    /// Reads the line of `text` at `pos`; when it begins with "Name=" it
+    /// starts an entry: `title` is the rest of it and `body` runs to the line
+    /// feed before the next line that begins with "Name=". `pos` moves past
+    /// what was read (to the next entry's line).
+    static bool ParseInsertEntry(const wxString& text, size_t& pos, wxString& title,
+                                 wxString& body);
+    /// Every entry of the text of an insert.cfg, in its order.
+    static std::vector<InsertMenuEntry> ParseInsertEntries(const wxString& text);
     /// The ids of the snippet items whose handler FillInsertMenu connected.
     std::vector<int> insertMenuItemIds;
 

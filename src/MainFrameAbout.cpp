@@ -14,6 +14,9 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 const char* const kCountAdKey = "/Options/CountAd";
@@ -67,7 +70,8 @@ void MainFrame::OnAboutClick(wxCommandEvent& /*event*/)
     if (page.empty())
         return;
     wxConfigBase* config = wxConfigBase::Get(false);
-    const long countAd = config ? config->ReadLong(kCountAdKey, 0) : 0;
+    // A hand-edited count stays where counting on cannot overflow it.
+    const long countAd = config ? std::min(config->ReadLong(kCountAdKey, 0), long{INT_MAX}) : 0;
     const wxString filled = FillAboutPage(page, countAd);
     if (config) {
         config->Write(kCountAdKey, countAd + 1);

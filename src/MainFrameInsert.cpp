@@ -18,29 +18,42 @@ const wxString kEntryStart = "Name=";
 wxString InsertFilePath() { return wxGetApp().dataDir + "insert.cfg"; }
 } // namespace
 
-bool MainFrame::ParseInsertEntry(wxString& text, wxString& title, wxString& body)
+bool MainFrame::ParseInsertEntry(const wxString& text, size_t& pos, wxString& title,
+                                 wxString& body)
 {
-    const size_t lineEnd = text.find('\n');
-    const wxString line = text.substr(0, lineEnd);
-    text.erase(0, lineEnd == wxString::npos ? wxString::npos : lineEnd + 1);
-    if (!line.StartsWith(kEntryStart))
+    // The text is only read from `pos` on, never cut: a large file is read in
+    // one pass however many entries it holds.
+    const size_t lineStart = pos;
+    const size_t lineFeed = text.find('\n', pos);
+    const size_t lineEnd = lineFeed == wxString::npos ? text.length() : lineFeed;
+    pos = lineFeed == wxString::npos ? lineEnd : lineEnd + 1;
+    if (text.compare(lineStart, kEntryStart.length(), kEntryStart) != 0)
         return false;
-    title = line.substr(kEntryStart.length());
+    const size_t titleStart = lineStart + kEntryStart.length();
+    title = text.substr(titleStart, lineEnd - titleStart);
     // The next entry starts at a line that begins with "Name="; the text
     // may hold the word anywhere else.
-    if (text.StartsWith(kEntryStart)) {
+    if (text.compare(pos, kEntryStart.length(), kEntryStart) == 0) {
         body.clear();
         return true;
     }
-    const size_t next = text.find("\n" + kEntryStart);
-    if (next == wxString::npos) {
-        body = text;
-        text.clear();
-    } else {
-        body = text.substr(0, next);
-        text.erase(0, next + 1);
-    }
+    const size_t next = text.find("\n" + kEntryStart, pos);
+    const size_t bodyEnd = next == wxString::npos ? text.length() : next;
+    body = text.substr(pos, bodyEnd - pos);
+    pos = next == wxString::npos ? text.length() : next + 1;
     return true;
+}
+
+std::vector<InsertMenuEntry> MainFrame::ParseInsertEntries(const wxString& text)
+{
+    std::vector<InsertMenuEntry> entries;
+    size_t pos = 0;
+    InsertMenuEntry entry;
+    while (pos < text.length()) {
+        if (ParseInsertEntry(text, pos, entry.title, entry.body))
+            entries.push_back(entry);
+    }
+    return entries;
 }
 
 void MainFrame::FillInsertMenu(wxMenu* menu)
@@ -48,13 +61,11 @@ void MainFrame::FillInsertMenu(wxMenu* menu)
     wxString text;
     BegUtils::ReadTextFile(InsertFilePath(), text, true);
     int number = 0;
-    while (!text.empty()) {
-        wxString title, body;
-        if (!ParseInsertEntry(text, title, body))
-            continue;
+    for (InsertMenuEntry& entry : ParseInsertEntries(text)) {
+        wxString& title = entry.title;
         if (++number <= 9)
             title << wxString::Format("\tAlt+%i", number);
-        wxMenuItem* item = menu->Append(wxID_ANY, title, body);
+        wxMenuItem* item = menu->Append(wxID_ANY, title, entry.body);
         Bind(wxEVT_MENU, &MainFrame::OnInsertMenuItemClick, this, item->GetId());
         insertMenuItemIds.push_back(item->GetId());
     }
@@ -87,10 +98,13 @@ void MainFrame::OnRecreateInsertMenuClick(wxCommandEvent& /*event*/)
     if (!insertMenu)
         return;
     // The old items' handlers go with them: ids may be handed out again.
-    for (int id : insertMenuItemIds)
-        Unbind(wxEVT_MENU, &MainFrame::OnInsertMenuItemClick, this, id);
+    // The last bound is found first, and the first item is found and taken
+    // off the menu at once: a menu of many thousand snippets is rebuilt in
+    // a moment, not in minutes.
+    for (auto id = insertMenuItemIds.rbegin(); id != insertMenuItemIds.rend(); ++id)
+        Unbind(wxEVT_MENU, &MainFrame::OnInsertMenuItemClick, this, *id);
     insertMenuItemIds.clear();
     while (insertMenu->GetMenuItemCount() > 0)
-        insertMenu->Destroy(insertMenu->FindItemByPosition(insertMenu->GetMenuItemCount() - 1));
+        insertMenu->Destroy(insertMenu->FindItemByPosition(0));
     FillInsertMenu(insertMenu);
 }

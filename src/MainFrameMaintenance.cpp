@@ -10,6 +10,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -19,9 +20,16 @@ const long kCompactionHours = 360;        // 15 days
 const long kSizeCheckHours = 1440;        // 60 days
 const uint64_t kMiB = 1024 * 1024;
 
+// The last second of the year 9999: a later stamp (a file edited by hand)
+// counts as one in the future, which makes the job due.
+const long kLatestStamp = 253402300799L;
+
 wxDateTime ReadTime(wxConfigBase& config, const char* key)
 {
-    return wxDateTime(static_cast<time_t>(config.ReadLong(key, 0)));
+    // A stamp before 1970 is none; the clamp also keeps the conversion to
+    // milliseconds from overflowing.
+    const long stamp = std::clamp(config.ReadLong(key, 0), 0L, kLatestStamp);
+    return wxDateTime(static_cast<time_t>(stamp));
 }
 
 void WriteTime(wxConfigBase& config, const char* key, const wxDateTime& time)
@@ -62,7 +70,8 @@ void MainFrame::RunScheduledBackup(const wxDateTime& now)
     wxConfigBase& config = *wxConfigBase::Get();
     if (!config.ReadBool("/Options/Backup/EnableBackup", true))
         return;
-    const long days = config.ReadLong("/Options/Backup/Periodicity", 1);
+    // At least a day, at most about ten years (a hand-edited file may say anything).
+    const long days = std::clamp(config.ReadLong("/Options/Backup/Periodicity", 1), 1L, 3650L);
     if (!IsDue(ReadTime(config, "/Options/Backup/LastBackup"), now, days * 24))
         return;
     // A failed backup keeps the old stamp and is tried again at the next tick.

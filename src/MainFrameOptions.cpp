@@ -10,6 +10,9 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace
 {
 const char* const kDefaultSearchString = "https://duckduckgo.com/?ia=web#q={SelectedText}";
@@ -54,7 +57,8 @@ void MainFrame::LoadOptions()
         CreateNoteEditor(true);
         return;
     }
-    usesCount = config->ReadLong("/Stat/Uses", 0);
+    // A hand-edited count stays where counting on cannot overflow it.
+    usesCount = std::clamp(config->ReadLong("/Stat/Uses", 0), 0L, long{INT_MAX});
     if (config->ReadLong("/Stat/Runs", 0) == 1) {
         Centre();
         isModalDialogShown = true;

@@ -25,7 +25,10 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 
 const char* const kProgramVersion = TARNWICK_VERSION_TEXT;
 
@@ -178,7 +181,7 @@ bool MyApp::OnInit()
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.
     if (!CheckForSingleInstance(wxEmptyString) || quitRequested)
-        return false;
+        return handedOver; // a start that handed over ends well (OnRun)
     // What writers that were killed left beside the settings and the notes.
     Platform::RemoveStaleTemporaries(dataDir);
     Platform::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
@@ -285,14 +288,17 @@ void MyApp::InitStatisticsAndLinks()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config)
         return;
-    const int runs = static_cast<int>(config->ReadLong("/Stat/Runs", 0)) + 1;
+    // The file may have been edited by hand: a count stops at its largest
+    // value, and a first start before 1970 is none.
+    const long storedRuns = std::clamp(config->ReadLong("/Stat/Runs", 0), 0L, long{INT_MAX});
+    const int runs = static_cast<int>(std::min(storedRuns + 1, long{INT_MAX}));
     config->Write("/Stat/Runs", runs);
     const wxLongLong now = wxDateTime::Now().GetValue() / 1000;
     const long firstRun = config->ReadLong("/Stat/FirstRun", 0);
     int days = 1;
-    if (firstRun == 0)
+    if (firstRun <= 0)
         config->Write("/Stat/FirstRun", static_cast<long>(now.GetValue()));
-    else
+    else if (firstRun < now.GetValue()) // one in the future: the clock was set back
         days = static_cast<int>((now.GetValue() - firstRun) / 3600 / 24) + 1;
     config->Write("/Stat/Days", days);
     const wxString query = UsageQuery(days, runs);
@@ -346,6 +352,14 @@ void MyApp::OnQueryEndSession(wxCloseEvent& /*event*/)
     // The store itself is deleted in OnExit, after the main window has been
     // destroyed, so that the window's last writes still reach the file.
     config->Flush();
+}
+
+int MyApp::OnRun()
+{
+    // Nothing was made for the loop to run: the running instance has it all.
+    if (handedOver)
+        return EXIT_SUCCESS;
+    return wxApp::OnRun();
 }
 
 int MyApp::OnExit()

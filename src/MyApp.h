@@ -25,6 +25,7 @@ public:
     MyApp();
     ~MyApp() override;
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -77,6 +78,9 @@ public:
     bool isRestarted = false;
     /// A quit signal came: the start-up stops at its next step.
     bool quitRequested = false;
+    /// This start asked the running instance for its database to show
+    /// itself: it ends there, having done its job.
+    bool handedOver = false;
     wxString dbPath;
     int osMinorVersion = 0;
     int osMajorVersion = 0;

@@ -13,7 +13,7 @@
 
 namespace
 {
-const int kEndedInOnInit = 255;
+const int kHandedOver = 0; ///< the start did its job
 
 /// A portable copy of the program whose settings name `db` as its database.
 wxString CopyAimedAt(const TempDir& dir, const wxString& db)
@@ -64,7 +64,7 @@ TEST_F(DatabaseSwitchInstance, HeldDatabaseIsRefusedAndTheLockMovesWithASwitch)
     frame->Hide();
     ProgramRun second(CopyAimedAt(secondDir, switched), {"--portable"});
     EXPECT_TRUE(XWindows::WaitUntil([&] { return !second.Running(); }, 15));
-    EXPECT_EQ(second.WaitForExit(1), kEndedInOnInit) << second.Output();
+    EXPECT_EQ(second.WaitForExit(1), kHandedOver) << second.Output();
     EXPECT_TRUE(WaitFor([&] { return frame->IsShown(); })) << "reached this instance";
 
     ProgramRun third(CopyAimedAt(thirdDir, dbPath), {"--portable"});

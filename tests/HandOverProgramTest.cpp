@@ -1,5 +1,6 @@
 // Starts that find the database taken hand over and change nothing: not the
 // settings, not their safety copy, and they ask nothing.
+#include "Platform/InstanceLock.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -9,7 +10,12 @@
 #include <wx/ffile.h>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -23,6 +29,28 @@ wxString FileBytes(const wxString& path)
     if (file.IsOpened())
         file.ReadAll(&bytes, wxConvISO8859_1);
     return bytes;
+}
+
+/// A connection to the hand-over socket at `path`; -1 when none is made.
+int ConnectTo(const wxString& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    strncpy(addr.sun_path, path.fn_str(), sizeof addr.sun_path - 1);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+/// True once the other end closed `fd` (it reads the end of the stream).
+bool ClosedByPeer(int fd)
+{
+    pollfd p = {fd, POLLIN, 0};
+    char c;
+    return poll(&p, 1, 0) == 1 && recv(fd, &c, 1, MSG_DONTWAIT) == 0;
 }
 } // namespace
 
@@ -43,6 +71,7 @@ TEST(HandOverProgram, AStartThatHandsOverWritesNothing)
 
     ProgramRun second(exe, {"--portable"});
     EXPECT_TRUE(XWindows::WaitUntil([&] { return !second.Running(); }, 15)) << second.Output();
+    EXPECT_EQ(second.WaitForExit(1), 0) << "handed over, its job done";
     EXPECT_EQ(FileBytes(dir / "tarnwick3.cfg"), settings);
     EXPECT_EQ(FileBytes(dir / "tarnwick3.cfg.bak"), safetyCopy);
     first.Signal(SIGTERM);
@@ -86,4 +115,37 @@ TEST(HandOverProgram, StartsAtOnceOnTheFirstRunAskTheLanguageOnce)
         run->Signal(SIGTERM);
     for (auto& run : runs)
         EXPECT_NE(run->WaitForExit(10), -1) << run->Output();
+}
+
+TEST(HandOverProgram, APeerThatStallsHoldsNothingUp)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("handover-stall");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    const Platform::InstanceNames names = Platform::InstanceNamesFor("Tarnwick", dir / "notes2.db");
+    ProgramRun first(exe, {"--portable"});
+    ASSERT_TRUE(first.WaitForWindow()) << first.Output();
+
+    // One peer says nothing at all, one stops in the middle of its request.
+    const int silent = ConnectTo(names.socketPath);
+    const int halfway = ConnectTo(names.socketPath);
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(halfway, 0);
+    const char connectCode = 10;
+    ASSERT_EQ(write(halfway, &connectCode, 1), 1);
+
+    // A start meanwhile is handed over as ever.
+    ProgramRun second(exe, {"--portable"});
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return !second.Running(); }, 15)) << second.Output();
+    // The stalled peers get a few seconds, not the toolkit's ten minutes.
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return ClosedByPeer(silent) && ClosedByPeer(halfway); }, 15));
+
+    // And the program still ends at once when asked to.
+    const int third = ConnectTo(names.socketPath);
+    ASSERT_GE(third, 0);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(10), 0) << first.Output();
+    for (int fd : {silent, halfway, third})
+        close(fd);
 }

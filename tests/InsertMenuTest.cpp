@@ -10,6 +10,7 @@
 
 #include <wx/ffile.h>
 #include <wx/menu.h>
+#include <wx/stopwatch.h>
 
 #include <memory>
 
@@ -118,13 +119,15 @@ TEST_F(InsertMenu, ParserTakesOneEntryAtATime)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        wxString text(c.text), title, body;
-        EXPECT_EQ(MainFrame::ParseInsertEntry(text, title, body), c.entry);
+        const wxString text(c.text);
+        wxString title, body;
+        size_t pos = 0;
+        EXPECT_EQ(MainFrame::ParseInsertEntry(text, pos, title, body), c.entry);
         if (c.entry) {
             EXPECT_EQ(title, c.title);
             EXPECT_EQ(body, c.body);
         }
-        EXPECT_EQ(text, c.rest);
+        EXPECT_EQ(text.substr(pos), c.rest);
     }
 }
 
@@ -203,4 +206,24 @@ TEST_F(InsertMenu, TheMenuBarCarriesTheSnippetsOfTheFileAtStart)
     frame->textCtrl->SetInsertionPointEnd();
     Click(date->GetId());
     EXPECT_EQ(frame->textCtrl->GetValue(), "start end2016-04-03");
+}
+
+TEST_F(InsertMenu, ALargeFileIsReadInOnePass)
+{
+    // A megabyte of 40,000 snippets: read in moments, where cutting the text
+    // from its front for every entry took many seconds before the window
+    // could show.
+    const int kEntries = 40000;
+    wxString text;
+    for (int i = 1; i <= kEntries; ++i)
+        text << "Name=snippet " << i << "\nline one of " << i << "\nline two\n";
+    ASSERT_GT(text.length(), 1000000u);
+    wxStopWatch watch;
+    const std::vector<InsertMenuEntry> entries = MainFrame::ParseInsertEntries(text);
+    EXPECT_LT(watch.Time(), 2000) << "ms";
+    ASSERT_EQ(entries.size(), static_cast<size_t>(kEntries));
+    EXPECT_EQ(entries[0].title, "snippet 1");
+    EXPECT_EQ(entries[0].body, "line one of 1\nline two");
+    EXPECT_EQ(entries[kEntries / 2].title, wxString::Format("snippet %d", kEntries / 2 + 1));
+    EXPECT_EQ(entries.back().body, wxString::Format("line one of %d\nline two\n", kEntries));
 }

@@ -14,7 +14,9 @@
 
 namespace
 {
-/// What OnInit's `false` turns into as the process's exit code.
+/// A start that handed over did its job; one that could not ends in its
+/// initialisation (OnInit's `false`).
+const int kHandedOver = 0;
 const int kEndedInOnInit = 255;
 
 class HandOver : public testing::Test
@@ -65,9 +67,9 @@ protected:
     void ExpectRefusedSecondStart()
     {
         ProgramRun second(exe, {"--portable"});
-        // The box is the only window such a start shows. (The toolkit leaves
-        // the default caption "Message" out of the title on GTK.)
-        const unsigned long box = XWindows::WaitForWindow(second.Pid(), wxString());
+        // The box is the only window such a start shows, with the program's
+        // name as its title.
+        const unsigned long box = XWindows::WaitForWindow(second.Pid(), "Tarnwick");
         ASSERT_NE(box, 0u) << second.Output();
         EXPECT_TRUE(second.Running());
         XWindows::Close(box);
@@ -92,7 +94,7 @@ TEST_F(HandOver, SecondStartShowsTheHiddenWindowAndEndsWithoutCounting)
     ASSERT_FALSE(frame->IsShown());
     ProgramRun second(exe, {"--portable"});
     EXPECT_TRUE(XWindows::WaitUntil([&] { return !second.Running(); }, 15));
-    EXPECT_EQ(second.WaitForExit(1), kEndedInOnInit) << second.Output();
+    EXPECT_EQ(second.WaitForExit(1), kHandedOver) << second.Output();
     EXPECT_TRUE(XWindows::WaitUntil([&] { return frame->IsShown(); }, 5));
     EXPECT_EQ(RunsInSettings(), 5);
 }
@@ -121,4 +123,5 @@ TEST_F(HandOver, SecondStartIsToldToRetryWhileAModalDialogIsOpen)
     ProgramRun third(exe, {"--portable"});
     EXPECT_TRUE(XWindows::WaitUntil([&] { return frame->IsShown(); }, 15));
     EXPECT_TRUE(XWindows::WaitUntil([&] { return !third.Running(); }, 15));
+    EXPECT_EQ(third.WaitForExit(1), kHandedOver) << third.Output();
 }

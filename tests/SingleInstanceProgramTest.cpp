@@ -14,7 +14,7 @@
 
 namespace
 {
-const int kEndedInOnInit = 255;
+const int kHandedOver = 0; ///< the start did its job
 const int kKilled = -1000 - SIGKILL;
 
 /// Starts the program beside `exe` again and expects it to hand over and end.
@@ -22,7 +22,7 @@ void ExpectHandedOver(const wxString& exe)
 {
     ProgramRun again(exe, {"--portable"});
     EXPECT_TRUE(XWindows::WaitUntil([&] { return !again.Running(); }, 15));
-    EXPECT_EQ(again.WaitForExit(1), kEndedInOnInit) << again.Output();
+    EXPECT_EQ(again.WaitForExit(1), kHandedOver) << again.Output();
 }
 
 bool CameForward(unsigned long window)

@@ -107,15 +107,21 @@ TEST(PrivateFolder, StartsAtTheSameMomentAllGetTheFolder)
     const int kStarts = 8;
     for (int round = 0; round < 100; ++round) {
         const wxString folder = dir.Path() + wxString::Format("/%d/runtime/deeper/Tarnwick", round);
+        // Each start has a path of its own, as each process has: the
+        // toolkit's strings convert through a cache of their own, which two
+        // threads must never use at once.
+        std::vector<wxString> paths;
+        for (int i = 0; i < kStarts; ++i)
+            paths.emplace_back(folder.ToStdWstring());
         std::atomic<int> ready{0};
         std::atomic<int> made{0};
         std::vector<std::thread> starts;
-        for (int i = 0; i < kStarts; ++i)
+        for (const wxString& path : paths)
             starts.emplace_back([&] {
                 ++ready;
                 while (ready < kStarts)
                     std::this_thread::yield();
-                made += Platform::PreparePrivateFolder(folder);
+                made += Platform::PreparePrivateFolder(path);
             });
         for (std::thread& start : starts)
             start.join();
@@ -177,9 +183,10 @@ TEST_F(SingleInstance, LockOfADeadProcessIsRemovedEvenWhenItsNumberLivesOn)
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     ASSERT_TRUE(wxFileExists(lock)) << "a killed holder leaves its lock file behind";
-    // Its process number now names a living process (here: the first one),
-    // which alone makes the toolkit take the lock for held.
-    wxFFile(lock, "w").Write("1\n");
+    // Its process number now names a living process, which alone makes the
+    // toolkit take the lock for held. It must be one this user may signal
+    // (the toolkit asks with kill(pid, 0)): this test's own process.
+    wxFFile(lock, "w").Write(wxString::Format("%ld\n", static_cast<long>(getpid())));
     ASSERT_EQ(chmod(lock.fn_str(), 0600), 0);
     const auto lockLooksHeld = [&] {
         return RunForked([&] {

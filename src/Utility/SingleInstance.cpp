@@ -5,11 +5,11 @@
 #include "Platform/DatabaseLock.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/ModalDialogs.h"
+#include "Utility/HandOverPeers.h"
 
 #include <boost/make_shared.hpp>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/socket.h>
 
 #include <cstdio>
 #include <memory>
@@ -22,12 +22,25 @@ bool IsModalDialogShown()
 
 bool stConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat)
 {
-    // The folder and the socket are private already; this also keeps out a
-    // process of another user that was given a way in (root, a wrong mode).
-    if (!m_sock || !Platform::PeerIsCurrentUser(m_sock->GetSocket()))
-        return false;
+    // Only peers of this user get here (HandOverPeers checks them).
     if (MainFrame* frame = dynamic_cast<MainFrame*>(wxTheApp->GetTopWindow()))
         frame->ShowMainWindow();
+    return true;
+}
+
+stServer::stServer() = default;
+
+stServer::~stServer()
+{
+    // The peers go before the listening socket they are bound to.
+    m_peers.reset();
+}
+
+bool stServer::Create(const wxString& serverName)
+{
+    if (!wxServer::Create(serverName) || !m_server)
+        return false;
+    m_peers = std::make_unique<HandOverPeers>(*m_server, *this);
     return true;
 }
 
@@ -46,8 +59,8 @@ wxConnectionBase* stClient::OnMakeConnection()
 namespace
 {
 /// Asks the instance listening at `socketPath` to show itself, sending
-/// `command`; tells the user when it does not answer.
-void HandOver(const wxString& socketPath, const wxString& command)
+/// `command`; tells the user when it does not answer. True when it was asked.
+bool HandOver(const wxString& socketPath, const wxString& command)
 {
     stClient client;
     std::unique_ptr<wxConnectionBase> connection(
@@ -55,12 +68,13 @@ void HandOver(const wxString& socketPath, const wxString& command)
     if (!connection) {
         wxMessageBox("Sorry, the existing instance may be too busy too respond.\n"
                      "Please close any open dialogs and retry.",
-                     "Message", wxOK | wxCENTRE);
-        return;
+                     wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
+        return false;
     }
     const wxScopedCharBuffer text = command.utf8_str();
     connection->Execute(text.data(), text.length() + 1, wxIPC_UTF8TEXT);
     connection->Disconnect();
+    return true;
 }
 } // namespace
 
@@ -86,7 +100,7 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     case DatabaseClaim::RunningHere:
         break;
     }
-    HandOver(names.socketPath, command);
+    handedOver = HandOver(names.socketPath, command);
     return false;
 }
 

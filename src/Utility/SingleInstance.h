@@ -5,6 +5,10 @@
 
 #include <wx/ipc.h>
 
+#include <memory>
+
+class HandOverPeers;
+
 /// One hand-over conversation: on the first instance's side it shows the
 /// main window; on the second start's side it only carries the request.
 class stConnection : public wxConnection
@@ -15,11 +19,18 @@ public:
 };
 
 /// The first instance's end: accepts a conversation on the topic of the
-/// application's name, unless a modal dialog is open.
+/// application's name, unless a modal dialog is open. Its peers are read as
+/// their bytes arrive (HandOverPeers), never waited for.
 class stServer : public wxServer
 {
 public:
+    stServer();
+    ~stServer() override;
+    bool Create(const wxString& serverName) override;
     wxConnectionBase* OnAcceptConnection(const wxString& topic) override;
+
+private:
+    std::unique_ptr<HandOverPeers> m_peers;
 };
 
 /// A second start's end.

@@ -19,6 +19,9 @@ constexpr int kPlacementMs = 2000;
 // and for how long at most (a window kept minimized is never framed on screen).
 constexpr int kFramedCheckMs = 50;
 constexpr long kFramingLimitMs = 60000;
+// Far beyond any screen, and small enough that sums and differences of
+// coordinates cannot overflow.
+constexpr long kLargestCoordinate = 1L << 20;
 } // namespace
 
 wxBEGIN_EVENT_TABLE(WindowManagerHelper, wxEvtHandler)
@@ -49,13 +52,21 @@ void WindowManagerHelper::Load(wxPoint& position, wxSize& size)
 {
     const wxString group = "/Layout/" + name + "/";
     wxConfigBase* config = wxConfigBase::Get(false);
+    // Values edited by hand stay within what a screen can hold, so that the
+    // fitting below computes with them safely; a size below one pixel is
+    // no size, and the window keeps its default.
     const auto read = [config](const wxString& key, long fallback) {
-        return config ? config->ReadLong(key, fallback) : fallback;
+        const long value = config ? config->ReadLong(key, fallback) : fallback;
+        return static_cast<int>(std::clamp(value, -kLargestCoordinate, kLargestCoordinate));
     };
     position.x = read(group + "PosX", -1);
     position.y = read(group + "PosY", -1);
-    size.x = read(group + "SizeW", size.x);
-    size.y = read(group + "SizeH", size.y);
+    const auto readSize = [&read](const wxString& key, int fallback) {
+        const int value = read(key, fallback);
+        return value > 0 ? value : fallback;
+    };
+    size.x = readSize(group + "SizeW", size.x);
+    size.y = readSize(group + "SizeH", size.y);
     FitToScreen(position, size, BegUtils::GetVirtualScreenSize());
     isMaximized = config ? config->ReadBool(group + "IsMaximized", false) : false;
 
