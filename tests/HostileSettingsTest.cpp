@@ -3,6 +3,7 @@
 // overflows and the program does what the nearest sensible value asks.
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "Utility/CheckForUpdates.h"
 #include "Utility/WindowManagerHelper.h"
 #include "support/MainFrameFixture.h"
 #include "support/SettingsFixture.h"
@@ -153,4 +154,36 @@ TEST_F(HostileStamps, BackupPeriodAndStampsKeepTheirMeaning)
         for (const char* key : keys)
             EXPECT_TRUE(StampOfTick(key)) << key;
     }
+}
+
+TEST_F(HostileSettings, UpdateCheckPeriodStampAndCountsKeepTheirMeaning)
+{
+    const long kDay = 24 * kHour;
+    struct Case
+    {
+        long periodDays;
+        long lastUpdate;
+        bool due;
+    };
+    // A period is at most ten years, and a stamp before 1970 is none (the
+    // first check then comes a period later).
+    const Case cases[] = {
+        {LONG_MAX, Now() - 10 * kDay, false}, {LONG_MAX, Now() - 3651 * kDay, true},
+        {LONG_MIN, Now() - kHour, false},     {LONG_MIN, Now() - 2 * kDay, true},
+        {30, LONG_MIN, false},                {30, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%ld days, last %ld", c.periodDays, c.lastUpdate));
+        Settings().Write("/updates/UpdatePeriodicity", c.periodDays);
+        Settings().Write("/updates/LastUpdate", c.lastUpdate);
+        EXPECT_EQ(CCheckForUpdates::IsTimeToCheck(true, 30), c.due);
+    }
+
+    // Counters at the end of their type stop there instead of wrapping.
+    Settings().Write("/updates/UpdateNumber", LONG_MAX);
+    Settings().Write("/updates/ErrorCount", LONG_MAX);
+    EXPECT_EQ(CCheckForUpdates::GetErrorCount(), INT_MAX);
+    CCheckForUpdates::SetLastUpdate();
+    EXPECT_EQ(Settings().ReadLong("/updates/UpdateNumber", 0), INT_MAX);
+    EXPECT_EQ(Settings().ReadLong("/updates/ErrorCount", -1), 0);
 }

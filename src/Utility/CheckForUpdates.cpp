@@ -10,7 +10,9 @@
 #include <wx/msgdlg.h>
 #include <wx/uri.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -34,6 +36,15 @@ long ReadLong(const char* key, long defaultValue)
     wxConfigBase* config = wxConfigBase::Get(false);
     return config ? config->ReadLong(key, defaultValue) : defaultValue;
 }
+
+// A value edited by hand may lie anywhere: kept to [low, high] where it is
+// read, so that no sum or product of it overflows.
+long ReadLongIn(const char* key, long defaultValue, long low, long high)
+{
+    return std::clamp(ReadLong(key, defaultValue), low, high);
+}
+
+const long kLatestStamp = 253402300799L; ///< the last second of the year 9999
 
 void WriteAndFlush(const char* key, long value)
 {
@@ -303,7 +314,8 @@ bool CCheckForUpdates::IsTimeToCheck(bool enabledDefault, long periodDefault)
 {
     if (!IsEnabled(enabledDefault))
         return false;
-    const long last = ReadLong(kLastUpdateKey, 0);
+    // A stamp before 1970 is none.
+    const long last = ReadLongIn(kLastUpdateKey, 0, 0, kLatestStamp);
     if (last == 0) {
         // The first automatic check comes one period after the first start.
         SetLastUpdate();
@@ -318,7 +330,7 @@ bool CCheckForUpdates::IsTimeToCheck(bool enabledDefault, long periodDefault)
 
 long CCheckForUpdates::GetUpdatePeriodicity(long defaultValue)
 {
-    return ReadLong(kPeriodicityKey, defaultValue);
+    return ReadLongIn(kPeriodicityKey, defaultValue, 1, 3650);
 }
 
 void CCheckForUpdates::SetLastUpdate()
@@ -329,11 +341,14 @@ void CCheckForUpdates::SetLastUpdate()
     SetErrorCount(0);
 }
 
-long CCheckForUpdates::GetErrorCount() { return ReadLong(kErrorCountKey, 0); }
+long CCheckForUpdates::GetErrorCount() { return ReadLongIn(kErrorCountKey, 0, 0, INT_MAX); }
 
 void CCheckForUpdates::SetErrorCount(long count) { WriteAndFlush(kErrorCountKey, count); }
 
-long CCheckForUpdates::GetUpdateNumber() { return ReadLong(kUpdateNumberKey, 0); }
+long CCheckForUpdates::GetUpdateNumber()
+{
+    return ReadLongIn(kUpdateNumberKey, 0, 0, INT_MAX - 1L);
+}
 
 void CCheckForUpdates::SetUpdateNumber(long number) { WriteAndFlush(kUpdateNumberKey, number); }
 
