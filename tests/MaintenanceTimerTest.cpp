@@ -182,7 +182,7 @@ TEST_F(MaintenanceTimer, TheBackupFolderIsTooBigOnlyPastItsLimit)
 TEST_F(MaintenanceTimer, ATickWithoutAnOpenDatabaseDoesNothing)
 {
     OpenFrame();
-    frame->CloseDatabase();
+    ASSERT_TRUE(frame->CloseDatabase());
     frame->dataProvider.reset();
     Tick();
     EXPECT_EQ(Backups(), 0u);
