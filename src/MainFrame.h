@@ -134,14 +134,20 @@ private:
 public:
     // The database (MainFrameDatabase.cpp).
     /// Opens the session's database with `password` (empty: none) and fills
-    /// the tree; a database that does not open is handed to the password prompt.
-    void OpenDatabase(const wxString& password);
+    /// the tree; a database that does not open is handed to the password
+    /// prompt. False when the open database stays open because the note on
+    /// show could not be stored (see CloseDatabase).
+    bool OpenDatabase(const wxString& password);
     /// Saves the note, closes the store and empties the editor and the tree.
-    void CloseDatabase();
+    /// A note that cannot be stored closes nothing: its text stays on show,
+    /// the store has told the user why, and the result is false.
+    [[nodiscard]] bool CloseDatabase();
     /// Makes `path` the session's database: the single-instance lock and the
     /// hand-over socket move to it, the old path heads the recent list, the
     /// new one is stored in the settings and opened. Refused, with a message,
-    /// when another running instance has `path` open.
+    /// when another running instance has `path` open or the file is one that
+    /// may not be opened (see JudgeDatabaseFile); stopped when the note on
+    /// show cannot be stored. A refused or stopped switch changes nothing.
     void SwitchDatabase(const wxString& path);
     /// The database file chooser for a switch, under the modal-dialog guard:
     /// a path other than the open one, or empty.
@@ -538,9 +544,19 @@ private:
     void SetEditorEditable(const wxTreeItemId& item, bool loaded);
 
     // The database (MainFrameDatabase.cpp).
-    /// Opens the store on the session's database; a file of another kind is
-    /// never changed without the user's say. False when it did not open.
-    bool OpenStore(const wxString& password);
+    /// What may be done with a database file, as far as looking at it tells.
+    enum class FileVerdict
+    {
+        Refused,       ///< a text file, or a database of another program the user keeps as it is
+        NeedsPassword, ///< encrypted, or nothing to be told from it: the prompt asks
+        Openable,      ///< a note database, a new one, or one the user lets us add notes to
+    };
+    /// Looks at `path` without changing it; tells the user why a file is
+    /// refused, and asks before a database of another program gets the notes
+    /// table.
+    FileVerdict JudgeDatabaseFile(const wxString& path, const wxString& password);
+    /// OpenDatabase for a file that JudgeDatabaseFile has judged already.
+    bool OpenJudgedDatabase(const wxString& password, FileVerdict verdict);
     /// Runs a message box under the modal-dialog guard; its answer.
     int AskUser(const wxString& message, long style);
 

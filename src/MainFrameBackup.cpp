@@ -134,7 +134,12 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
         wxLogError("%s", failureText);
         return false;
     }
-    CloseDatabase();
+    // A note that cannot be stored keeps the database as it is: replacing
+    // the file would throw the text away.
+    if (!CloseDatabase()) {
+        wxLogError("%s", failureText);
+        return false;
+    }
     const bool replaced = copy.Commit();
     OpenDatabase(wxEmptyString);
     if (!replaced) {
@@ -155,7 +160,8 @@ void MainFrame::OnBackupNowClick(wxCommandEvent& /*event*/) { BackupDatabaseFile
 
 void MainFrame::OnRestoreClick(wxCommandEvent& /*event*/)
 {
-    SaveNote();
+    if (!SaveNote())
+        return; // the store said why; a restore would throw the text away
     const ModalGuard modal(isModalDialogShown);
     RestoreBackupWizard dialog(this, RestoreBackupWizard::kDialogId, _("Restore from backup "),
                                wxDefaultPosition, wxSize(400, 300),

@@ -42,16 +42,26 @@ bool MinimizeOnRun()
 }
 } // namespace
 
-void MainFrame::OpenDatabase(const wxString& password)
+bool MainFrame::OpenDatabase(const wxString& password)
 {
-    CloseDatabase();
+    // The note on show is stored before the file is looked at: when it
+    // cannot be, nothing is asked and nothing changes.
+    if (!SaveNote())
+        return false;
+    return OpenJudgedDatabase(password, JudgeDatabaseFile(wxGetApp().dbPath, password));
+}
+
+bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict)
+{
+    if (!CloseDatabase())
+        return false;
     passwordDlg.reset();
     // The old store goes first: it writes the counter the new one reads.
     dataProvider.reset();
     dataProvider = std::make_unique<MyDataProvider>();
-    if (!OpenStore(password)) {
+    if (verdict != FileVerdict::Openable || !dataProvider->Open(wxGetApp().dbPath, password)) {
         PromptForDatabasePassword();
-        return;
+        return true;
     }
     dataProvider->FillTree(treeCtrl, 0, wxTreeItemId());
     isSearchResultsMode = false;
@@ -86,33 +96,34 @@ void MainFrame::OpenDatabase(const wxString& password)
         ShowMainWindow(); // the user has just unlocked it
     // Once the program runs: texts that an earlier quit could not store.
     CallAfter([this] { ReportKeptTexts(); });
+    return true;
 }
 
-bool MainFrame::OpenStore(const wxString& password)
+MainFrame::FileVerdict MainFrame::JudgeDatabaseFile(const wxString& path,
+                                                    const wxString& password)
 {
-    const wxString& path = wxGetApp().dbPath;
     switch (MyDataProvider::Inspect(path, password)) {
     case MyDataProvider::FileContent::Unreadable:
-        return false; // encrypted, or nothing to be told from it: the prompt asks
+        return FileVerdict::NeedsPassword;
     case MyDataProvider::FileContent::Text:
         AskUser(wxString::Format(_("The file %s is a text file, not a Tarnwick database.\n"
                                    "It has been left unchanged: please choose another database."),
                                  path),
                 wxOK | wxICON_ERROR);
-        return false;
+        return FileVerdict::Refused;
     case MyDataProvider::FileContent::OtherTables:
-        if (AskUser(wxString::Format(_("The file %s is a database of another program: it has "
-                                       "no notes.\nAdd the table of notes to it?"),
-                                     path),
-                    wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxYES)
-            return false;
-        break;
+        return AskUser(wxString::Format(_("The file %s is a database of another program: it has "
+                                          "no notes.\nAdd the table of notes to it?"),
+                                        path),
+                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES
+                   ? FileVerdict::Openable
+                   : FileVerdict::Refused;
     case MyDataProvider::FileContent::Empty:
     case MyDataProvider::FileContent::Notes:
     case MyDataProvider::FileContent::OpenFailed:
         break; // created, opened, or reported by the store
     }
-    return dataProvider->Open(path, password);
+    return FileVerdict::Openable;
 }
 
 int MainFrame::AskUser(const wxString& message, long style)
@@ -121,9 +132,11 @@ int MainFrame::AskUser(const wxString& message, long style)
     return wxMessageBox(message, wxTheApp->GetAppDisplayName(), style);
 }
 
-void MainFrame::CloseDatabase()
+bool MainFrame::CloseDatabase()
 {
-    SaveNote();
+    // Closing would empty the editor: text that is not stored stays on show.
+    if (!SaveNote())
+        return false;
     if (dataProvider)
         dataProvider->Close();
     textCtrl->ChangeValue(wxEmptyString);
@@ -134,6 +147,7 @@ void MainFrame::CloseDatabase()
     treeCtrl->DeleteAllItems();
     treeCtrl->Thaw();
     ignoreTreeSelection = false;
+    return true;
 }
 
 // The database did not open: the window is locked (hidden, empty) and a new
@@ -171,6 +185,14 @@ void MainFrame::SwitchDatabase(const wxString& path)
     MyApp& app = wxGetApp();
     if (path == app.dbPath)
         return;
+    // Nothing changes before the note on show is stored and the new file is
+    // known to be one to open: a stopped or refused switch keeps the open
+    // database, its settings and the recent list as they were.
+    if (!SaveNote())
+        return;
+    const FileVerdict verdict = JudgeDatabaseFile(path, wxEmptyString);
+    if (verdict == FileVerdict::Refused)
+        return;
     // Two instances must never edit one file: the one that has it keeps it.
     if (!app.MoveSingleInstance(path)) {
         AskUser(wxString::Format(_("The database %s is open in another running Tarnwick.\n"
@@ -189,7 +211,9 @@ void MainFrame::SwitchDatabase(const wxString& path)
         config->Write(app.isPortableMode ? "/Options/PortableDBPath" : "/Options/DBPath", path);
         config->Flush();
     }
-    OpenDatabase(wxEmptyString);
+    // The note was stored above and no typing could come between (only
+    // modal boxes did), so the old database closes.
+    OpenJudgedDatabase(wxEmptyString, verdict);
 }
 
 wxString MainFrame::ChooseOtherDatabase(wxWindow* parent)

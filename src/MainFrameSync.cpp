@@ -131,11 +131,13 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
         ReadSyncInfo(SyncInfoFile(source)));
     if (ShowMessageBox(question, "Tarnwick", wxYES_NO | wxICON_QUESTION, this) != wxYES)
         return;
+    // The text on show must be stored before the file is replaced.
+    if (!SaveNote())
+        return;
     wxConfigBase* config = wxConfigBase::Get(false);
     const bool backupFirst = config ? config->ReadBool("/Options/Sync/BackupBeforePull", true) : true;
     if (backupFirst && !BackupDatabaseFile(false))
         return;
-    SaveNote();
     if (!ReplaceDatabaseFile(source, "Can't pull database file."))
         return;
     if (confirmationPushPop)

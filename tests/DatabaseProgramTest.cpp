@@ -100,3 +100,26 @@ TEST_F(DatabaseProgram, PromptExitAndTheSessionEndQuitCleanly)
     run.Signal(SIGTERM);
     EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
 }
+
+// A long last note (about 1 MB in 4,000 lines, the caret at its end) is shown
+// after the password as after a plain start: the answered prompt goes at
+// once and the program is free for the end of the session (it drew through
+// the note for many seconds after the password).
+TEST_F(DatabaseProgram, ALongLastNoteLeavesTheProgramFreeAfterThePassword)
+{
+    Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+        "UPDATE notes3 SET note = (SELECT group_concat(printf('%04d %s', i, "
+        "lower(hex(zeroblob(120)))), char(10)) FROM n) WHERE id = 1;"
+        "UPDATE notes3 SET pos = length(note) WHERE id = 1;");
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long prompt = XWindows::WaitForWindow(run.Pid(), kPrompt);
+    ASSERT_NE(prompt, 0u) << run.Output();
+    Type(prompt, kKey);
+    XWindows::PressKeys(prompt, "Return");
+    const unsigned long window = XWindows::WaitForWindow(run.Pid(), kMainWindow);
+    ASSERT_NE(window, 0u) << run.Output();
+    EXPECT_TRUE(
+        XWindows::WaitUntil([&] { return XWindows::FindWindow(run.Pid(), kPrompt) == 0; }, 2));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(5), 0) << "still busy after the password";
+}

@@ -3,12 +3,16 @@
 // stays usable.
 #include "Core/MyTWTreeCtrl.h"
 #include "DatabaseFixture.h"
+#include "Options/OPDatabase.h"
 #include "support/LogCapture.h"
 
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/wxsqlite3.h>
 
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -67,15 +71,20 @@ protected:
     {
         return kind == Kind::Text ? "is a text file" : kind == Kind::OtherSchema ? "Add the table" : "";
     }
+    /// The file's message box, answered with `answer`.
+    ModalAnswer<wxMessageDialog> Box(Kind kind, int answer) const
+    {
+        return ModalAnswer<wxMessageDialog>([this, kind, answer](wxMessageDialog* dialog) {
+            EXPECT_TRUE(dialog->GetMessage().Contains(MessageFor(kind))) << dialog->GetMessage();
+            EXPECT_TRUE(frame->isModalDialogShown);
+            return answer;
+        });
+    }
     /// Runs `action`, expecting the file's message box and answering it.
     void Expecting(Kind kind, int answer, const std::function<void()>& action)
     {
         const wxString expected = MessageFor(kind);
-        auto box = ModalAnswer<wxMessageDialog>([&](wxMessageDialog* dialog) {
-            EXPECT_TRUE(dialog->GetMessage().Contains(expected)) << dialog->GetMessage();
-            EXPECT_TRUE(frame->isModalDialogShown);
-            return answer;
-        });
+        auto box = Box(kind, answer);
         if (expected.empty()) {
             wxTEST_DIALOG(action(), box.Optional().Describe("no message box at all"));
         } else {
@@ -88,13 +97,17 @@ protected:
     /// opens as usual.
     void SwitchBackFromThePrompt()
     {
-        wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId),
-                      ModalAnswer<wxFileDialog>([&](wxFileDialog* dialog) {
-                          dialog->SetPath(dbPath);
-                          return static_cast<int>(wxID_OK);
-                      }));
+        wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), Choose(dbPath));
         EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
         EXPECT_EQ(frame->treeCtrl->GetCount(), 1u);
+    }
+
+    ModalAnswer<wxFileDialog> Choose(const wxString& path) const
+    {
+        return ModalAnswer<wxFileDialog>([path](wxFileDialog* dialog) {
+            dialog->SetPath(path);
+            return static_cast<int>(wxID_OK);
+        });
     }
 
     TempDir other{"foreign"};
@@ -119,23 +132,106 @@ TEST_F(ForeignDatabaseFile, NamedInTheSettingsItIsLeftUnchangedAndThePromptOffer
     }
 }
 
-TEST_F(ForeignDatabaseFile, ChosenInASwitchItIsLeftUnchangedUnlessTheUserAgrees)
+// A refused file is never the database: the open one stays open and on
+// show, nothing is stored for the next start, and no prompt asks for it.
+TEST_F(ForeignDatabaseFile, RefusedInASwitchTheOpenDatabaseStaysAndNothingIsStored)
+{
+    struct Way {
+        const char* name;
+        std::function<void(const wxString& path, Kind kind)> run;
+    };
+    const std::vector<Way> ways = {
+        {"the chooser of the Database menu",
+         [&](const wxString& path, Kind kind) {
+             wxTEST_DIALOG(Command(ID_SWITCH_DATABASE), Choose(path), Box(kind, wxID_NO));
+         }},
+        {"the recent databases",
+         [&](const wxString& path, Kind kind) {
+             Settings().Write("/Options/RecentDatabases", path + "DBS-SEPARATOR;");
+             wxTEST_DIALOG(Command(ID_RECENT_DATABASE_FIRST), Box(kind, wxID_NO));
+             EXPECT_EQ(Recent(), path + "DBS-SEPARATOR;");
+             Settings().DeleteEntry("/Options/RecentDatabases");
+         }},
+        {"the Database page of the options",
+         [&](const wxString& path, Kind kind) {
+             wxDialog options(frame, wxID_ANY, "Options");
+             auto* page = new COPDatabase(&options, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+             wxTEST_DIALOG(Click(page, COPDatabase::ID_SWITCH), Choose(path), Box(kind, wxID_NO));
+             auto* shown = dynamic_cast<wxTextCtrl*>(page->FindWindow(COPDatabase::ID_PATH));
+             EXPECT_EQ(shown->GetValue(), dbPath);
+         }},
+    };
+    OpenFrame();
+    SwitchMenu();
+    for (size_t i = 0; i < ways.size(); ++i) {
+        const Way& way = ways[i];
+        for (Kind kind : {Kind::Text, Kind::OtherSchema}) {
+            SCOPED_TRACE(way.name);
+            const wxString path =
+                other / wxString::Format("switch%zu-%d.db", i, static_cast<int>(kind));
+            MakeFile(kind, path);
+            const wxString before = Bytes(path);
+            way.run(path, kind);
+            EXPECT_FALSE(frame->isModalDialogShown);
+            EXPECT_EQ(Bytes(path), before) << path;
+            EXPECT_FALSE(wxFileExists(Platform::DatabaseLock::LockFileFor(path)))
+                << "nothing is left beside a file that was not opened";
+            EXPECT_EQ(wxGetApp().dbPath, dbPath);
+            EXPECT_FALSE(Settings().HasEntry("/Options/DBPath")) << "stored for the next start";
+            EXPECT_EQ(Recent(), "");
+            EXPECT_EQ(MenuLabels(), std::vector<wxString>{}) << "the submenu was not rebuilt";
+            EXPECT_FALSE(frame->IsPasswordPromptPending());
+            EXPECT_TRUE(frame->IsShown());
+            EXPECT_EQ(frame->treeCtrl->GetCount(), 1u);
+            EXPECT_EQ(SelectedNote(), 1);
+            EXPECT_TRUE(frame->textCtrl->IsEnabled());
+        }
+    }
+}
+
+// A locked window whose prompt switches to a refused file stays locked on
+// its own database, with its prompt.
+TEST_F(ForeignDatabaseFile, RefusedFromThePromptItsDatabaseStaysLocked)
+{
+    const wxString secret = other / "secret.db";
+    ASSERT_GT(MakeEncrypted(secret, "pass"), 0);
+    wxGetApp().dbPath = secret;
+    CreateFrame();
+    ASSERT_TRUE(PromptShown());
+    const wxString path = other / "list.db";
+    MakeFile(Kind::Text, path);
+    const wxString before = Bytes(path);
+    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), Choose(path),
+                  Box(Kind::Text, wxID_OK));
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_FALSE(Settings().HasEntry("/Options/DBPath"));
+    ASSERT_EQ(wxGetApp().dbPath, secret);
+    EXPECT_TRUE(WaitFor([&] { return PromptShown(); })) << "the prompt for its own database";
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(Prompt()->FindWindow(PasswordDlg::kPathId))->GetValue(),
+              secret);
+    TypePassword("pass");
+    ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    EXPECT_TRUE(WaitFor([&] { return frame->IsShown(); }));
+    EXPECT_EQ(frame->treeCtrl->GetCount(), 2u);
+}
+
+// A file that tells nothing without a password may be an encrypted
+// database: the switch goes on, and the prompt asks for its password.
+TEST_F(ForeignDatabaseFile, UnreadableInASwitchThePromptAsksForItsPassword)
 {
     OpenFrame();
-    for (Kind kind : {Kind::RandomBytes, Kind::Text, Kind::OtherSchema}) {
-        const wxString path = other / wxString::Format("switch%d.db", static_cast<int>(kind));
-        MakeFile(kind, path);
-        const wxString before = Bytes(path);
-        Expecting(kind, wxID_NO, [&] { frame->SwitchDatabase(path); });
-        EXPECT_EQ(Bytes(path), before) << path;
-        EXPECT_TRUE(PromptShown()) << path;
-        EXPECT_EQ(frame->treeCtrl->GetCount(), 0u);
+    const wxString path = other / "noise.db";
+    MakeFile(Kind::RandomBytes, path);
+    const wxString before = Bytes(path);
+    Expecting(Kind::RandomBytes, wxID_NO, [&] { frame->SwitchDatabase(path); });
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_TRUE(PromptShown());
+    EXPECT_EQ(frame->treeCtrl->GetCount(), 0u);
 
-        SwitchBackFromThePrompt();
-        EXPECT_EQ(Bytes(path), before) << path;
-        EXPECT_FALSE(wxFileExists(Platform::DatabaseLock::LockFileFor(path)))
-            << "nothing is left beside a file that was not opened";
-    }
+    SwitchBackFromThePrompt();
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_FALSE(wxFileExists(Platform::DatabaseLock::LockFileFor(path)))
+        << "nothing is left beside a file that was not opened";
 }
 
 TEST_F(ForeignDatabaseFile, OtherSchemaGetsTheNotesTableWhenTheUserAgrees)

@@ -327,7 +327,7 @@ TEST_F(Menus, NoteCommandsFollowTheTreeAndSearchResults)
         EXPECT_TRUE(Enabled(id)) << id;
     frame->isSearchResultsMode = false;
 
-    frame->CloseDatabase(); // an empty tree
+    ASSERT_TRUE(frame->CloseDatabase()); // an empty tree
     for (const int id : {ID_RENAME_NOTE, ID_DELETE_NOTE, ID_RELOAD_NOTE, ID_CAPTURE_CLIPBOARD,
                          ID_MOVE_UP, ID_MOVE_DOWN})
         EXPECT_FALSE(Enabled(id)) << id << " without a selected note";

@@ -186,3 +186,37 @@ TEST_F(NoteEditorFarLine, AClickBeforeTheLineIsShownLeavesTheViewToTheUser)
     ASSERT_TRUE(StepUntilIdle([&] { farthest = std::max(farthest, editor->GetFirstVisibleLine()); }, 60000));
     EXPECT_LT(farthest, 100) << "the view went on to the line after all";
 }
+
+// A note loaded while its window is hidden (behind the password prompt), its
+// caret at the end: when the window is shown and then takes another size, no
+// frame draws through the lines the view has not laid out yet (about a
+// second for each frame of this note, for as long as the caret waits).
+TEST_F(NoteEditorFarLine, ACaretFarDownSetWhileHiddenIsShownWithoutSlowFrames)
+{
+    auto* hidden = new wxFrame(nullptr, wxID_ANY, "hidden", wxPoint(40, 40), wxSize(500, 300));
+    auto* note = new CMyTWTextCtrl(hidden, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                   wxDefaultSize, wxTE_MULTILINE | wxTE_WORDWRAP);
+    const wxString text = NumberedLines(4000, wxString('x', 120) + " " + wxString('y', 120));
+    const long end = static_cast<long>(text.length());
+    note->Freeze();
+    note->ChangeValue(text);
+    note->SetSelection(end, end);
+    note->Thaw();
+    note->ShowPosition(end);
+
+    hidden->Show();
+    EXPECT_TRUE(StepUntil([&] { return note->IsShownOnScreen() && note->GetSize().x > 100; }, 10000));
+    hidden->SetSize(wxSize(700, 550));
+    long longest = 0;
+    wxLongLong last = wxGetLocalTimeMillis();
+    EXPECT_TRUE(StepUntil([&] {
+        const wxLongLong now = wxGetLocalTimeMillis();
+        longest = std::max(longest, (now - last).ToLong());
+        last = now;
+        return !note->IsScrollPending() && !g_main_context_pending(nullptr);
+    }, 120000));
+    EXPECT_LT(longest, 250) << "ms of one step of the loop";
+    EXPECT_GT(note->GetFirstVisibleLine(), 3900) << "the caret is shown";
+    hidden->Destroy();
+    EXPECT_TRUE(WaitFor([&] { return wxTopLevelWindows.Find(hidden) == nullptr; }));
+}

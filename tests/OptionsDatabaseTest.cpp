@@ -124,7 +124,7 @@ TEST_F(DatabasePage, CloneOntoAnExistingFileAsksAboutThatFileAndSwitchesToAnExac
     EXPECT_EQ(wxGetApp().dbPath, target);
     EXPECT_EQ(MostRecent(), dbPath);
     EXPECT_EQ(frame->treeCtrl->GetCount(), 2u);
-    frame->CloseDatabase();
+    ASSERT_TRUE(frame->CloseDatabase());
     EXPECT_EQ(Bytes(target), Bytes(dbPath)) << "a byte copy of the database";
     struct stat original, clone;
     ASSERT_EQ(stat(dbPath.fn_str(), &original), 0);
@@ -178,11 +178,19 @@ TEST_F(DatabasePage, ADatabaseOfAnotherProgramIsOnlyChangedWhenTheUserAgrees)
     const wxString before = Bytes(path);
     ChooserAnswers(path);
     dialogs.ExpectMessage(wxID_NO);
-    ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
+    bool stillOpen = false;
+    ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [&](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_SWITCH));
-        EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); })) << "the dialog did not end";
+        EXPECT_TRUE(WaitUntilIdle()) << "the button was not handled to its end";
+        stillOpen = dialog.IsModal();
+        EXPECT_EQ(PathShown(dialog), dbPath);
     }, wxID_CANCEL));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].Contains("Add the table")) << dialogs.messages[0];
     EXPECT_EQ(Bytes(path), before) << "left as it was";
+    // Refused: the open database stays, and the dialog with it.
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(wxGetApp().dbPath, dbPath);
+    EXPECT_EQ(MostRecent(), "");
+    EXPECT_FALSE(frame->IsPasswordPromptPending());
 }

@@ -119,11 +119,16 @@ void PasswordDlg::OnOkClick(wxCommandEvent& /*event*/)
     const wxString password = passwordCtrl->GetValue();
     if (password.empty())
         return; // OK is disabled then; Enter must not open without a password
-    // Deferred: the main window replaces or releases this prompt while this
-    // handler still runs.
-    Destroy();
-    if (theMainFrame)
-        theMainFrame->OpenDatabase(password);
+    if (!theMainFrame)
+        return;
+    // Gone from the screen before the notes are read and shown. Destroyed
+    // deferred: the main window replaces or releases this prompt while this
+    // handler still runs. A database that stays open keeps the prompt.
+    Hide();
+    if (theMainFrame->OpenDatabase(password))
+        Destroy();
+    else
+        Show();
 }
 
 void PasswordDlg::OnSwitchDatabaseClick(wxCommandEvent& /*event*/)

@@ -170,8 +170,6 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
     MyDataProvider* store = theMainFrame->dataProvider.get();
     if (!store || !store->IsOpen())
         return false;
-    // The export below must carry the text being edited.
-    theMainFrame->SaveNote();
     store->FinishFolderShifts();
     Platform::RemoveStaleTemporaries(wxFileName(wxGetApp().dbPath).GetPath());
     try {
@@ -193,6 +191,11 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
 
 void SetPasswordDlg::OnOkClick(wxCommandEvent& /*event*/)
 {
+    // The new file must carry the text being edited, and the database is
+    // locked afterwards: a note that cannot be stored (the store says why)
+    // stops the change, and the dialog stays for another try or Cancel.
+    if (!theMainFrame->SaveNote())
+        return;
     // Opening the file with the current password proves it; nothing is
     // created or changed by the test.
     if (!DatabaseFile::OpensWithKey(wxGetApp().dbPath, currentPasswordText->GetValue())) {

@@ -87,6 +87,10 @@ void COPDatabase::OnCloneAndSwitchClick(wxCommandEvent& /*event*/)
     const wxString path = ChooseDatabaseFile(this, true);
     if (path.empty() || !theMainFrame)
         return;
+    // The clone carries the text being edited; when it cannot be stored,
+    // nothing is cloned and nothing switched.
+    if (!theMainFrame->SaveNote())
+        return;
     wxString error;
     if (!CloneDatabaseFile(source, path, error)) {
         wxMessageBox(wxString::Format(_("Can't clone the database to %s.\n%s"), path, error),

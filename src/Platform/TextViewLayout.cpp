@@ -53,4 +53,15 @@ void LayOutFirstScreens(GtkTextView* view)
     gtk_text_buffer_get_start_iter(gtk_text_view_get_buffer(view), &start);
     gtk_text_layout_validate_yrange(layout, &start, 0, kScreensLaidOutFirst * visible.height);
 }
+
+void LayOutAround(GtkTextView* view, const GtkTextIter& at, int above, int below)
+{
+    if (!view || !gtk_widget_get_realized(GTK_WIDGET(view)))
+        return;
+    GtkTextLayout* layout = LayoutOf(view);
+    if (!layout)
+        return;
+    GtkTextIter anchor = at;
+    gtk_text_layout_validate_yrange(layout, &anchor, -above, below);
+}
 } // namespace Platform

@@ -6,6 +6,7 @@
 #pragma once
 
 typedef struct _GtkTextView GtkTextView;
+typedef struct _GtkTextIter GtkTextIter;
 
 namespace Platform
 {
@@ -25,4 +26,11 @@ constexpr int kScreensLaidOutFirst = 3;
 /// yet, which lays them all out for that one frame (seconds for a long
 /// line's many pieces).
 void LayOutFirstScreens(GtkTextView* view);
+
+/// Lays out the lines from `above` pixels above the line of `at` to `below`
+/// pixels below it now, as far as they are not laid out yet. A view whose
+/// visible area reaches from such lines over lines it has not laid out
+/// draws through all of those (they have no height yet, so thousands of them
+/// fit into one screen): seconds for every frame of a long text.
+void LayOutAround(GtkTextView* view, const GtkTextIter& at, int above, int below);
 } // namespace Platform

@@ -70,6 +70,8 @@ const int kMostFrames = 300; // about five seconds: then it is given up
 // Targets from this line on are laid out around first (the lines above a
 // nearer one take the view a few frames).
 const int kFarLine = 2000;
+// What the view's own scroll to a mark lays out around it, in screens.
+const int kScreensAroundTarget = 2;
 // The view lays out about 2,000 pixels of lines at a time (plus the last
 // line, which a long wrapped line makes a few thousand pixels tall) and moves
 // its scroll position down by that before it lengthens the range.
@@ -370,6 +372,14 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
         const GtkTextIter target = TargetOf(view, *pending);
         if (!IsLaidOut(view, target)) // the view's scroll was taken over by another
             AskForLayoutAround(view, target, pending->topLine >= 0);
+        // The view laid out around the target for the size it had when asked:
+        // none at all while its window was hidden (a note loaded behind the
+        // password prompt), less than a screen after it grew or wraps wider.
+        // Every frame, two screens of the view's present size around it.
+        GdkRectangle visible;
+        gtk_text_view_get_visible_rect(view, &visible);
+        LayOutAround(view, target, kScreensAroundTarget * visible.height,
+                     kScreensAroundTarget * visible.height);
     }
     const bool inPlace = PutInPlace(view, *pending);
     pending->holding = inPlace ? pending->holding + 1 : 0;
