@@ -32,7 +32,9 @@ TEST_F(FirstRunLayout, EveryControlOfTheWindowIsWhole)
     ASSERT_TRUE(WaitFor([&] { return XWindows::ShownAsItSays(f); }));
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_TRUE(f.auiManager.GetPane("SearchPanel").IsShown());
-    EXPECT_EQ(CutControls(f), std::vector<wxString>()) << Lines(CutControls(f));
+    // The window manager may first frame the window at the size it was
+    // created with and only then at the size the start asked for.
+    EXPECT_TRUE(WaitFor([&] { return CutControls(f).empty(); })) << Lines(CutControls(f));
 
     // The names in the tree, the first as long as a first run makes it.
     wxTreeItemIdValue cookie;
