@@ -10,12 +10,47 @@
 #include <wx/utils.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 const char* const kPrompt = "^Tarnwick$";
 const char* const kMainWindow = "notes2\\.db";
 const char* const kKey = "sword fish";
+
+/// The fields of /proc/PID/stat after the command name (state first).
+std::vector<std::string> StatFields(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(file, line);
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
+/// True once the (not yet collected) child has ended.
+bool HasEnded(pid_t pid)
+{
+    const std::vector<std::string> fields = StatFields(pid);
+    return fields.empty() || fields[0] == "Z";
+}
+
+/// The processor time the process has used, user and system.
+double CpuSeconds(pid_t pid)
+{
+    const std::vector<std::string> fields = StatFields(pid);
+    if (fields.size() < 13)
+        return 0;
+    // utime and stime are the 14th and 15th fields of the whole line.
+    return (std::stod(fields[11]) + std::stod(fields[12])) / sysconf(_SC_CLK_TCK);
+}
 
 class DatabaseProgram : public testing::Test
 {
@@ -118,8 +153,15 @@ TEST_F(DatabaseProgram, ALongLastNoteLeavesTheProgramFreeAfterThePassword)
     XWindows::PressKeys(prompt, "Return");
     const unsigned long window = XWindows::WaitForWindow(run.Pid(), kMainWindow);
     ASSERT_NE(window, 0u) << run.Output();
-    EXPECT_TRUE(
-        XWindows::WaitUntil([&] { return XWindows::FindWindow(run.Pid(), kPrompt) == 0; }, 2));
+    EXPECT_TRUE(XWindows::WaitUntil([&] { return XWindows::FindWindow(run.Pid(), kPrompt) == 0; }));
+    // Drawing through the note, the program spent 13 seconds and more of
+    // processor time before it answered the end of the session; laying out
+    // only what is seen, it needs about 3 after the password, at most.
+    // Processor time, unlike the time on the clock, does not grow when the
+    // machine is busy.
+    const double before = CpuSeconds(run.Pid());
     run.Signal(SIGTERM);
-    EXPECT_EQ(run.WaitForExit(5), 0) << "still busy after the password";
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return HasEnded(run.Pid()); }, 120));
+    EXPECT_LT(CpuSeconds(run.Pid()) - before, 6.0) << "still busy after the password";
+    EXPECT_EQ(run.WaitForExit(5), 0);
 }
