@@ -174,11 +174,14 @@ TEST_F(CaptureClipboardProgram, EachCopyIsAppendedOnceAfterTheEditorUsedTheClipb
 
     const unsigned long dialog = OpenCaptureDialog(run, window);
     ASSERT_NE(dialog, 0u) << run.Output();
-    Copy("captured one");
-    Copy("captured two");
-    expected << kDefaultSeparator << "captured one" << kDefaultSeparator << "captured two"
-             << kDefaultSeparator;
-    EXPECT_TRUE(NoteBecomes(expected));
+    // Each copy is read by the program after its change is announced: the
+    // next one waits until it was, as a user's next copy does.
+    for (const char* text : {"captured one", "captured two"}) {
+        Copy(text);
+        expected << kDefaultSeparator << text;
+        EXPECT_TRUE(NoteBecomes(expected + kDefaultSeparator));
+    }
+    expected << kDefaultSeparator;
     CloseDialog(run, dialog);
     run.Signal(SIGTERM);
     ASSERT_EQ(run.WaitForExit(20), 0) << run.Output();

@@ -36,7 +36,9 @@ public:
     {
         m_tool = popen(("sqlite3 -batch '" + path + "'").fn_str(), "w");
         if (m_tool) {
-            fputs("BEGIN EXCLUSIVE;\n", m_tool);
+            // The program may be reading the file at that moment: the tool
+            // waits for it as a second program would, instead of failing.
+            fputs(".timeout 20000\nBEGIN EXCLUSIVE;\n", m_tool);
             fflush(m_tool);
         }
     }
@@ -47,7 +49,7 @@ public:
     {
         if (!m_tool)
             return false;
-        return WaitFor([this] { return !CanWrite(); });
+        return WaitFor([this] { return !CanWrite(); }, 20000);
     }
     void Release()
     {
