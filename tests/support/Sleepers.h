@@ -60,10 +60,14 @@ public:
     {
         const long pid = runs.at(index)->Pid();
         windows.push_back(std::make_unique<ClaimedWindow>(pid));
-        return WaitFor([pid] {
-            std::set<long> pids;
-            return Platform::ProcessesWithWindows(pids) && pids.count(pid) > 0;
-        });
+        // The window manager lists the window once it has managed it, which
+        // a busy machine may delay for seconds.
+        return WaitFor(
+            [pid] {
+                std::set<long> pids;
+                return Platform::ProcessesWithWindows(pids) && pids.count(pid) > 0;
+            },
+            30000);
     }
     /// GiveWindow for each.
     [[nodiscard]] bool GiveWindows()
