@@ -2,7 +2,9 @@
 // for, else in the folder of the user's last choice, else at home; never in
 // the working folder the program was started from.
 #include "Gui/Choosers.h"
+#include "support/ChooserPathBar.h"
 #include "support/DialogAnswers.h"
+#include "support/HeldFolderIcons.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/ffile.h>
+#include <wx/timer.h>
+#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 namespace
@@ -71,4 +75,56 @@ TEST_F(ChooserStart, NoFolderAskedForStartsAtHomeThenWhereTheUserLastChose)
     EXPECT_EQ(answers.fileStarts[2], second) << "the chosen folder";
     EXPECT_EQ(answers.folderStarts.at(1), first);
     EXPECT_EQ(answers.Pending(), 0u);
+}
+
+namespace
+{
+// The modal dialog being shown, if any.
+class ShownDialog : public wxModalDialogHook
+{
+public:
+    ShownDialog() { Register(); }
+    ~ShownDialog() override { Unregister(); }
+    wxDialog* dialog = nullptr;
+
+protected:
+    int Enter(wxDialog* shown) override
+    {
+        dialog = shown;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { dialog = nullptr; }
+};
+} // namespace
+
+// On a slow disk the home icon of the chooser's path bar comes late; the
+// toolkit aborts when it arrives after the chooser has left home while still
+// open. An answer is given only once the icon is there.
+TEST_F(ChooserStart, LeftOnlyOnceTheIconOfItsStartFolderHasArrived)
+{
+    const wxString file = MakeFile(work / "elsewhere");
+    HeldFolderIcons icons;
+    size_t held = 0;
+    int waits = 0;
+    ShownDialog shown;
+    wxTimer disk;
+    disk.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* chooser = shown.dialog;
+        if (!chooser || icons.Held() == 0)
+            return;
+        // The icon comes when the chooser has left home and shows a folder
+        // without a home button (the worst moment), or after a while.
+        const wxString folder = ShownFolder(*chooser);
+        const bool movedOn = !folder.empty() && folder != wxGetHomeDir() &&
+                             PathBarSettled(*chooser) && !PathBarHasIconButton(*chooser);
+        if (movedOn || ++waits == 60) {
+            held = icons.Held();
+            icons.Release();
+        }
+    });
+    disk.Start(5);
+
+    ASSERT_EQ(OpenFile(file), file);
+    EXPECT_EQ(answers.fileStarts.at(0), wxGetHomeDir());
+    EXPECT_GT(held, 0u) << "the home icon was never held back";
 }

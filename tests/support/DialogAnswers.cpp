@@ -1,4 +1,5 @@
 #include "support/DialogAnswers.h"
+#include "support/ChooserPathBar.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -74,6 +75,13 @@ wxString StartFolder(wxDialog& dialog)
 bool Choose(wxDialog& dialog, const wxString& path)
 {
     if (FromGtk(gtk_file_chooser_get_filename(Chooser(dialog))) != path) {
+        // Selecting a file of another folder moves the chooser there. GTK 3.24
+        // frees a home or desktop button of the path bar whose icon is still
+        // being looked up when the chooser moves on, and aborts when that icon
+        // arrives while the chooser is open. A person never moves on that
+        // fast; an answer given as soon as the chooser shows does.
+        if (!PathBarSettled(dialog))
+            return false;
         gtk_file_chooser_set_filename(Chooser(dialog), path.utf8_str());
         return false;
     }
