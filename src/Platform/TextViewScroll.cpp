@@ -352,6 +352,27 @@ bool PutInPlace(GtkTextView* view, const PendingScroll& pending)
     return IsShown(view, at);
 }
 
+// Two screens of the view's present size around the waiting target. A
+// view that took a new width (shown after its note was loaded while hidden,
+// or grown) drops the layout of every line and draws in the same frame:
+// without this it would draw through thousands of lines it had not laid out.
+void LayOutAroundTarget(GtkTextView* view, const PendingScroll& pending)
+{
+    GdkRectangle visible;
+    gtk_text_view_get_visible_rect(view, &visible);
+    LayOutAround(view, TargetOf(view, pending), kScreensAroundTarget * visible.height,
+                 kScreensAroundTarget * visible.height);
+}
+
+// After the view's new size is set and before it draws.
+void OnSizeAllocate(GtkWidget* widget, GdkRectangle* /*allocation*/, gpointer /*data*/)
+{
+    GtkTextView* view = GTK_TEXT_VIEW(widget);
+    const PendingScroll* pending = PendingOf(view);
+    if (IsPending(pending) && pending->laidOutFirst)
+        LayOutAroundTarget(view, *pending);
+}
+
 gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
 {
     GtkTextView* view = GTK_TEXT_VIEW(widget);
@@ -375,11 +396,7 @@ gboolean OnTick(GtkWidget* widget, GdkFrameClock* /*clock*/, gpointer /*data*/)
         // The view laid out around the target for the size it had when asked:
         // none at all while its window was hidden (a note loaded behind the
         // password prompt), less than a screen after it grew or wraps wider.
-        // Every frame, two screens of the view's present size around it.
-        GdkRectangle visible;
-        gtk_text_view_get_visible_rect(view, &visible);
-        LayOutAround(view, target, kScreensAroundTarget * visible.height,
-                     kScreensAroundTarget * visible.height);
+        LayOutAroundTarget(view, *pending);
     }
     const bool inPlace = PutInPlace(view, *pending);
     pending->holding = inPlace ? pending->holding + 1 : 0;
@@ -473,6 +490,7 @@ void Schedule(GtkTextView* view, int topLine, int position)
                                [](gpointer data) { delete static_cast<PendingScroll*>(data); });
         for (const char* signal : {"key-press-event", "button-press-event", "scroll-event"})
             g_signal_connect(view, signal, G_CALLBACK(OnUserInput), nullptr);
+        g_signal_connect_after(view, "size-allocate", G_CALLBACK(OnSizeAllocate), nullptr);
     }
     if (position >= 0)
         pending->knownTopLine = IsPending(pending) ? (pending->topLine >= 0 ? pending->topLine
