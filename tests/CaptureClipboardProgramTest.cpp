@@ -5,6 +5,7 @@
 #include "support/ClipboardOwner.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -60,15 +61,17 @@ protected:
     /// Tools > Capture clipboard through the keyboard; the dialog's window.
     unsigned long OpenCaptureDialog(ProgramRun& run, unsigned long window)
     {
+        // Down and Return go only to an open menu: pressed at a menu that
+        // was not open yet, they would type a line break into the note.
         for (int attempt = 0; attempt < 3; ++attempt) {
             XWindows::PressKeys(window, "alt+t");
-            XWindows::PressKeys(window, "Down Return");
-            if (const unsigned long dialog =
-                    XWindows::WaitForWindow(run.Pid(), "^Capture clipboard$", 5))
-                return dialog;
-            XWindows::PressKeys(window, "Escape");
+            if (XWindows::WaitUntil([&] { return ProgramWindows::OpenMenu(run.Pid()) != 0; }, 10))
+                break;
         }
-        return 0;
+        if (ProgramWindows::OpenMenu(run.Pid()) == 0)
+            return 0;
+        XWindows::PressKeys(window, "Down Return");
+        return XWindows::WaitForWindow(run.Pid(), "^Capture clipboard$", 20);
     }
 
     void CloseDialog(ProgramRun& run, unsigned long dialog)
