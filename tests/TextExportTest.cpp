@@ -209,12 +209,16 @@ TEST_F(TextExport, SingleFileClearsWhatKilledExportsLeftButNotAnExportStillRunni
     const std::string killedBefore =
         wxString::Format("export.txt.%d-0.part", static_cast<int>(ended)).utf8_string();
     const std::string running = LeftoverName("export.txt", other.Pid()).utf8_string();
-    for (const std::string& name : {killed, killedBefore, running}) {
+    // A file of the user's that only looks like a numbered part stays.
+    const std::string users = wxString::Format("video.%d-1.part", static_cast<int>(ended))
+                                  .utf8_string();
+    for (const std::string& name : {killed, killedBefore, running, users}) {
         wxFFile file(dir / wxString::FromUTF8(name), "w");
         file.Write("part of the notes");
     }
     EXPECT_EQ(store.ExportDBtoSingleTXTFile(dir / "export.txt", 0), 3);
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"export.txt", "notes.db", running}));
+    EXPECT_EQ(Entries(dir.Path()),
+              (std::set<std::string>{"export.txt", "notes.db", running, users}));
 }
 
 TEST_F(TextExport, SingleFileThatCannotBeWrittenFailsWithoutAFile)

@@ -199,10 +199,12 @@ bool CopyWholeFile(const wxString& source, const wxString& target, int newMode)
 void RemoveStaleTemporaries(const wxString& folder)
 {
     // ".<name>.tmp-<pid>-<n>" from here, ".<name>.rekey<pid>-<n>" from a
-    // password change and "<name>.<pid>-<n>.part" from a text export of
-    // older versions; each possibly with SQLite's "-journal".
+    // password change and "<name>.txt.<pid>-<n>.part" from a text export of
+    // older versions; each possibly with SQLite's "-journal". The export's
+    // old name is matched with its ".txt": the folder is the user's, and a
+    // file of theirs that merely ends in numbers and ".part" stays.
     static const wxRegEx hidden("^\\..+\\.(tmp-|rekey)([0-9]+)-[0-9]+(-journal)?$");
-    static const wxRegEx part("^.+\\.([0-9]+)-[0-9]+\\.part$");
+    static const wxRegEx part("^.+\\.txt\\.([0-9]+)-[0-9]+\\.part$");
     wxDir dir;
     if (!wxDir::Exists(folder) || !dir.Open(folder))
         return;
