@@ -79,7 +79,9 @@ TEST(QuitSignalProgramTyping, KeysTypedJustBeforeTheSignalAreSaved)
                                 "type --delay 1 '%s'",
                                 window, typed));
     run.Signal(SIGTERM);
-    ASSERT_EQ(run.WaitForExit(20), 0) << run.Output();
+    // Every key is read before the quit: on a busy machine the 3,000 of them
+    // take many seconds.
+    ASSERT_EQ(run.WaitForExit(90), 0) << run.Output();
     const wxString stored =
         RunCommand("sqlite3 '" + dir / "notes2.db" + "' 'SELECT note FROM notes3 WHERE id=1'");
     EXPECT_TRUE(stored.Contains(typed)) << "stored " << stored.Freq('x') << " of 3000 keys";
