@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace Platform
@@ -20,9 +21,10 @@ std::function<int()>& LastWords()
 }
 
 // _exit, not exit: exit handlers of the toolkit would talk to the display.
+bool ending = false; ///< the last words are being said
+
 [[noreturn]] void End()
 {
-    static bool ending = false;
     int code = 1;
     if (!ending && LastWords()) {
         ending = true; // a second loss inside the last words ends at once
@@ -42,16 +44,74 @@ gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) { End(); }
 // main window in the instant after another program destroyed it: that is a
 // loss of the display as well.
 XErrorHandler toolkitErrorHandler = nullptr;
-GtkWidget* watchedWindow = nullptr;
+// The main window's X window, noted when it is made: once the toolkit has
+// heard of its destruction it no longer knows the number.
+XID watchedWindow = 0;
 
 int OnXError(Display* display, XErrorEvent* error)
 {
-    // Only reads of what is already known: no request may be made here.
-    GdkWindow* own = watchedWindow ? gtk_widget_get_window(watchedWindow) : nullptr;
+    // While the last words are said, what they ask of the lost window fails
+    // and is of no account.
+    if (ending)
+        return 0;
     const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (gone && own && GDK_IS_X11_WINDOW(own) && error->resourceid == GDK_WINDOW_XID(own))
+    if (gone && watchedWindow != 0 && error->resourceid == watchedWindow)
         End();
     return toolkitErrorHandler ? toolkitErrorHandler(display, error) : 0;
+}
+
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+
+// The X library's own XSetErrorHandler.
+SetErrorHandler LibrarySetErrorHandler()
+{
+    static const auto real = reinterpret_cast<SetErrorHandler>(dlsym(RTLD_NEXT, "XSetErrorHandler"));
+    return real;
+}
+} // namespace
+} // namespace Platform
+
+// The toolkit installs its own handler of X errors for every error trap it
+// sets, and the error about a drawing made just before the main window was
+// destroyed may come during one. This stands in for the X library's function
+// (the executable exports it), so that the handler the toolkit asks for is
+// always reached through the one that ends the program well.
+extern "C" XErrorHandler XSetErrorHandler(XErrorHandler handler)
+{
+    using namespace Platform;
+    const SetErrorHandler real = LibrarySetErrorHandler();
+    if (!real)
+        return nullptr;
+    const XErrorHandler previous = toolkitErrorHandler;
+    toolkitErrorHandler = handler;
+    const XErrorHandler installed = real(handler ? OnXError : nullptr);
+    return installed == OnXError ? previous : installed;
+}
+
+namespace Platform
+{
+namespace
+{
+
+// The toolkit hears of the destruction here, before it would tell the
+// widget: an error about a drawing made before may come in between, and the
+// toolkit's handler, in place while it waits for a reply, ends the process.
+GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer /*data*/)
+{
+    const auto* event = static_cast<const XEvent*>(xevent);
+    if (event->type == DestroyNotify && watchedWindow != 0 &&
+        event->xdestroywindow.window == watchedWindow)
+        End();
+    return GDK_FILTER_CONTINUE;
+}
+
+void ForgetWindow(GtkWidget* /*widget*/, gpointer /*data*/) { watchedWindow = 0; }
+
+void NoteWindow(GtkWidget* widget, gpointer /*data*/)
+{
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (window && GDK_IS_X11_WINDOW(window))
+        watchedWindow = GDK_WINDOW_XID(window);
 }
 } // namespace
 
@@ -59,8 +119,8 @@ void EndOnDisplayLoss(std::function<int()> lastWords)
 {
     LastWords() = std::move(lastWords);
     XSetIOErrorHandler(OnConnectionBroken);
-    if (!toolkitErrorHandler)
-        toolkitErrorHandler = XSetErrorHandler(OnXError);
+    // The handler in place now goes through ours too.
+    XSetErrorHandler(XSetErrorHandler(nullptr));
 }
 
 void EndWhenDestroyedFromOutside(wxTopLevelWindow& window)
@@ -69,7 +129,12 @@ void EndWhenDestroyedFromOutside(wxTopLevelWindow& window)
     // event of its top-level widget, and destroys the widget unless the
     // event is handled.
     g_signal_connect(window.GetHandle(), "destroy-event", G_CALLBACK(OnDestroyEvent), nullptr);
-    watchedWindow = window.GetHandle();
-    g_object_add_weak_pointer(G_OBJECT(watchedWindow), reinterpret_cast<gpointer*>(&watchedWindow));
+    GtkWidget* widget = window.GetHandle();
+    g_signal_connect_after(widget, "realize", G_CALLBACK(NoteWindow), nullptr);
+    // The program's own destruction of the window is no loss.
+    g_signal_connect(widget, "unrealize", G_CALLBACK(ForgetWindow), nullptr);
+    if (gtk_widget_get_realized(widget))
+        NoteWindow(widget, nullptr);
+    gdk_window_add_filter(nullptr, OnXEvent, nullptr);
 }
 } // namespace Platform
