@@ -2,6 +2,7 @@
 // starts count themselves and do not.
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -18,6 +19,13 @@ long StoredRuns(const TempDir& dir)
 {
     wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
     return settings.ReadLong("/Stat/Runs", -1);
+}
+
+/// The keys of the main window's remembered position that `dir`'s settings hold.
+int StoredPositionKeys(const TempDir& dir)
+{
+    wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+    return settings.HasEntry("/Layout/SelDlg/PosX") + settings.HasEntry("/Layout/SelDlg/PosY");
 }
 } // namespace
 
@@ -47,4 +55,36 @@ TEST(FirstRunProgram, OnlyTheFirstStartGreetsAndEveryStartIsCounted)
     EXPECT_EQ(StoredRuns(dir), 2);
     second.Signal(SIGTERM);
     EXPECT_EQ(second.WaitForExit(10), 0) << second.Output();
+}
+
+TEST(FirstRunProgram, AWindowNeverShownStoresNoPositionAndOneShownDoes)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("first-run-minimized");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    const auto startMinimized = [&dir](bool minimized) {
+        wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+        settings.Write("/Options/MinimizeOnRun", minimized);
+    };
+    startMinimized(true); // without a tray: minimized, never on screen
+    {
+        ProgramRun first(exe, {"--portable"});
+        ASSERT_TRUE(XWindows::WaitUntil(
+            [&] { return ProgramWindows::IsMinimized(ProgramWindows::MainWindow(first.Pid())); }))
+            << first.Output();
+        first.Signal(SIGTERM);
+        ASSERT_EQ(first.WaitForExit(10), 0) << first.Output();
+    }
+    EXPECT_EQ(StoredPositionKeys(dir), 0);
+
+    // Shown, the window has a position of its own, and keeps it.
+    startMinimized(false);
+    ProgramRun second(exe, {"--portable"});
+    ASSERT_TRUE(XWindows::WaitUntil(
+        [&] { return ProgramWindows::IsShown(ProgramWindows::MainWindow(second.Pid())); }))
+        << second.Output();
+    second.Signal(SIGTERM);
+    ASSERT_EQ(second.WaitForExit(10), 0) << second.Output();
+    EXPECT_EQ(StoredPositionKeys(dir), 2);
 }
