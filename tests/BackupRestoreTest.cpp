@@ -247,9 +247,8 @@ TEST_F(BackupRestore, TheDialogListsTheBackupsAndSelectsTheLastOne)
     });
     Command(ID_RESTORE);
     EXPECT_EQ(rows, 3);
-    // Three backups in one minute: "... 2016-04-21 14-05 (2).db", "... (3).db"
-    // and "... 14-05.db" by name; the third copy is the newest.
-    EXPECT_EQ(selected, 1);
+    // Listed in the order they were made: the newest is the last row.
+    EXPECT_EQ(selected, 2);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(customDisabledWhileEmpty);
 }

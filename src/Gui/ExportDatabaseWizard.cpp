@@ -4,6 +4,7 @@
 #include "Gui/Choosers.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
+#include "MyApp.h"
 #include "Platform/Launcher.h"
 #include "Utility/ProtectedFiles.h"
 #include "Utility/begutils.h"
@@ -312,7 +313,7 @@ void WPFinish::OnTimerProcessing(wxTimerEvent& /*event*/)
 WPFinish::ExportResult WPFinish::RunExport(ExportType type)
 {
     // The name typed may be that of the open database or the settings.
-    const wxString refusal = ProtectedFiles::Refusal(exportPath);
+    const wxString refusal = ProtectedFiles::Refusal(exportPath, wxGetApp().ProtectedPaths());
     if (!refusal.empty())
         return {ExportResult::Failed, refusal};
     const ExportResult failed{ExportResult::Failed,

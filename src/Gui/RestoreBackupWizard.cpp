@@ -203,7 +203,8 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
         wxLogError("invalid file name");
         return;
     }
-    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    const wxString refusal =
+        ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         wxMessageBox(refusal, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
         return;
