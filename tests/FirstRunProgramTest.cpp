@@ -63,28 +63,29 @@ TEST(FirstRunProgram, AWindowNeverShownStoresNoPositionAndOneShownDoes)
     ASSERT_TRUE(display.Ready()) << display.Problem();
     TempDir dir("first-run-minimized");
     const wxString exe = ProgramRun::MakePortableCopy(dir);
-    const auto startMinimized = [&dir](bool minimized) {
-        wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
-        settings.Write("/Options/MinimizeOnRun", minimized);
-    };
-    startMinimized(true); // without a tray: minimized, never on screen
+    struct Start
     {
-        ProgramRun first(exe, {"--portable"});
+        const char* what;
+        bool minimizeOnRun; // without a tray: minimized, never on screen
+        bool (*seen)(unsigned long window);
+        int positionKeys;
+    };
+    const Start starts[] = {
+        {"the first start, ended while minimized", true, ProgramWindows::IsMinimized, 0},
+        {"the next start, shown", false, ProgramWindows::IsShown, 2},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        {
+            wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+            settings.Write("/Options/MinimizeOnRun", start.minimizeOnRun);
+        }
+        ProgramRun run(exe, {"--portable"});
         ASSERT_TRUE(XWindows::WaitUntil(
-            [&] { return ProgramWindows::IsMinimized(ProgramWindows::MainWindow(first.Pid())); }))
-            << first.Output();
-        first.Signal(SIGTERM);
-        ASSERT_EQ(first.WaitForExit(10), 0) << first.Output();
+            [&] { return start.seen(ProgramWindows::MainWindow(run.Pid())); }))
+            << run.Output();
+        run.Signal(SIGTERM);
+        ASSERT_EQ(run.WaitForExit(10), 0) << run.Output();
+        EXPECT_EQ(StoredPositionKeys(dir), start.positionKeys);
     }
-    EXPECT_EQ(StoredPositionKeys(dir), 0);
-
-    // Shown, the window has a position of its own, and keeps it.
-    startMinimized(false);
-    ProgramRun second(exe, {"--portable"});
-    ASSERT_TRUE(XWindows::WaitUntil(
-        [&] { return ProgramWindows::IsShown(ProgramWindows::MainWindow(second.Pid())); }))
-        << second.Output();
-    second.Signal(SIGTERM);
-    ASSERT_EQ(second.WaitForExit(10), 0) << second.Output();
-    EXPECT_EQ(StoredPositionKeys(dir), 2);
 }
