@@ -7,13 +7,15 @@
 #include "Platform/Launcher.h"
 #include "Utility/HtmlBox.h"
 #include "Utility/ModalGuard.h"
-#include "Utility/SettingNumbers.h"
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -69,7 +71,7 @@ void MainFrame::OnAboutClick(wxCommandEvent& /*event*/)
         return;
     wxConfigBase* config = wxConfigBase::Get(false);
     // A hand-edited count stays where counting on cannot overflow it.
-    const long countAd = SettingNumbers::ReadCount(config, kCountAdKey);
+    const long countAd = config ? std::min(config->ReadLong(kCountAdKey, 0), long{INT_MAX}) : 0;
     const wxString filled = FillAboutPage(page, countAd);
     if (config) {
         config->Write(kCountAdKey, countAd + 1);

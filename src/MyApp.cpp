@@ -169,8 +169,7 @@ bool MyApp::OnInit()
     SetAppName("Tarnwick");
     SetVendorName("HollisVantree");
     PrepareCrashReport(); // a crash from now on hands its report over
-    wxImage::AddHandler(new wxPNGHandler);
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    InitToolkit();
 
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
@@ -195,8 +194,6 @@ bool MyApp::OnInit()
         return false;
     InitStatisticsAndLinks();
 
-    // A setting of the whole process: every menu shows its pictures.
-    Platform::ShowMenuImages();
     theMainFrame = new MainFrame;
     theMainFrame->Create(nullptr, 10000, _("Tarnwick: place for your quick notes"),
                          wxPoint(200, 200), wxSize(700, 550),
@@ -286,6 +283,13 @@ wxString MyApp::UsageQuery(int days, int runs) const
                                       osMinorVersion);
     query.Replace(" ", "_");
     return query;
+}
+
+void MyApp::InitToolkit()
+{
+    wxImage::AddHandler(new wxPNGHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    Platform::ShowMenuImages();
 }
 
 ProtectedFiles::Paths MyApp::ProtectedPaths() const

@@ -37,6 +37,9 @@ public:
     /// The session ends (or a quit signal came): save everything, no questions.
     virtual void OnQueryEndSession(wxCloseEvent& event);
 
+    /// What the whole process needs of the toolkit before its first window:
+    /// the image and archive handlers, and pictures in every menu.
+    static void InitToolkit();
     /// Settles the folders and reads dbPath; writes nothing.
     void InitPaths();
     /// Creates and installs the settings store, repairing it from its safety copy.
