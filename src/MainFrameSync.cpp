@@ -68,9 +68,10 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
     const wxString infoFile = SyncInfoFile(target);
     // A folder that holds the database (under any name) would have the copy
     // renamed over the open file.
-    wxString refusal = ProtectedFiles::Refusal(target, wxGetApp().dbPath);
+    wxString refusal =
+        ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), wxGetApp().dbPath);
     if (refusal.empty())
-        refusal = ProtectedFiles::Refusal(infoFile);
+        refusal = ProtectedFiles::Refusal(infoFile, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         ShowMessageBox(refusal, "Tarnwick", wxOK | wxICON_ERROR, this);
         return;
@@ -120,7 +121,8 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
         wxLogError("Can't pull database file. There is no needed file in sync folder : %s", source);
         return;
     }
-    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    const wxString refusal =
+        ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         ShowMessageBox(refusal, "Tarnwick", wxOK | wxICON_ERROR, this);
         return;
