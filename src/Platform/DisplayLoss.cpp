@@ -24,25 +24,32 @@ std::function<int()>& LastWords()
 
 bool ending = false; ///< the last words are being said
 
+class DisplayLog;
+DisplayLog* displayLog = nullptr; ///< owned by the toolkit as its log target
+
 // The program's log: boxes while there is a display, the standard error
 // output once there is none. A box on a display that is gone would wait
 // for an answer from the broken connection for ever.
 class DisplayLog : public wxLogGui
 {
 public:
+    ~DisplayLog() override { displayLog = nullptr; }
+
     void Flush() override
     {
         if (!ending) {
             wxLogGui::Flush();
             return;
         }
-        for (size_t i = 0; i < m_aMessages.size(); ++i)
-            fprintf(stderr, "%s\n", static_cast<const char*>(m_aMessages[i].utf8_str()));
+        wxLogStderr toStandardError;
+        for (size_t i = 0; i < m_aMessages.size(); ++i) {
+            wxLogRecordInfo info;
+            info.timestampMS = static_cast<wxLongLong_t>(m_aTimes[i]) * 1000;
+            toStandardError.LogRecord(m_aSeverity[i], m_aMessages[i], info);
+        }
         Clear();
     }
 };
-
-DisplayLog* displayLog = nullptr; ///< owned by the toolkit as its log target
 
 // Without a display no dialog may run: it would wait for events that never
 // come. Every one answers Cancel at once.
