@@ -2,25 +2,15 @@
 // process holds it locked: the typed text cannot be stored, so no copy is made
 // without it and none is said to have gone well; the user is told, and the
 // text stays on show until the lock is gone and it can be stored after all.
-#include "Core/LockWait.h"
-#include "Core/MyTWTextCtrl.h"
-#include "DatabaseFixture.h"
-#include "support/AnsweredDialogs.h"
-#include "support/ExclusiveLockHolder.h"
-#include "support/LogCapture.h"
+#include "UnstoredTextFixture.h"
 
 #include <wx/dir.h>
-#include <wx/filefn.h>
 #include <wx/timer.h>
-
-#include <functional>
 
 class UnstoredTextAtCopy;
 
 namespace
 {
-const char* const kTyped = " TYPED-IMPORTANT";
-
 struct CopyingCommand
 {
     const char* name;
@@ -41,7 +31,8 @@ size_t DatabaseFilesIn(const wxString& folder)
 }
 } // namespace
 
-class UnstoredTextAtCopy : public DatabaseFixture, public testing::WithParamInterface<CopyingCommand>
+class UnstoredTextAtCopy : public UnstoredTextFixture,
+                           public testing::WithParamInterface<CopyingCommand>
 {
 public:
     void MenuCommand(int id) { DatabaseFixture::Command(id); }
@@ -51,8 +42,8 @@ public:
         frame->ProcessWindowEvent(event);
     }
     size_t Backups() const { return DatabaseFilesIn(dataDir / "backup"); }
-    long LastBackup() { return Settings().ReadLong("/Options/Backup/LastBackup", 0); }
     size_t Pushed() const { return DatabaseFilesIn(sync.Path()); }
+    long LastBackup() { return Settings().ReadLong("/Options/Backup/LastBackup", 0); }
 
     TempDir sync{"sync"};
 };
@@ -60,38 +51,13 @@ public:
 TEST_P(UnstoredTextAtCopy, TheCommandStopsAndKeepsTheTextOnShow)
 {
     Settings().Write("/Options/Sync/Path", sync.Path());
-    OpenFrame();
-    ASSERT_EQ(SelectedNote(), 1);
-    // The program waits a minute for a lock to go; the test does not.
-    const int busyTime = LockWait::busyTimeMs;
-    LockWait::busyTimeMs = 100;
-    ExclusiveLockHolder holder(dbPath);
-    ASSERT_TRUE(holder.Held());
-    Type(kTyped);
-    const wxString typed = frame->textCtrl->GetValue();
-    {
-        LogCapture log;
-        AnsweredDialogs answers;
-        GetParam().run(*this, answers);
-        EXPECT_TRUE(log.AllErrors().Contains("Can't save Note")) << log.AllErrors();
-        EXPECT_TRUE(log.AllErrors().Contains("database is locked")) << log.AllErrors();
-        // Nothing more is asked, and nothing said to have gone well.
-        for (const AnsweredDialogs::Seen& seen : answers.SeenDialogs())
-            ADD_FAILURE() << "shown: " << seen.title << ": " << seen.message;
-    }
-    LockWait::busyTimeMs = busyTime;
+    // Nothing more is asked, and nothing said to have gone well.
+    for (const AnsweredDialogs::Seen& seen : RunWithTextUnstorable(
+             [this](AnsweredDialogs& answers) { GetParam().run(*this, answers); }))
+        ADD_FAILURE() << "shown: " << seen.title << ": " << seen.message;
 
     EXPECT_EQ(GetParam().copies(*this), 0u) << "a copy without the typed text";
-    EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(SelectedNote(), 1);
-    EXPECT_EQ(frame->textCtrl->GetValue(), typed);
-    EXPECT_TRUE(frame->textCtrl->IsModified());
-    EXPECT_TRUE(frame->textCtrl->IsEnabled());
-
-    // Once the other program lets go, the text is stored in its own file.
-    holder.Release();
-    EXPECT_TRUE(frame->SaveNote());
-    EXPECT_EQ(StoredText(1), typed);
+    ExpectTextKeptThenStored();
 }
 
 INSTANTIATE_TEST_SUITE_P(

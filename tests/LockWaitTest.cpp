@@ -9,6 +9,7 @@
 #include "support/AnsweredDialogs.h"
 #include "support/ExclusiveLockHolder.h"
 #include "support/LogCapture.h"
+#include "support/ShortBusyTime.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -16,17 +17,6 @@
 
 namespace
 {
-// The program waits a minute for a lock to go; the tests do not.
-class ShortBusyTime
-{
-public:
-    ShortBusyTime() : m_saved(LockWait::busyTimeMs) { LockWait::busyTimeMs = 100; }
-    ~ShortBusyTime() { LockWait::busyTimeMs = m_saved; }
-
-private:
-    int m_saved;
-};
-
 // Runs a read on `db`; true when it failed because the file is locked.
 bool ReadMeetsLock(CipherDatabase& db)
 {
