@@ -293,8 +293,10 @@ public:
     /// The longest period of the scheduled backup, in days: what the Backup
     /// page lets the user type and what the maintenance tick honours.
     static constexpr long kLongestBackupPeriod = 30;
-    /// Copies the database file into the backup folder under BackupFileName;
-    /// true when the copy was written. `showMessage`: tell the user on success.
+    /// Stores the note on show, then copies the database file into the
+    /// backup folder under BackupFileName; true when the copy was written.
+    /// A note that cannot be stored stops it: nothing is copied, false.
+    /// `showMessage`: tell the user on success.
     bool BackupDatabaseFile(bool showMessage);
     /// /Options/Backup/Path (default: "backup" beside the database) with a
     /// trailing separator.

@@ -96,7 +96,12 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     const wxString& dbPath = wxGetApp().dbPath;
     if (!wxFileName::FileExists(dbPath))
         return false;
-    SaveNote();
+    // A copy without the text on show is no backup of it: the text stays on
+    // show, still to be stored, and nothing is copied (the store said why).
+    if (!SaveNote()) {
+        wxLogError("Can't backup database file.");
+        return false;
+    }
     if (dataProvider)
         dataProvider->FinishFolderShifts(); // a copy holds every level dense
     const wxString folder = BackupFolder();

@@ -2,6 +2,7 @@
 // databases, and the password prompt that stands in for a locked window.
 #include "MainFrame.h"
 
+#include "Core/LockWait.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
@@ -44,6 +45,9 @@ bool MinimizeOnRun()
 
 bool MainFrame::OpenDatabase(const wxString& password)
 {
+    // A file that another program holds locked is waited for once: the look
+    // at it, then the opening, which then says at once that it is locked.
+    const LockWait::Work work;
     // The note on show is stored before the file is looked at: when it
     // cannot be, nothing is asked and nothing changes.
     if (!SaveNote())
@@ -185,6 +189,7 @@ void MainFrame::SwitchDatabase(const wxString& path)
     MyApp& app = wxGetApp();
     if (path == app.dbPath)
         return;
+    const LockWait::Work work; // as in OpenDatabase
     // Nothing changes before the note on show is stored and the new file is
     // known to be one to open: a stopped or refused switch keeps the open
     // database, its settings and the recent list as they were.

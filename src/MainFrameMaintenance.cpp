@@ -1,6 +1,7 @@
 // The main window: the maintenance timer and the update check.
 #include "MainFrame.h"
 
+#include "Core/LockWait.h"
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
 #include "Utility/CheckForUpdates.h"
@@ -50,6 +51,9 @@ void MainFrame::OnTimer(wxTimerEvent& /*event*/)
     // file as it lies on disk, encrypted or not. Only the compaction waits,
     // with its stamp unchanged, for a tick after the database is opened.
     if (wxConfigBase::Get(false)) {
+        // Another program holding the database locked costs the tick one
+        // wait, not one per job.
+        const LockWait::Work work;
         const wxDateTime now = wxDateTime::Now();
         RunScheduledBackup(now);
         if (dataProvider && dataProvider->IsOpen())
@@ -81,7 +85,6 @@ void MainFrame::RunCompaction(const wxDateTime& now)
     wxConfigBase& config = *wxConfigBase::Get();
     if (!IsDue(ReadTime(config, "/Options/Vacuum"), now, kCompactionHours))
         return;
-    SaveNote();
     // The deletions' way: short steps between the window's events, or for an
     // older file its one converting VACUUM, which waits until the user is
     // away when the file is large. The stamp follows success (a failure is

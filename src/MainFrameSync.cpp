@@ -61,7 +61,11 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         wxLogError("Can't push database file. Please, specify correct folder in synchronize options");
         return;
     }
-    SaveNote();
+    // The other computer would get the file without the text on show.
+    if (!SaveNote()) {
+        wxLogError("Can't push database file.");
+        return;
+    }
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     Platform::RemoveStaleTemporaries(folder);
     const wxString target = SyncDatabaseFile(folder);

@@ -2,15 +2,11 @@
 // the file locked: the typed text cannot be stored, so the command stops,
 // the user is told, and the text and its note stay on show until the lock
 // is gone and the text can be stored after all.
-#include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
-#include "DatabaseFixture.h"
 #include "Gui/RestoreBackupWizard.h"
 #include "Gui/SetPasswordDlg.h"
 #include "Options/OPDatabase.h"
-#include "support/AnsweredDialogs.h"
-#include "support/ExclusiveLockHolder.h"
-#include "support/LogCapture.h"
+#include "UnstoredTextFixture.h"
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
@@ -24,8 +20,6 @@ class UnstoredTextAtClose;
 
 namespace
 {
-const char* const kTyped = " TYPED-IMPORTANT";
-
 AnsweredDialogs::Answer ChooseFile(const wxString& path)
 {
     return [path](wxDialog* dialog) {
@@ -48,7 +42,8 @@ struct ClosingCommand
 void PrintTo(const ClosingCommand& command, std::ostream* out) { *out << command.name; }
 } // namespace
 
-class UnstoredTextAtClose : public DatabaseFixture, public testing::WithParamInterface<ClosingCommand>
+class UnstoredTextAtClose : public UnstoredTextFixture,
+                            public testing::WithParamInterface<ClosingCommand>
 {
 public:
     void MenuCommand(int id) { DatabaseFixture::Command(id); }
@@ -74,39 +69,16 @@ TEST_P(UnstoredTextAtClose, TheCommandStopsAndKeepsTheTextOnShow)
     Settings().Write("/Options/Sync/Path", other.Path());
     Settings().Write("/Options/Sync/BackupBeforePull", false);
     ASSERT_TRUE(wxCopyFile(otherDb, other / "notes2.db")); // the shared copy a pull brings in
-    OpenFrame();
-    ASSERT_EQ(SelectedNote(), 1);
-    // The program waits a minute for a lock to go; the test does not.
-    frame->dataProvider->db->SetBusyTimeout(100);
     const wxString recentBefore = Recent();
-    ExclusiveLockHolder holder(dbPath);
-    ASSERT_TRUE(holder.Held());
-    Type(kTyped);
-    const wxString typed = frame->textCtrl->GetValue();
-    {
-        LogCapture log;
-        AnsweredDialogs answers;
-        GetParam().run(*this, answers);
-        EXPECT_TRUE(log.AllErrors().Contains("Can't save Note")) << log.AllErrors();
-        EXPECT_TRUE(log.AllErrors().Contains("database is locked")) << log.AllErrors();
-    }
+    RunWithTextUnstorable([this](AnsweredDialogs& answers) { GetParam().run(*this, answers); });
 
     EXPECT_EQ(wxGetApp().dbPath, dbPath);
-    EXPECT_TRUE(frame->IsShown());
     EXPECT_FALSE(frame->IsPasswordPromptPending());
-    EXPECT_EQ(SelectedNote(), 1);
-    EXPECT_EQ(frame->textCtrl->GetValue(), typed);
-    EXPECT_TRUE(frame->textCtrl->IsModified());
-    EXPECT_TRUE(frame->textCtrl->IsEnabled());
     EXPECT_FALSE(Settings().HasEntry("/Options/DBPath")) << "no other database to start with";
     EXPECT_EQ(Recent(), recentBefore);
     EXPECT_FALSE(wxFileExists(newDb)) << "nothing made for a switch that did not happen";
     EXPECT_TRUE(frame->treeCtrl->FindItemById(1).IsOk());
-
-    // Once the other program lets go, the text is stored in its own file.
-    holder.Release();
-    EXPECT_TRUE(frame->SaveNote());
-    EXPECT_EQ(StoredText(1), typed);
+    ExpectTextKeptThenStored();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "Core/CipherDatabase.h"
 
 #include "Core/DatabaseFile.h"
+#include "Core/LockWait.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 
@@ -90,6 +91,7 @@ void CipherDatabase::Open(const wxString& fileName, const wxString& key, int fla
     if ((flags & WXSQLITE_OPEN_CREATE) != 0)
         CreatePrivately(fileName);
     wxSQLite3Database::Open(fileName, wxEmptyString, flags);
+    LockWait::Install(Handle(GetDatabaseHandle())); // before the first read, which may meet a lock
     if (key.empty())
         return;
     sqlite3* db = Handle(GetDatabaseHandle());

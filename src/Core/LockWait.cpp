@@ -1,0 +1,74 @@
+#include "Core/LockWait.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+int LockWait::busyTimeMs = 60000;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// The pauses between looks at the lock, as SQLite's own busy time-out
+// takes them: short at first, then a tenth of a second.
+const int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+
+// Connections belong to the thread that uses them (the window's).
+struct State
+{
+    int works = 0;                  ///< pieces of work open, nested ones included
+    std::set<std::string> outlasted; ///< files whose lock outlasted a wait in this work
+    Clock::time_point waitStart;
+    long waitsBegun = 0;
+};
+thread_local State state;
+
+// SQLite's busy handler: `count` is 0 when an operation first finds the
+// file locked. Returns 1 to look again, 0 to give up with SQLITE_BUSY.
+// The handler does not learn which file of the connection is locked: the
+// main file stands for all of them.
+int OnBusy(void* connection, int count)
+{
+    const char* name = sqlite3_db_filename(static_cast<sqlite3*>(connection), "main");
+    const std::string file = name ? name : "";
+    if (count == 0) {
+        if (LockWait::busyTimeMs <= 0 || (state.works > 0 && state.outlasted.count(file) > 0))
+            return 0;
+        ++state.waitsBegun;
+        state.waitStart = Clock::now();
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - state.waitStart);
+    const long long left = LockWait::busyTimeMs - static_cast<long long>(waited.count());
+    if (left <= 0) {
+        if (state.works > 0)
+            state.outlasted.insert(file);
+        return 0;
+    }
+    const int last = static_cast<int>(sizeof kPausesMs / sizeof kPausesMs[0]) - 1;
+    const long long pause = std::min<long long>(kPausesMs[std::min(count, last)], left);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    return 1;
+}
+} // namespace
+
+void LockWait::Install(sqlite3* connection)
+{
+    if (connection)
+        sqlite3_busy_handler(connection, OnBusy, connection);
+}
+
+long LockWait::WaitsBegun() { return state.waitsBegun; }
+
+LockWait::Work::Work() { ++state.works; }
+
+LockWait::Work::~Work()
+{
+    if (--state.works == 0)
+        state.outlasted.clear();
+}
