@@ -291,7 +291,7 @@ TEST_F(Localization, CatalogsOfTheBuildSpeakOfThisDesktopAndSpellTheEnglishTexts
         const char* shown;
     };
     const Case cases[] = {
-        {"en", "&Run on Windows startup", "&Start Tarnwick when I log in"},
+        {"en", "&Run on Windows startup", "Start Tarnwick when I &log in"},
         {"en", "Export is complited successfully", "Export completed successfully"},
         {"en", "This application already in the list.", "This application is already in the list."},
         {"ru", "&Run on Windows startup", "&Запускать при входе в систему"},
