@@ -158,8 +158,9 @@ TEST_P(AccessKeys, NoWindowUsesTheDefaultHotKey)
     wxMenuBar* bar = frame->GetMenuBar();
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         Note("menu bar", bar->GetMenuLabel(i), KeyOf(bar->GetMenuLabel(i)));
-    for (const int id : {int(wxID_PREFERENCES), int(ID_NEW_NOTE), int(ID_SORT_NOTES), int(ID_SET_PASSWORD), int(ID_EXPORT),
-                         int(ID_RESTORE), int(ID_CAPTURE_CLIPBOARD)})
+    const int commands[] = {wxID_PREFERENCES, ID_NEW_NOTE, ID_SORT_NOTES, ID_SET_PASSWORD,
+                            ID_EXPORT, ID_RESTORE, ID_CAPTURE_CLIPBOARD};
+    for (const int id : commands)
         CollectDialogOf(id);
     {
         PasswordDlg prompt(frame, wxID_ANY, "Tarnwick", wxDefaultPosition, wxDefaultSize,

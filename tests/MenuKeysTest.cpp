@@ -224,4 +224,8 @@ TEST_F(MenuKeys, AMenuOpenedByAClickHasTheKeysToItself)
             gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
         ASSERT_TRUE(WaitFor([&] { return !gtk_widget_get_mapped(menu); })) << c.name;
     }
+    // Closed, the menus leave the keys to the window again.
+    ASSERT_TRUE(FocusOn(frame->treeCtrl));
+    Press("F2");
+    EXPECT_TRUE(WaitFor([&] { return commands[ID_RENAME_NOTE] == 1; }));
 }

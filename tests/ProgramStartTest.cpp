@@ -89,7 +89,9 @@ TEST(ProgramStart, HelpSpeaksTheStoredLanguage)
         std::vector<const char*> shown;
     };
     const Case cases[] = {
-        {"", {"Verbose mode: more information about a program error", "Restart Tarnwick (for internal use)"}},
+        {"",
+         {"Verbose mode: more information about a program error",
+          "Restart Tarnwick (for internal use)"}},
         {"en", {"Portable mode: keep the data in the program's folder", "(for internal use)"}},
         {"ru", {"Подробный режим: больше сведений об ошибке программы",
                 "Перезапустить Tarnwick (для внутреннего использования)"}},
