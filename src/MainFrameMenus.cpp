@@ -173,7 +173,11 @@ int FindAccelerator(const wxMenu& menu, const wxKeyEvent& key)
 // Keys: the tree and the editor use some of the menus' keys themselves
 // (Ctrl+Up moves the tree's cursor, the editor's caret), and GTK gives a key
 // to the focused control before the menus. The filter runs the command of an
-// enabled item with that accelerator first.
+// enabled item with that accelerator first. While a menu is open, its keys
+// are its own: a menu opened with a click has the pointer only, and GTK hands
+// the keys to the focused control under it, whose window must not see them
+// (Esc would hide the window, F2 rename a note). Left unhandled here, GTK
+// passes them on to the menu.
 //
 // Sizes: while the window manager settles the frame's decorations, GTK lays
 // the frame out once at a size of a pixel or two; the toolbar cannot be that
@@ -186,6 +190,8 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
+        if (IsKeyEvent(event.GetEventType()) && Platform::IsMenuOpen())
+            return Event_Ignore;
         if (event.GetEventType() == wxEVT_KEY_DOWN)
             return FilterKey(static_cast<wxKeyEvent&>(event));
         if (event.GetEventType() == wxEVT_SIZE && event.GetEventObject() == &frame)
@@ -195,6 +201,12 @@ public:
 
 private:
     static constexpr int kSmallest = 16;
+
+    static bool IsKeyEvent(wxEventType type)
+    {
+        return type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN || type == wxEVT_CHAR ||
+               type == wxEVT_KEY_UP;
+    }
 
     int FilterSize()
     {

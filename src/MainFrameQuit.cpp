@@ -138,7 +138,7 @@ bool MainFrame::AskToQuitKeepingText(const wxString& failure)
                               "next start tells you where."),
                         wxTheApp->GetAppDisplayName(),
                         wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
-    box.SetYesNoLabels(_("&Quit and keep the text"), _("&Stay"));
+    box.SetYesNoLabels(_("&Quit and keep the text"), _("S&tay"));
     ModalGuard guard(isModalDialogShown);
     return box.ShowModal() == wxID_YES;
 }

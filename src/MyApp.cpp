@@ -42,6 +42,9 @@ wxBEGIN_EVENT_TABLE(MyApp, wxApp)
 wxEND_EVENT_TABLE()
 
 const char* const kSettingsFileName = "tarnwick3.cfg";
+// Also the name of the data folder, which the help looks for before the
+// program has its name.
+const char* const kAppName = "Tarnwick";
 
 namespace
 {
@@ -123,17 +126,19 @@ MyApp::~MyApp() = default;
 
 void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
+    // The parser translates the descriptions.
     static const wxCmdLineEntryDesc switches[] = {
-        {wxCMD_LINE_SWITCH, "h", "help", "Show this message", wxCMD_LINE_VAL_NONE,
+        {wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("Show this message"), wxCMD_LINE_VAL_NONE,
          wxCMD_LINE_OPTION_HELP},
         {wxCMD_LINE_SWITCH, "p", "portable",
-         "Portable mode: Use data are located in current folder (notes2.db, tarnwick3.cfg, "
-         "insert.cfg)",
+         wxTRANSLATE("Portable mode: Use data are located in current folder (notes2.db, "
+                     "tarnwick3.cfg, insert.cfg)"),
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_SWITCH, "v", "verbose",
-         "Verbose mode, use it when you want to get more information about programm error",
+         wxTRANSLATE("Verbose mode, use it when you want to get more information about programm "
+                     "error"),
          wxCMD_LINE_VAL_NONE, 0},
-        {wxCMD_LINE_SWITCH, nullptr, "restart", "Restart Tarnwick, for internal using",
+        {wxCMD_LINE_SWITCH, nullptr, "restart", wxTRANSLATE("Restart Tarnwick, for internal using"),
          wxCMD_LINE_VAL_NONE, 0},
         {wxCMD_LINE_OPTION, nullptr, "crash-report", "Finish the report of a crash",
          wxCMD_LINE_VAL_STRING, wxCMD_LINE_HIDDEN},
@@ -142,11 +147,28 @@ void MyApp::OnInitCmdLine(wxCmdLineParser& parser)
     parser.SetSwitchChars("-");
 }
 
-bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
+bool MyApp::OnCmdLineHelp(wxCmdLineParser& parser)
+{
+    // The help speaks the interface language, known only from the settings:
+    // once it is loaded, a parser of its own takes the descriptions anew.
+    isPortableMode = IsPortableStart(parser);
+    FindFolders();
+    LoadStoredLanguage();
+    wxCmdLineParser help(argc, argv);
+    OnInitCmdLine(help);
+    help.Usage();
+    return false;
+}
+
+bool MyApp::IsPortableStart(const wxCmdLineParser& parser)
 {
     const wxString exeName = wxFileName(Platform::ExecutablePath()).GetFullName();
-    isPortableMode = parser.Found("p") || exeName.Contains("-portable") ||
-                     exeName.Contains("-Portable");
+    return parser.Found("p") || exeName.Contains("-portable") || exeName.Contains("-Portable");
+}
+
+bool MyApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    isPortableMode = IsPortableStart(parser);
     isRestarted = parser.Found("restart");
     if (isRestarted) {
         // Give the process that restarts us time to release the instance lock.
@@ -166,7 +188,7 @@ bool MyApp::OnInit()
         return false;
     theMainFrame = nullptr;
     wxHandleFatalExceptions(true);
-    SetAppName("Tarnwick");
+    SetAppName(kAppName);
     SetVendorName("HollisVantree");
     PrepareCrashReport(); // a crash from now on hands its report over
     InitToolkit();
@@ -176,6 +198,7 @@ bool MyApp::OnInit()
     InitPaths();
     if (!crashReportFolder.empty()) {
         // Started by a crashed instance: finish its report, nothing else.
+        LoadStoredLanguage();
         CallAfter(&MyApp::FinishCrashReport);
         return true;
     }
@@ -203,16 +226,20 @@ bool MyApp::OnInit()
     return true;
 }
 
+void MyApp::FindFolders()
+{
+    appDir = wxFileName(Platform::ExecutablePath()).GetPathWithSep();
+    dataDir = isPortableMode ? appDir
+                             : wxFileName::DirName(Platform::UserDataDir(kAppName))
+                                   .GetPathWithSep();
+    resourceFile = wxFileSystem::FileNameToURL(wxFileName(appDir + "resource.bin"));
+}
+
 void MyApp::InitPaths()
 {
     useRussianSite = BegUtils::HasRussianKeyboardLayout();
     wxGetOsVersion(&osMajorVersion, &osMinorVersion);
-
-    appDir = wxFileName(Platform::ExecutablePath()).GetPathWithSep();
-    dataDir = isPortableMode ? appDir
-                             : wxFileName::DirName(Platform::UserDataDir(GetAppName()))
-                                   .GetPathWithSep();
-    resourceFile = wxFileSystem::FileNameToURL(wxFileName(appDir + "resource.bin"));
+    FindFolders();
 
     // The data folder holds the notes: nobody else may read it.
     if (!isPortableMode && !Platform::MakePrivateDir(dataDir.BeforeLast('/'), 0700))
@@ -221,18 +248,28 @@ void MyApp::InitPaths()
     dbPath = ReadDatabasePathSetting();
 }
 
-wxString MyApp::ReadDatabasePathSetting() const
+std::unique_ptr<wxFileConfig> MyApp::ReadSettingsOnly() const
 {
     // Read before the instance check, so nothing may be written here: the
     // settings are repaired by InitConfig once this start keeps the database.
     wxLogNull quiet;
     const wxString path = dataDir + kSettingsFileName;
     const bool fromSafetyCopy = !IsGoodSettingsFile(path) && IsGoodSettingsFile(path + ".bak");
-    const std::unique_ptr<wxFileConfig> settings(
-        NewSettingsStore(fromSafetyCopy ? path + ".bak" : path));
+    std::unique_ptr<wxFileConfig> settings(NewSettingsStore(fromSafetyCopy ? path + ".bak" : path));
     settings->SetExpandEnvVars(false);
-    return settings->Read(isPortableMode ? "/Options/PortableDBPath" : "/Options/DBPath",
-                          dataDir + "notes2.db");
+    return settings;
+}
+
+wxString MyApp::ReadDatabasePathSetting() const
+{
+    return ReadSettingsOnly()->Read(isPortableMode ? "/Options/PortableDBPath" : "/Options/DBPath",
+                                    dataDir + "notes2.db");
+}
+
+void MyApp::LoadStoredLanguage()
+{
+    localizationHelper = boost::make_shared<CLocalizationHelper>(
+        CLocalizationHelper::StoredLanguage(*ReadSettingsOnly()));
 }
 
 void MyApp::InitConfig()

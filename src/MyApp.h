@@ -16,6 +16,7 @@ namespace ProtectedFiles
 {
 struct Paths;
 }
+class wxFileConfig;
 namespace Platform
 {
 class DatabaseLock;
@@ -33,6 +34,8 @@ public:
     int OnExit() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+    /// Prints the help in the interface language.
+    bool OnCmdLineHelp(wxCmdLineParser& parser) override;
 
     /// The session ends (or a quit signal came): save everything, no questions.
     virtual void OnQueryEndSession(wxCloseEvent& event);
@@ -42,6 +45,8 @@ public:
     static void InitToolkit();
     /// Settles the folders and reads dbPath; writes nothing.
     void InitPaths();
+    /// Settles the program and data folders only.
+    void FindFolders();
     /// Creates and installs the settings store, repairing it from its safety copy.
     void InitConfig();
     void CopyDefaultInsertCfg();
@@ -73,6 +78,11 @@ public:
     /// In that fresh process: the preview, the archive in CrashReport/, the
     /// thanks and the restart question; then this process ends.
     void FinishCrashReport();
+    /// Adds the context description `context` (none when empty) and the
+    /// settings file `settings`, if there is one, to `report`, each with its
+    /// description for the preview.
+    static void AddReportFiles(wxDebugReport& report, const wxString& context,
+                               const wxString& settings);
     /// Starts the program anew (--restart) once this process let go of the database.
     void RestartProgram();
     /// The context folder a crashed process handed over (--crash-report).
@@ -108,8 +118,15 @@ private:
     /// The display has gone: saves everything the end of the session saves,
     /// without the event loop; the exit code.
     int EndWithoutDisplay();
+    /// The settings (or their safety copy), to be read only: nothing is
+    /// written back.
+    std::unique_ptr<wxFileConfig> ReadSettingsOnly() const;
     /// The database path from the settings (or their safety copy), read only.
     wxString ReadDatabasePathSetting() const;
+    /// Loads the stored interface language, asking nothing and writing nothing.
+    void LoadStoredLanguage();
+    /// Started in portable mode: by the switch or by the executable's name.
+    static bool IsPortableStart(const wxCmdLineParser& parser);
     enum class DatabaseClaim { Ours, RunningHere, HeldElsewhere };
     /// Takes the per-user lock, the file's own lock and the hand-over socket
     /// for dbPath, or finds who holds them: an instance here that can be

@@ -93,16 +93,14 @@ void MyApp::FinishCrashReport()
     const wxString archiveFolder = dataDir + "CrashReport";
     // It holds a copy of the settings: private like the data folder.
     if (!Platform::MakePrivateDir(archiveFolder, 0700))
-        wxLogError("Can't create the folder '%s'.", archiveFolder);
+        wxLogError(_("Can't create the folder '%s'."), archiveFolder);
     report->SetCompressedFileDirectory(archiveFolder);
     // The archive is named like the crashed process's folder: its id and time.
     report->SetCompressedFileBaseName(wxFileName::DirName(handed).GetDirs().Last());
     const wxFileName context(handed, report->GetReportName(), "xml");
-    if (Platform::WriteCrashContext(handed, context.GetFullPath()))
-        report->AddFile(context.GetFullPath(), "process context description");
-    const wxString settings = dataDir + "tarnwick3.cfg";
-    if (wxFileExists(settings))
-        report->AddFile(settings, "programm settings");
+    const bool described = Platform::WriteCrashContext(handed, context.GetFullPath());
+    AddReportFiles(*report, described ? context.GetFullPath() : wxString(),
+                   dataDir + "tarnwick3.cfg");
     // Copied into the report: the crashed process's folder is done with.
     for (const wxString& name : {context.GetFullName(), wxString(Platform::kCrashStackFile),
                                  wxString(Platform::kCrashMapsFile)})
@@ -112,14 +110,23 @@ void MyApp::FinishCrashReport()
     wxDebugReportPreviewStd preview;
     if (preview.Show(*report) && report->Process()) {
         Platform::OpenWithDefaultProgram(archiveFolder);
-        wxMessageBox("Please, send us this archive file with crash report. Thanks in advance.",
+        wxMessageBox(_("Please, send us this archive file with crash report. Thanks in advance."),
                      GetAppName(), wxOK | wxCENTRE);
     }
     report.reset(); // its working copies go; the archive holds them
-    if (wxMessageBox("Restart program?", GetAppName(), wxOK | wxCANCEL | wxICON_QUESTION) ==
+    if (wxMessageBox(_("Restart program?"), GetAppName(), wxOK | wxCANCEL | wxICON_QUESTION) ==
         wxOK)
         RestartProgram();
     ExitMainLoop();
+}
+
+void MyApp::AddReportFiles(wxDebugReport& report, const wxString& context,
+                           const wxString& settings)
+{
+    if (!context.empty())
+        report.AddFile(context, _("process context description"));
+    if (wxFileExists(settings))
+        report.AddFile(settings, _("programm settings"));
 }
 
 void MyApp::RestartProgram()

@@ -30,11 +30,11 @@ int RunWithoutDisplay(MyApp& app, int argc, char** argv)
     delete wxMessageOutput::Set(new wxMessageOutputStderr);
     wxCmdLineParser parser(argc, argv);
     app.OnInitCmdLine(parser);
-    const int result = parser.Parse(true);
-    if (result == -1)
-        return EXIT_SUCCESS; // the usage was asked for and printed
-    if (result > 0)
-        return EXIT_FAILURE; // the error and the usage were printed
+    const int result = parser.Parse(false);
+    if (result != 0) {
+        app.OnCmdLineHelp(parser); // after the error, if any
+        return result == -1 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
     std::cerr << "Tarnwick needs a graphical display: no DISPLAY or WAYLAND_DISPLAY is set."
               << std::endl;
     return EXIT_FAILURE;

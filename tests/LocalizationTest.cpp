@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/choicdlg.h>
+#include <wx/debugrpt.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -291,7 +292,7 @@ TEST_F(Localization, CatalogsOfTheBuildSpeakOfThisDesktopAndSpellTheEnglishTexts
         const char* shown;
     };
     const Case cases[] = {
-        {"en", "&Run on Windows startup", "&Start Tarnwick when I log in"},
+        {"en", "&Run on Windows startup", "Start Tarnwick when I &log in"},
         {"en", "Export is complited successfully", "Export completed successfully"},
         {"en", "This application already in the list.", "This application is already in the list."},
         {"ru", "&Run on Windows startup", "&Запускать при входе в систему"},
@@ -310,4 +311,29 @@ TEST_F(Localization, CatalogsOfTheBuildSpeakOfThisDesktopAndSpellTheEnglishTexts
         "(customized in options) or click on the tray icon in order to open program "
         "window. Press Esc to hide Tarnwick back to the system tray.");
     EXPECT_TRUE(welcome.StartsWith("Congratulations, ")) << welcome;
+}
+
+// The crash report's preview lists the settings file with a description that
+// goes through the catalogs like every other text.
+TEST_F(Localization, TheCrashReportDescribesTheSettingsInTheLanguage)
+{
+    wxGetApp().appDir = wxString(TARNWICK_BUILD_DIR) + "/";
+    const wxString settings = appDir / "tarnwick3.cfg";
+    ASSERT_TRUE(wxFFile(settings, "w").Write("[Options]\n"));
+    struct Case
+    {
+        const char* lang;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"en", "program settings"}, Case{"ru", "настройки программы"}}) {
+        SCOPED_TRACE(c.lang);
+        StoreLanguage(c.lang);
+        CLocalizationHelper helper;
+        wxDebugReport report;
+        MyApp::AddReportFiles(report, wxString(), settings);
+        ASSERT_EQ(report.GetFilesCount(), 1u);
+        wxString name, description;
+        report.GetFile(0, &name, &description);
+        EXPECT_EQ(description, wxString::FromUTF8(c.shown));
+    }
 }

@@ -9,10 +9,12 @@
 #include "support/MainFrameFixture.h"
 #include "support/KeyInjection.h"
 #include "support/WindowFocus.h"
+#include "support/XWindows.h"
 
 #include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <map>
 
@@ -91,7 +93,48 @@ protected:
         return WaitFor([&] { return commands[c.command] > before; }, 3000);
     }
 
+    /// Opens the menu `index` of the menu bar with a click of the mouse on
+    /// its title; the menu's GTK widget, null when it did not open.
+    GtkWidget* ClickMenuTitle(size_t index)
+    {
+        wxMenuBar* bar = frame->GetMenuBar();
+        GtkWidget* title = nullptr;
+        // The bar shows once the frame is laid out.
+        if (!WaitFor([&] {
+                GList* titles = gtk_container_get_children(GTK_CONTAINER(bar->GetHandle()));
+                title = GTK_WIDGET(g_list_nth_data(titles, static_cast<guint>(index)));
+                g_list_free(titles);
+                return title && gtk_widget_get_mapped(title) &&
+                       gtk_widget_get_allocated_width(title) > 1;
+            }))
+            return nullptr;
+        GtkAllocation place;
+        gtk_widget_get_allocation(title, &place);
+        int x = 0, y = 0;
+        gdk_window_get_origin(gtk_widget_get_window(title), &x, &y);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(x + place.x + place.width / 2, y + place.y + place.height / 2);
+        mouse.MouseClick();
+        GtkWidget* menu = bar->GetMenu(index)->m_menu;
+        return WaitFor([&] { return gtk_widget_get_mapped(menu); }) ? menu : nullptr;
+    }
+
     std::map<int, int> commands;
+};
+
+struct OpenMenuCase
+{
+    size_t menu; // on the menu bar
+    int key;
+    bool closesMenu;
+    int command; // the frame's command for the key
+    const char* name;
+};
+
+const OpenMenuCase kOpenMenuKeys[] = {
+    {0, WXK_ESCAPE, true, ID_MINIMIZE_TO_TRAY, "Esc in File"},
+    {4, WXK_ESCAPE, true, ID_MINIMIZE_TO_TRAY, "Esc in Tools"},
+    {4, WXK_F2, false, ID_RENAME_NOTE, "F2 in Tools"},
 };
 } // namespace
 
@@ -159,4 +202,30 @@ TEST_F(MenuKeys, ShiftF10OpensTheTreeContextMenu)
         EXPECT_TRUE(WaitFor([&] { return !gtk_widget_get_visible(menu); })) << keys;
         EXPECT_EQ(frame->treeCtrl->GetItemDataID(), 2) << keys << ": the same note stays selected";
     }
+}
+
+TEST_F(MenuKeys, AMenuOpenedByAClickHasTheKeysToItself)
+{
+    Open();
+    for (const OpenMenuCase& c : kOpenMenuKeys) {
+        GtkWidget* menu = ClickMenuTitle(c.menu);
+        ASSERT_TRUE(menu) << c.name << ": the menu did not open";
+        wxUIActionSimulator keys;
+        keys.Char(c.key);
+        ASSERT_TRUE(XWindows::ReachedThisProgram(*frame)) << c.name << ": the key was not read";
+        ASSERT_TRUE(WaitUntilIdle()) << c.name;
+        if (c.closesMenu)
+            EXPECT_TRUE(WaitFor([&] { return !gtk_widget_get_mapped(menu); })) << c.name;
+        else
+            EXPECT_TRUE(gtk_widget_get_mapped(menu)) << c.name << ": the menu closed";
+        EXPECT_EQ(commands[c.command], 0) << c.name << ": the frame ran its command";
+        EXPECT_TRUE(frame->IsShown() && !frame->IsIconized()) << c.name << ": the window went";
+        if (gtk_widget_get_mapped(menu))
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+        ASSERT_TRUE(WaitFor([&] { return !gtk_widget_get_mapped(menu); })) << c.name;
+    }
+    // Closed, the menus leave the keys to the window again.
+    ASSERT_TRUE(FocusOn(frame->treeCtrl));
+    Press("F2");
+    EXPECT_TRUE(WaitFor([&] { return commands[ID_RENAME_NOTE] == 1; }));
 }

@@ -76,6 +76,52 @@ TEST(ProgramStart, HelpAndBadCommandLinesPrintUsageAndCreateNothing)
     }
 }
 
+// The help goes through the catalogs of the stored language; without one,
+// English, whose catalog corrects the texts as written.
+TEST(ProgramStart, HelpSpeaksTheStoredLanguage)
+{
+    TempDir dir("help");
+    TempDir xdg("help-xdg");
+    const wxString exe = ProgramRun::MakePortableCopy(dir, "tarnwick", true);
+    struct Case
+    {
+        const char* language; // stored; empty for none
+        std::vector<const char*> shown;
+    };
+    const Case cases[] = {
+        {"",
+         {"Verbose mode: more information about a program error",
+          "Restart Tarnwick (for internal use)"}},
+        {"en", {"Portable mode: keep the data in the program's folder", "(for internal use)"}},
+        {"ru", {"Подробный режим: больше сведений об ошибке программы",
+                "Перезапустить Tarnwick (для внутреннего использования)"}},
+    };
+    for (const auto& [c, display] : AllWithAndWithoutDisplay(cases)) {
+        SCOPED_TRACE(wxString(c.language) + (display ? " with a display" : " without a display"));
+        {
+            wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+            settings.DeleteEntry("/Options/Localization/LanguageStr");
+            if (*c.language)
+                settings.Write("/Options/Localization/LanguageStr", c.language);
+        }
+        std::map<wxString, wxString> env{{"XDG_DATA_HOME", xdg.Path()}};
+        if (!display)
+            env.insert({{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        ProgramRun run(exe, {"--portable", "--help"}, env);
+        const int code = run.WaitForExit(10);
+        EXPECT_NE(code, -1);
+        if (!display) {
+            EXPECT_EQ(code, 0);
+        }
+        const wxString out = run.Output();
+        for (const char* text : c.shown)
+            EXPECT_NE(out.Find(wxString::FromUTF8(text)), wxNOT_FOUND) << out;
+        EXPECT_EQ(out.Find("programm"), wxNOT_FOUND) << out;
+        EXPECT_EQ(out.Find("internal using"), wxNOT_FOUND) << out;
+    }
+    EXPECT_EQ(CountFiles(xdg.Path()), 0u);
+}
+
 TEST(ProgramStart, WithoutADisplayItSaysSoInOneLineAndCreatesNothing)
 {
     TempDir dir("nodisplay");

@@ -107,7 +107,7 @@ void WPType::CreateControls()
         AddPageFrame(this, _("This wizard helps you export your notes"), _("Export all notes into:"));
     box->Add(300, 10, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     singleFileRadio = new wxRadioButton(box->GetStaticBox(), ID_EXPORT_SINGLE_FILE,
-                                        _("&Single file"), wxDefaultPosition, wxDefaultSize,
+                                        _("S&ingle file"), wxDefaultPosition, wxDefaultSize,
                                         wxRB_GROUP);
     singleFileRadio->SetValue(true);
     box->Add(singleFileRadio, 1, wxEXPAND | wxALL, 10);

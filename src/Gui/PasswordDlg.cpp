@@ -58,7 +58,7 @@ void PasswordDlg::CreateControls()
     passwordCtrl = NewPasswordField(wxEmptyString, false);
     passwordBox->Add(passwordCtrl, 1, wxEXPAND | wxALL, 15);
     showPasswordCheckBox = new wxCheckBox(passwordBox->GetStaticBox(), kShowPasswordId,
-                                          _("&Show password"));
+                                          _("Show &password"));
     showPasswordCheckBox->SetValue(false);
     passwordBox->Add(showPasswordCheckBox, 0, wxLEFT | wxRIGHT | wxBOTTOM, 15);
 

@@ -97,7 +97,7 @@ void SetPasswordDlg::CreateControls()
     newPasswordText = addRow(_("New password"), ID_NEW_PASSWORD, -1);
     repeatPasswordText = addRow(_("Repeat"), ID_REPEAT_PASSWORD, -1);
 
-    showPasswordCheckBox = new wxCheckBox(this, ID_SHOW_PASSWORD, _("&Show password"));
+    showPasswordCheckBox = new wxCheckBox(this, ID_SHOW_PASSWORD, _("Show &password"));
     showPasswordCheckBox->SetValue(false);
     box->Add(showPasswordCheckBox, 0, wxALL, 15);
 

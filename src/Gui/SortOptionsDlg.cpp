@@ -59,7 +59,7 @@ void CSortOptionsDlg::CreateControls()
                                           wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     currentLevelRadio->SetValue(false);
     targetBox->Add(currentLevelRadio, 0, wxALL, 5);
-    subNotesRadio = new wxRadioButton(this, ID_SUB_NOTES, _("&Sub-notes of the current item"));
+    subNotesRadio = new wxRadioButton(this, ID_SUB_NOTES, _("S&ub-notes of the current item"));
     subNotesRadio->SetValue(false);
     targetBox->Add(subNotesRadio, 0, wxALL, 5);
     targetBox->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);

@@ -7,6 +7,8 @@
 
 #include <gtk/gtk.h>
 
+#include <vector>
+
 namespace Platform
 {
 namespace
@@ -32,8 +34,10 @@ gboolean OnDragSignal(GSignalInvocationHint* hint, guint count, const GValue* va
     return TRUE; // stay connected
 }
 
-void ClosePopupMenus()
+// The menus on the screen: each sits alone in a pop-up window of its own.
+std::vector<GtkMenuShell*> OpenMenus()
 {
+    std::vector<GtkMenuShell*> menus;
     GList* toplevels = gtk_window_list_toplevels();
     for (GList* node = toplevels; node; node = node->next) {
         GtkWidget* window = GTK_WIDGET(node->data);
@@ -41,9 +45,10 @@ void ClosePopupMenus()
                                ? gtk_bin_get_child(GTK_BIN(window))
                                : nullptr;
         if (child && GTK_IS_MENU(child))
-            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+            menus.push_back(GTK_MENU_SHELL(child));
     }
     g_list_free(toplevels);
+    return menus;
 }
 } // namespace
 
@@ -69,10 +74,13 @@ bool IsInNestedLoop()
     return main && wxEventLoopBase::GetActive() != main;
 }
 
+bool IsMenuOpen() { return !OpenMenus().empty(); }
+
 void EndModalLoops()
 {
     EndModalDialogs();
-    ClosePopupMenus();
+    for (GtkMenuShell* menu : OpenMenus())
+        gtk_menu_shell_cancel(menu);
     if (currentDrag)
         gtk_drag_cancel(currentDrag);
 }

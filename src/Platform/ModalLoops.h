@@ -11,6 +11,9 @@ void TrackDrags();
 /// True when called from inside a loop nested in the main one (a modal
 /// dialog, a pop-up menu, a drag): code further up the stack is still at work.
 bool IsInNestedLoop();
+/// True while a menu of the program is open (dropped from the menu bar, a
+/// context menu, the tray icon's menu): the keyboard is the menu's.
+bool IsMenuOpen();
 /// Ends every modal dialog and message box as Cancel would, closes pop-up
 /// menus and cancels a drag under way. Their loops return later, as the
 /// toolkit unwinds them.

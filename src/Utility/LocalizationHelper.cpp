@@ -40,6 +40,13 @@ public:
     }
 };
 
+// The language stored in `settings`; null when none is, or one unknown.
+const wxLanguageInfo* StoredLanguageInfo(const wxConfigBase& settings)
+{
+    const wxString stored = settings.Read(kLanguageKey, wxString());
+    return stored.empty() ? nullptr : wxLocale::FindLanguageInfo(stored);
+}
+
 int AskLanguage(const wxArrayString& names, int preselected)
 {
     LanguageQuestion question(names);
@@ -56,12 +63,22 @@ CLocalizationHelper::CLocalizationHelper()
 
 CLocalizationHelper::~CLocalizationHelper() = default;
 
+CLocalizationHelper::CLocalizationHelper(wxLanguage language)
+{
+    wxLocale::AddCatalogLookupPathPrefix(GetLanguagesDir());
+    LoadLanguage(language);
+}
+
 bool CLocalizationHelper::Load(bool ask)
+{
+    return LoadLanguage(ask ? GetLanguage(true) : wxLANGUAGE_ENGLISH);
+}
+
+bool CLocalizationHelper::LoadLanguage(wxLanguage language)
 {
     wxLogNull quiet; // no catalog trouble is ever shown to the user
     m_locale.reset();
 
-    const wxLanguage language = ask ? GetLanguage(true) : wxLANGUAGE_ENGLISH;
     m_locale = std::make_unique<wxLocale>();
     m_locale->Init(language, wxLOCALE_LOAD_DEFAULT);
 
@@ -78,18 +95,19 @@ bool CLocalizationHelper::Load(bool ask)
         return false;
     }
     // English for this run only: the stored choice stays as it is.
-    return Load(false);
+    return LoadLanguage(wxLANGUAGE_ENGLISH);
+}
+
+wxLanguage CLocalizationHelper::StoredLanguage(const wxConfigBase& settings)
+{
+    const wxLanguageInfo* info = StoredLanguageInfo(settings);
+    return info ? static_cast<wxLanguage>(info->Language) : wxLANGUAGE_ENGLISH;
 }
 
 wxLanguage CLocalizationHelper::GetLanguage(bool ask)
 {
-    const wxString stored = wxConfigBase::Get()->Read(kLanguageKey, wxString());
-    if (!stored.empty()) {
-        if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(stored))
-            return static_cast<wxLanguage>(info->Language);
-    }
-    if (!ask)
-        return wxLANGUAGE_ENGLISH;
+    if (!ask || StoredLanguageInfo(*wxConfigBase::Get()))
+        return StoredLanguage(*wxConfigBase::Get());
 
     wxLanguage language = wxLANGUAGE_ENGLISH;
     wxArrayString names;

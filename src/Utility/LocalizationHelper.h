@@ -10,11 +10,16 @@
 
 #include <memory>
 
+class wxConfigBase;
+
 class CLocalizationHelper : public wxEvtHandler
 {
 public:
     /// Registers the Languages folder and loads the language, asking if none is stored.
     CLocalizationHelper();
+    /// Loads `language` without asking or storing anything (a process that
+    /// only prints its help or finishes a crash report).
+    explicit CLocalizationHelper(wxLanguage language);
     ~CLocalizationHelper() override;
 
     /// Replaces the active language; true when a catalog set is active.
@@ -22,12 +27,17 @@ public:
 
     /// The stored language; without one, English, or the first-run question when `ask`.
     static wxLanguage GetLanguage(bool ask);
+    /// The language stored in `settings`; English without one.
+    static wxLanguage StoredLanguage(const wxConfigBase& settings);
     /// The language folders the toolkit knows, sorted by folder name.
     static void GetAvailableLanguages(wxArrayString& names, wxArrayLong& ids);
     /// The Languages folder beside the executable, with trailing separator.
     static wxString GetLanguagesDir();
 
 private:
+    /// Loads `language`, English when its catalog is missing; true when a catalog set is active.
+    bool LoadLanguage(wxLanguage language);
+
     std::unique_ptr<wxLocale> m_locale;
 };
 
