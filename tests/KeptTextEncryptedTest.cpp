@@ -62,10 +62,13 @@ protected:
         EXPECT_EQ(kept.size(), 1u);
         return kept.empty() ? wxString() : kept[0];
     }
-    /// Starts the program and gives `password` at its prompt.
+    /// Starts the program and gives `password` at its prompt (a database
+    /// without one opens at once).
     void StartWith(const wxString& password)
     {
         CreateFrame();
+        if (password.empty())
+            return;
         TypePassword(password);
         ASSERT_TRUE(Click(Prompt(), wxID_OK));
     }
@@ -150,9 +153,7 @@ TEST_F(KeptTextEncrypted, PutOffIsOfferedAgainAtTheNextStart)
     for (int start = 0; start < 2; ++start) {
         DialogAnswers boxes;
         boxes.ExpectMessage(wxID_NO); // "Later"
-        CreateFrame();
-        TypePassword(kPassword);
-        ASSERT_TRUE(Click(Prompt(), wxID_OK));
+        StartWith(kPassword);
         ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); })) << "start " << start;
         ASSERT_TRUE(WaitUntilIdle());
         EXPECT_EQ(boxes.messages.size(), 1u);
@@ -180,10 +181,7 @@ TEST_F(KeptTextEncrypted, AFileTheDatabasesKeyDoesNotOpenIsNamedOnce)
             DialogAnswers boxes;
             if (start == 0)
                 boxes.ExpectMessage(wxID_OK);
-            if (*other)
-                StartWith(other);
-            else
-                CreateFrame();
+            StartWith(other);
             ASSERT_TRUE(WaitUntilIdle());
             ASSERT_TRUE(frame->dataProvider->IsOpen());
             if (start == 0) {
