@@ -149,10 +149,10 @@ void MainFrame::ReportKeptTexts()
     if (!locked.empty())
         message << (message.empty() ? "" : "\n\n")
                 << _("Text that Tarnwick kept from a note it could not save is in these files, "
-                     "but the database's password does not open them: they were kept under "
-                     "another password (or from another database of the same name). They are "
-                     "left as they are, and offered back whenever the database has that "
-                     "password again:\n\n")
+                     "but they do not open with the database's present password (or without "
+                     "one): they were kept under another password, or from another database "
+                     "of the same name. They are left as they are, and offered back whenever "
+                     "the database has that password again:\n\n")
                 << wxJoin(locked, '\n', '\0');
     if (message.empty())
         return;
