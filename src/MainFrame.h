@@ -518,7 +518,8 @@ private:
     /// false when no file could be written.
     bool KeepUnsavedText();
     /// Once the database is open: tells the user where the texts kept at
-    /// earlier quits are, and offers the encrypted ones back as notes.
+    /// earlier quits are (once each), and offers the encrypted ones its key
+    /// opens back as notes.
     void ReportKeptTexts();
     /// Offers back the encrypted kept texts the database's key opens; gives
     /// the ones it does not open, to be named.
