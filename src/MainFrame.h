@@ -41,6 +41,10 @@ class wxTreeEvent;
 class wxTreeItemId;
 class wxTimerEvent;
 class wxUpdateUIEvent;
+namespace KeptTextFile
+{
+struct Content;
+}
 
 /// One snippet of insert.cfg: its menu label and the text it writes.
 struct InsertMenuEntry
@@ -519,9 +523,18 @@ private:
     /// false when no file could be written.
     bool KeepUnsavedText();
     /// Once the database is open: tells the user where the texts kept at
-    /// earlier quits are, and offers the encrypted ones back as notes.
+    /// earlier quits are (once each), and offers the encrypted ones its key
+    /// opens back as notes.
     void ReportKeptTexts();
-    void OfferEncryptedKeptTexts();
+    /// Offers back the encrypted kept texts the database's key opens; gives
+    /// the ones it does not open, to be named.
+    wxArrayString OfferEncryptedKeptTexts();
+    /// The encrypted kept texts that the database's key opens now.
+    std::vector<KeptTextFile::Content> ReadKeptTexts();
+    /// After a change of the database's password: `texts`, read before it,
+    /// are kept under the new password, or, once it has none, as a plain
+    /// database's kept text; a file that cannot follow is named to the user.
+    void KeepTextsUnderNewPassword(const std::vector<KeptTextFile::Content>& texts);
     /// Encrypted kept texts the user put off in this run.
     wxArrayString declinedKeptTexts;
     /// The user chose to quit although the note could not be stored.

@@ -63,7 +63,8 @@ bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict
     // The old store goes first: it writes the counter the new one reads.
     dataProvider.reset();
     dataProvider = std::make_unique<MyDataProvider>();
-    if (verdict != FileVerdict::Openable || !dataProvider->Open(wxGetApp().dbPath, password)) {
+    if (verdict != FileVerdict::Openable ||
+        !dataProvider->Open(wxGetApp().dbPath, password, true, !wxGetApp().MayWriteDatabase())) {
         PromptForDatabasePassword();
         return true;
     }

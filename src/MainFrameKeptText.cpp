@@ -1,7 +1,9 @@
 // The text of a note that could not be stored when the program ended: kept in
 // a file of its own, and named or offered back at the next opening of its
 // database. The text of an encrypted database is kept encrypted with its key,
-// and nothing of the note, not even its name, appears outside that file.
+// and nothing of the note, not even its name, appears outside that file; it
+// follows the database to a new password, and a kept file the database's key
+// does not open is named, never passed over.
 #include "MainFrame.h"
 
 #include "Core/KeptTextFile.h"
@@ -20,6 +22,8 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
+
+#include <vector>
 
 namespace
 {
@@ -56,6 +60,15 @@ wxArrayString FindKeptFiles(const wxString& pattern)
     return found;
 }
 
+// The name of a plain database's kept text: the note's name (made fit for a
+// file name) and the time it was kept.
+wxString PlainKeptName(const wxString& title, const wxString& stamp)
+{
+    wxString note = title;
+    BegUtils::MakeValidFileName(note, "_", true);
+    return KeptTextPrefix() + note.Left(40) + " - " + stamp + ".txt";
+}
+
 // A new file only the user can read, with the text in it.
 bool WritePrivateTextFile(const wxString& path, const wxString& text)
 {
@@ -75,13 +88,9 @@ bool MainFrame::KeepUnsavedText()
     const CipherDatabase* keyed =
         dataProvider && dataProvider->db && dataProvider->db->IsEncrypted() ? dataProvider->db
                                                                             : nullptr;
-    wxString name = KeptTextPrefix();
-    if (!keyed) {
-        wxString note = title;
-        BegUtils::MakeValidFileName(note, "_", true);
-        name << note.Left(40) << " - ";
-    }
-    name << wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S") << (keyed ? kEncryptedExtension : ".txt");
+    const wxString stamp = wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S");
+    const wxString name =
+        keyed ? KeptTextPrefix() + stamp + kEncryptedExtension : PlainKeptName(title, stamp);
     for (const wxString& folder : KeptTextFolders()) {
         const wxString path = wxFileName(folder, name).GetFullPath();
         if (keyed ? KeptTextFile::Write(*keyed, path, title, textCtrl->GetValue())
@@ -103,11 +112,12 @@ void MainFrame::ReportKeptTexts()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config || quitting || !dataProvider || !dataProvider->IsOpen())
         return;
-    OfferEncryptedKeptTexts();
+    const wxArrayString unreadable = OfferEncryptedKeptTexts();
     if (quitting)
         return;
-    // Names of files that are gone are forgotten: the settings travel (in
-    // crash reports, for one) and should not carry more than they must.
+    // Each file is named once. Names of files that are gone are forgotten:
+    // the settings travel (in crash reports, for one) and should not carry
+    // more than they must.
     const wxArrayString listed =
         BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
     wxArrayString reported;
@@ -115,37 +125,58 @@ void MainFrame::ReportKeptTexts()
         if (wxFileExists(file))
             reported.Add(file);
     }
-    wxArrayString fresh;
-    for (const wxString& file : FindKeptFiles("*.txt")) {
-        if (reported.Index(file) == wxNOT_FOUND)
-            fresh.Add(file);
-    }
-    for (const wxString& file : fresh)
-        reported.Add(file);
+    const auto fresh = [&reported](const wxArrayString& files) {
+        wxArrayString unnamed;
+        for (const wxString& file : files) {
+            if (reported.Index(file) == wxNOT_FOUND)
+                unnamed.Add(file);
+        }
+        for (const wxString& file : unnamed)
+            reported.Add(file);
+        return unnamed;
+    };
+    const wxArrayString plain = fresh(FindKeptFiles("*.txt"));
+    const wxArrayString locked = fresh(unreadable);
     if (reported != listed) {
         config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
         config->Flush();
     }
-    if (fresh.empty())
+    wxString message;
+    if (!plain.empty())
+        message << _("When Tarnwick last ended, a note could not be saved in the database. Its "
+                     "text is kept in:\n\n")
+                << wxJoin(plain, '\n', '\0');
+    if (!locked.empty())
+        message << (message.empty() ? "" : "\n\n")
+                << _("Text that Tarnwick kept from a note it could not save is in these files, "
+                     "but they do not open with the database's present password (or without "
+                     "one): they were kept under another password, or from another database "
+                     "of the same name. They are left as they are, and offered back whenever "
+                     "the database has that password again:\n\n")
+                << wxJoin(locked, '\n', '\0');
+    if (message.empty())
         return;
     ModalGuard guard(isModalDialogShown);
-    wxMessageBox(_("When Tarnwick last ended, a note could not be saved in the database. Its "
-                   "text is kept in:\n\n") +
-                     wxJoin(fresh, '\n', '\0'),
-                 wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
+    wxMessageBox(message, wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
 }
 
-void MainFrame::OfferEncryptedKeptTexts()
+wxArrayString MainFrame::OfferEncryptedKeptTexts()
 {
     // Only the database's key opens them, and only the program can: each is
-    // offered back as a note until the user takes it.
-    if (!dataProvider->db->IsEncrypted() || dataProvider->IsReadOnly() || !treeCtrl)
-        return;
+    // offered back as a note until the user takes it. Whatever state the
+    // database is in now, every one is looked at: one that its key (or its
+    // lack of one) does not open goes back to be named.
+    wxArrayString unreadable;
     for (const wxString& file : FindKeptFiles(wxString("*") + kEncryptedExtension)) {
         wxString title, text;
-        if (declinedKeptTexts.Index(file) != wxNOT_FOUND ||
-            !KeptTextFile::Read(*dataProvider->db, file, title, text))
-            continue; // put off for this run, or kept under another password
+        if (!KeptTextFile::Read(*dataProvider->db, file, title, text)) {
+            unreadable.Add(file);
+            continue;
+        }
+        // Put off for this run, or until notes can be added again.
+        if (declinedKeptTexts.Index(file) != wxNOT_FOUND || dataProvider->IsReadOnly() ||
+            !treeCtrl)
+            continue;
         wxMessageDialog box(this,
                             wxString::Format(_("When Tarnwick last ended, the note \"%s\" could "
                                                "not be saved in the database. Its text was kept, "
@@ -160,11 +191,58 @@ void MainFrame::OfferEncryptedKeptTexts()
             answer = box.ShowModal();
         }
         if (quitting)
-            return;
+            return unreadable;
         if (answer == wxID_YES &&
             AddNote(treeCtrl->GetRootItem(), -1, wxString::Format(_("%s - kept text"), title), text))
             wxRemoveFile(file);
         else
             declinedKeptTexts.Add(file);
+    }
+    return unreadable;
+}
+
+std::vector<KeptTextFile::Content> MainFrame::ReadKeptTexts()
+{
+    std::vector<KeptTextFile::Content> texts;
+    if (!dataProvider || !dataProvider->IsOpen() || !dataProvider->db->IsEncrypted())
+        return texts;
+    for (const wxString& file : FindKeptFiles(wxString("*") + kEncryptedExtension)) {
+        KeptTextFile::Content kept{file, wxString(), wxString()};
+        if (KeptTextFile::Read(*dataProvider->db, file, kept.title, kept.text))
+            texts.push_back(kept);
+    }
+    return texts;
+}
+
+void MainFrame::KeepTextsUnderNewPassword(const std::vector<KeptTextFile::Content>& texts)
+{
+    if (!dataProvider || !dataProvider->IsOpen())
+        return; // the key is unknown now: the next opening names what it cannot read
+    const CipherDatabase& keyed = *dataProvider->db;
+    for (const KeptTextFile::Content& kept : texts) {
+        wxString title, text;
+        if (KeptTextFile::Read(keyed, kept.path, title, text))
+            continue; // the password did not change
+        if (keyed.IsEncrypted()) {
+            if (!KeptTextFile::Rewrite(keyed, kept))
+                wxLogError(_("The text kept in \"%s\" could not be encrypted with the new "
+                             "password: only the old password opens it."),
+                           kept.path);
+            continue;
+        }
+        // Without a password the text is kept as any plain database's is,
+        // beside the file it was in, with the time it was first kept; the
+        // encrypted file goes only once the plain one is whole on the disk.
+        const wxString stamp =
+            wxFileName(kept.path).GetName().Mid(KeptTextPrefix().length());
+        const wxString plain =
+            wxFileName(wxFileName(kept.path).GetPath(), PlainKeptName(kept.title, stamp))
+                .GetFullPath();
+        if (WritePrivateTextFile(plain, kept.text))
+            wxRemoveFile(kept.path);
+        else
+            wxLogError(_("The text kept in \"%s\" could not be decrypted into a file of its "
+                         "own: only the old password opens it."),
+                       kept.path);
     }
 }

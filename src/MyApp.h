@@ -61,6 +61,9 @@ public:
     /// The open database and the settings file, which no write the user
     /// aims may land on.
     ProtectedFiles::Paths ProtectedPaths() const;
+    /// False while the database's lock file is another user's: nothing shows
+    /// who else works on the database, so it is opened read-only.
+    bool MayWriteDatabase() const;
     /// Counts this start (/Stat/) and builds the web addresses with the usage query.
     void InitStatisticsAndLinks();
     /// The query that tags the web addresses with version, days, runs and system.
@@ -135,6 +138,8 @@ private:
     /// Locks dbPath's file (Ours also where no lock can be had).
     DatabaseClaim LockDatabase();
     void SayDatabaseIsHeldElsewhere();
+    /// Names the lock file of another user's that the database was found with.
+    void SayLockFileIsOthers();
 
     wxDECLARE_EVENT_TABLE();
 };

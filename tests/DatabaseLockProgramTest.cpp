@@ -1,6 +1,7 @@
 // The real program started twice on one portable folder, the second time
 // from another home: the database itself is locked, so the second start
-// never works on it, whichever per-user folders it has.
+// never works on it, whichever per-user folders it has. A lock file of
+// another user's is never used: the database then opens read-only.
 #include "Platform/DatabaseLock.h"
 #include "Platform/Descriptor.h"
 #include "support/FileModes.h"
@@ -14,6 +15,7 @@
 #include <wx/filefn.h>
 
 #include <csignal>
+#include <unistd.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <map>
@@ -153,4 +155,112 @@ TEST(DatabaseLock, TheLockFileHasTheDatabasesModeAndOnlyAWriterLocksIt)
     Platform::DatabaseLock lock;
     EXPECT_NE(lock.Take(db), Platform::DatabaseLock::Result::Taken);
     EXPECT_FALSE(wxFileExists(planted)) << "made through a link";
+}
+
+namespace
+{
+const uid_t kOtherUser = 65534; // nobody
+
+/// Makes a lock file of another user's beside `db` (a link when `link`);
+/// when `held`, the descriptor that holds a write lock on it, else -1.
+int PlantOthersLockFile(const wxString& db, bool link, bool held)
+{
+    const wxString lockFile = Platform::DatabaseLock::LockFileFor(db);
+    if (link) {
+        EXPECT_EQ(symlink((db + ".elsewhere").fn_str(), lockFile.fn_str()), 0);
+        EXPECT_EQ(lchown(lockFile.fn_str(), kOtherUser, kOtherUser), 0);
+        return -1;
+    }
+    Platform::Descriptor made(open(lockFile.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    EXPECT_TRUE(made.Ok());
+    EXPECT_EQ(fchown(made.Get(), kOtherUser, kOtherUser), 0);
+    EXPECT_EQ(fchmod(made.Get(), 0666), 0);
+    if (!held)
+        return -1;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(made.Get(), F_OFD_SETLK, &lock), 0);
+    return made.Release();
+}
+} // namespace
+
+// Anyone who may write where the database is (a shared folder with the
+// sticky bit, say) can make its lock file: one of another user's is not
+// used, held or not, and is left exactly as it is.
+TEST(DatabaseLock, ALockFileOfAnotherUserIsNotUsedAndNotTouched)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    TempDir dir("dblock-others");
+    struct Case {
+        const char* name;
+        bool link;
+        bool held;
+    };
+    for (const Case& c : {Case{"held", false, true}, Case{"not held", false, false},
+                          Case{"a link", true, false}}) {
+        SCOPED_TRACE(c.name);
+        const wxString db = dir / wxString::Format("notes-%s.db", c.name);
+        const wxString lockFile = Platform::DatabaseLock::LockFileFor(db);
+        const Platform::Descriptor holder(PlantOthersLockFile(db, c.link, c.held));
+        struct stat before;
+        ASSERT_EQ(lstat(lockFile.fn_str(), &before), 0);
+        {
+            Platform::DatabaseLock lock;
+            EXPECT_EQ(lock.Take(db), Platform::DatabaseLock::Result::NotOwned);
+            EXPECT_TRUE(lock.FoundOthersFile());
+            EXPECT_FALSE(lock.Held());
+        }
+        struct stat after;
+        ASSERT_EQ(lstat(lockFile.fn_str(), &after), 0) << "removed";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, kOtherUser);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+}
+
+// The real program on a database whose lock file another user made and
+// holds: it says so, naming the file, and opens the database read-only,
+// so that the user keeps the notes and nothing is written beside another
+// Tarnwick that might be working on them.
+TEST(DatabaseLockProgram, ALockFileOfAnotherUserOpensTheDatabaseReadOnly)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir shared("shared");
+    const wxString exe = ProgramRun::MakePortableCopy(shared);
+    const wxString db = shared / "notes2.db";
+    {
+        ProgramRun made(exe, {"--portable"});
+        ASSERT_NE(XWindows::WaitForWindow(made.Pid(), "place for your quick notes"), 0u)
+            << made.Output();
+        made.Signal(SIGTERM);
+        ASSERT_EQ(made.WaitForExit(10), 0) << made.Output();
+    }
+    const wxString dbBefore = FileText(db);
+    ASSERT_FALSE(dbBefore.empty());
+    const Platform::Descriptor holder(PlantOthersLockFile(db, false, true));
+    ASSERT_TRUE(holder.Ok());
+    const wxString lockFile = Platform::DatabaseLock::LockFileFor(db);
+
+    ProgramRun run(exe, {"--portable"});
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return run.Output().Contains(lockFile); }, 20))
+        << run.Output();
+    EXPECT_TRUE(run.Output().Contains("belongs to another user")) << run.Output();
+    const unsigned long box = XWindows::WaitForWindow(run.Pid(), "^Tarnwick$");
+    ASSERT_NE(box, 0u) << run.Output();
+    XWindows::PressKeys(box, "Return");
+    const unsigned long main = XWindows::WaitForWindow(run.Pid(), "place for your quick notes");
+    ASSERT_NE(main, 0u) << "the user was locked out: " << run.Output();
+    XWindows::PressKeys(main, "x y z");
+    ASSERT_TRUE(XWindows::ReachedProgram(main));
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();
+    EXPECT_EQ(FileText(db), dbBefore) << "written beside the lock's holder";
+    struct stat info;
+    ASSERT_EQ(stat(lockFile.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
 }

@@ -1,9 +1,11 @@
 // A save that fails when the program ends, with a password on the database:
 // the text is kept encrypted with the database's key, the note's name goes
 // nowhere in the clear, and the text is offered back once the password is
-// given, not before.
+// given, not before. It follows the database to a new password (or to none),
+// and a kept file the database's key does not open is named to the user.
 #include "Core/MyTWTextCtrl.h"
 #include "DatabaseFixture.h"
+#include "Gui/SetPasswordDlg.h"
 #include "support/DialogAnswers.h"
 
 #include <wx/dir.h>
@@ -37,6 +39,54 @@ protected:
         wxArrayString files;
         wxDir::GetAllFiles(dataDir.Path(), &files, pattern, wxDIR_FILES);
         return files;
+    }
+    /// Makes the encrypted database, types into its note `kTitle` while its
+    /// saves fail and quits: the one kept file.
+    wxString KeepTypedText()
+    {
+        const int note = MakeEncrypted(secret, kPassword, kTitle);
+        EXPECT_GT(note, 0);
+        wxGetApp().dbPath = secret;
+        CreateFrame();
+        TypePassword(kPassword);
+        EXPECT_TRUE(Click(Prompt(), wxID_OK));
+        EXPECT_TRUE(WaitUntilIdle());
+        SelectNote(note);
+        RefuseEncryptedSaves(secret, true);
+        Type(kTyped);
+        frame->Quit(true);
+        EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
+        frame = nullptr;
+        RefuseEncryptedSaves(secret, false);
+        const wxArrayString kept = Files("secret - unsaved text - *.encrypted");
+        EXPECT_EQ(kept.size(), 1u);
+        return kept.empty() ? wxString() : kept[0];
+    }
+    /// Starts the program and gives `password` at its prompt (a database
+    /// without one opens at once).
+    void StartWith(const wxString& password)
+    {
+        CreateFrame();
+        if (password.empty())
+            return;
+        TypePassword(password);
+        ASSERT_TRUE(Click(Prompt(), wxID_OK));
+    }
+    /// The Set password dialog's next showing: the fields filled, then OK.
+    static void AnswerSetPassword(DialogAnswers& boxes, const wxString& current,
+                                  const wxString& next)
+    {
+        boxes.Expect([current, next](wxDialog& dialog) {
+            auto* password = dynamic_cast<SetPasswordDlg*>(&dialog);
+            EXPECT_TRUE(password) << "the Set password dialog was expected";
+            if (!password)
+                return static_cast<int>(wxID_CANCEL);
+            password->currentPasswordText->SetValue(current);
+            password->newPasswordText->SetValue(next);
+            password->repeatPasswordText->SetValue(next);
+            EXPECT_TRUE(Click(password, wxID_OK));
+            return password->GetReturnCode();
+        });
     }
     const wxString secret = dataDir / "secret.db";
 };
@@ -95,47 +145,109 @@ TEST_F(KeptTextEncrypted, IsKeptEncryptedWithoutTheNoteNameAndOfferedBackAfterTh
     EXPECT_FALSE(wxFileExists(kept[0])) << "the text is in the database now";
 }
 
-TEST_F(KeptTextEncrypted, PutOffIsOfferedAgainAtTheNextStartAndAnotherPasswordSkipsIt)
+TEST_F(KeptTextEncrypted, PutOffIsOfferedAgainAtTheNextStart)
 {
-    ASSERT_GT(MakeEncrypted(secret, kPassword, kTitle), 0);
-    wxGetApp().dbPath = secret;
-    CreateFrame();
-    TypePassword(kPassword);
-    ASSERT_TRUE(Click(Prompt(), wxID_OK));
-    ASSERT_TRUE(WaitUntilIdle());
-    RefuseEncryptedSaves(secret, true);
-    Type(kTyped);
-    frame->Quit(true);
-    ASSERT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
-    frame = nullptr;
-    RefuseEncryptedSaves(secret, false);
-    const wxArrayString kept = Files("secret - unsaved text - *.encrypted");
-    ASSERT_EQ(kept.size(), 1u);
+    const wxString kept = KeepTypedText();
+    ASSERT_FALSE(kept.empty());
 
     for (int start = 0; start < 2; ++start) {
         DialogAnswers boxes;
         boxes.ExpectMessage(wxID_NO); // "Later"
-        CreateFrame();
-        TypePassword(kPassword);
-        ASSERT_TRUE(Click(Prompt(), wxID_OK));
+        StartWith(kPassword);
         ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); })) << "start " << start;
         ASSERT_TRUE(WaitUntilIdle());
         EXPECT_EQ(boxes.messages.size(), 1u);
         CloseFrame();
-        EXPECT_TRUE(wxFileExists(kept[0]));
+        EXPECT_TRUE(wxFileExists(kept));
     }
+}
 
-    // The database under another password: the kept file is not its own.
-    {
-        MyDataProvider store;
-        ASSERT_TRUE(store.Open(secret, kPassword));
-        store.db->ReKey("another one");
+// The password changed behind the program's back (another copy of the
+// program, a restored backup), or taken away: the kept file is not opened
+// by the database's key, and the user learns where it is, once, whichever
+// state the database is in now.
+TEST_F(KeptTextEncrypted, AFileTheDatabasesKeyDoesNotOpenIsNamedOnce)
+{
+    for (const char* other : {"another one", ""}) {
+        SCOPED_TRACE(wxString::Format("the database's password now: '%s'", other));
+        const wxString kept = KeepTypedText();
+        ASSERT_FALSE(kept.empty());
+        {
+            MyDataProvider store;
+            ASSERT_TRUE(store.Open(secret, kPassword));
+            store.db->ReKey(other);
+        }
+        for (int start = 0; start < 2; ++start) {
+            DialogAnswers boxes;
+            if (start == 0)
+                boxes.ExpectMessage(wxID_OK);
+            StartWith(other);
+            ASSERT_TRUE(WaitUntilIdle());
+            ASSERT_TRUE(frame->dataProvider->IsOpen());
+            if (start == 0) {
+                ASSERT_EQ(boxes.messages.size(), 1u) << "the kept file was passed over";
+                EXPECT_TRUE(boxes.messages[0].Contains(kept)) << boxes.messages[0];
+                EXPECT_FALSE(boxes.messages[0].Contains(kTitle)) << boxes.messages[0];
+            } else {
+                EXPECT_TRUE(boxes.messages.empty()) << "named again: " << boxes.messages[0];
+            }
+            CloseFrame();
+            EXPECT_TRUE(wxFileExists(kept)) << "the only copy of the text went";
+        }
+        ASSERT_TRUE(wxRemoveFile(kept));
+        ASSERT_TRUE(wxRemoveFile(secret));
     }
-    DialogAnswers boxes;
-    CreateFrame();
-    TypePassword("another one");
-    ASSERT_TRUE(Click(Prompt(), wxID_OK));
-    ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages[0];
-    EXPECT_TRUE(wxFileExists(kept[0]));
+}
+
+// Put off, then the password is changed or removed with the program's own
+// command: the text follows the database and is offered again, under the
+// new password at the next start, or at once as a plain database's kept
+// text when there is no password any more.
+TEST_F(KeptTextEncrypted, PutOffTextFollowsAChangedOrRemovedPassword)
+{
+    for (const char* next : {"a new way home", ""}) {
+        SCOPED_TRACE(wxString::Format("the new password: '%s'", next));
+        const wxString kept = KeepTypedText();
+        ASSERT_FALSE(kept.empty());
+        {
+            DialogAnswers boxes;
+            boxes.ExpectMessage(wxID_NO); // "Later"
+            StartWith(kPassword);
+            ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
+            ASSERT_TRUE(WaitUntilIdle());
+            AnswerSetPassword(boxes, kPassword, next);
+            if (!*next)
+                boxes.ExpectMessage(wxID_OK); // the text, decrypted, is named at once
+            Command(ID_SET_PASSWORD);
+            ASSERT_TRUE(WaitUntilIdle());
+            EXPECT_EQ(boxes.Pending(), 0u) << "nothing was said";
+            if (!*next) {
+                ASSERT_EQ(boxes.messages.size(), 2u);
+                const wxArrayString plain = Files("secret - unsaved text - *.txt");
+                ASSERT_EQ(plain.size(), 1u);
+                EXPECT_TRUE(boxes.messages[1].Contains(plain[0])) << boxes.messages[1];
+                EXPECT_TRUE(Bytes(plain[0]).StartsWith(kTyped)) << Bytes(plain[0]);
+                struct stat info;
+                ASSERT_EQ(stat(plain[0].fn_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 0777, 0600u);
+                EXPECT_FALSE(wxFileExists(kept)) << "the encrypted copy stayed";
+                CloseFrame();
+                ASSERT_TRUE(wxRemoveFile(plain[0]));
+                ASSERT_TRUE(wxRemoveFile(secret));
+                continue;
+            }
+            CloseFrame();
+        }
+        EXPECT_FALSE(Bytes(kept).Contains("words of the plan"));
+        DialogAnswers boxes;
+        boxes.ExpectMessage(wxID_YES); // "Add as a new note"
+        StartWith(next);
+        ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); })) << "not offered";
+        EXPECT_TRUE(boxes.messages[0].Contains(kTitle)) << boxes.messages[0];
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith(kTyped)) << frame->textCtrl->GetValue();
+        EXPECT_FALSE(wxFileExists(kept));
+        CloseFrame();
+        ASSERT_TRUE(wxRemoveFile(secret));
+    }
 }

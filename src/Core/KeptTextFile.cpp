@@ -1,20 +1,20 @@
 #include "Core/KeptTextFile.h"
 
 #include "Core/CipherDatabase.h"
+#include "Platform/Descriptor.h"
+#include "Platform/WholeFile.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
 
 namespace KeptTextFile
 {
-bool Write(const CipherDatabase& keyed, const wxString& path, const wxString& title,
-           const wxString& text)
+namespace
 {
-    // Made empty and private first: SQLite would give the file (and its
-    // journal, which follows the file) the umask's mode.
-    wxFile file;
-    if (!file.Create(path, false, wxS_IRUSR | wxS_IWUSR) || !file.Close())
-        return false;
+// Fills the empty file `path` with the one row, encrypted with `keyed`'s key.
+bool Fill(const CipherDatabase& keyed, const wxString& path, const wxString& title,
+          const wxString& text)
+{
     try {
         CipherDatabase kept;
         kept.OpenWithKeyOf(keyed, path, WXSQLITE_OPEN_READWRITE);
@@ -31,10 +31,48 @@ bool Write(const CipherDatabase& keyed, const wxString& path, const wxString& ti
         kept.Close();
         return true;
     } catch (const wxSQLite3Exception&) {
-        wxRemoveFile(path);
-        wxRemoveFile(path + "-journal");
         return false;
     }
+}
+
+void RemoveWithJournal(const wxString& path)
+{
+    wxRemoveFile(path);
+    wxRemoveFile(path + "-journal");
+}
+} // namespace
+
+bool Write(const CipherDatabase& keyed, const wxString& path, const wxString& title,
+           const wxString& text)
+{
+    // Made empty and private first: SQLite would give the file (and its
+    // journal, which follows the file) the umask's mode.
+    wxFile file;
+    if (!file.Create(path, false, wxS_IRUSR | wxS_IWUSR) || !file.Close())
+        return false;
+    if (Fill(keyed, path, title, text))
+        return true;
+    RemoveWithJournal(path);
+    return false;
+}
+
+bool Rewrite(const CipherDatabase& keyed, const Content& kept)
+{
+    wxString temporary;
+    Platform::Descriptor made(Platform::CreateTemporaryBeside(kept.path, temporary));
+    if (!made.Ok())
+        return false;
+    // The new file must be whole on the disk, and hold the very text, before
+    // the only other copy of the text goes.
+    wxString title, text;
+    const bool written = Fill(keyed, temporary, kept.title, kept.text) &&
+                         Platform::FinishTemporary(made.Release(), 0600) &&
+                         Read(keyed, temporary, title, text) && title == kept.title &&
+                         text == kept.text;
+    if (written && Platform::RenameOver(temporary, kept.path))
+        return true;
+    RemoveWithJournal(temporary);
+    return false;
 }
 
 bool Read(const CipherDatabase& keyed, const wxString& path, wxString& title, wxString& text)

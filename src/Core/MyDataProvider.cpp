@@ -104,13 +104,17 @@ void MyDataProvider::LogFailure(const char* messageTemplate, const wxSQLite3Exce
     wxLogError("%s", FailureText(messageTemplate, e, translate));
 }
 
-bool MyDataProvider::Open(const wxString& path, const wxString& password, bool create)
+bool MyDataProvider::Open(const wxString& path, const wxString& password, bool create,
+                          bool readOnly)
 {
     Close();
     db = new CipherDatabase;
+    create = create && !readOnly;
     try {
         db->Open(path, password,
-                 create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE : WXSQLITE_OPEN_READWRITE);
+                 readOnly ? WXSQLITE_OPEN_READONLY
+                          : create ? WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE
+                                   : WXSQLITE_OPEN_READWRITE);
         RequestIncrementalVacuum();
         if (db->TableExists("notes3"))
             return true;

@@ -32,7 +32,9 @@ public:
     /// password" or an open failure that has already been reported. Without
     /// `create` nothing is ever made: a missing file or a file without the
     /// notes table fails (testing a password must not leave a file behind).
-    bool Open(const wxString& path, const wxString& password, bool create = true);
+    /// With `readOnly` nothing is written to the file, nor made.
+    bool Open(const wxString& path, const wxString& password, bool create = true,
+              bool readOnly = false);
     /// Releases the file; `db` is null afterwards.
     void Close();
     /// Creates notes3 and its first note in one transaction.

@@ -30,18 +30,26 @@ mode_t DatabaseMode(const wxString& dbPath)
     return stat(dbPath.fn_str(), &info) == 0 ? ((info.st_mode & 0666) | 0600) : 0600;
 }
 
-// Opens the lock file for writing, creating it with `mode`, never through a
-// link.
+// Opens the lock file for writing, creating it, never through a link.
 int OpenLockFile(const char* path, mode_t mode)
 {
-    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST)
-        fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    // The umask must not narrow what the database allows, and a file left
-    // by an older version, open to everyone, is narrowed (when it is ours).
-    if (fd >= 0)
-        fchmod(fd, mode);
+        return open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     return fd;
+}
+
+// True when the file (or whatever else has the name) is another user's.
+bool OthersFile(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && info.st_uid != geteuid();
+}
+
+bool OthersName(const char* path)
+{
+    struct stat info;
+    return lstat(path, &info) == 0 && info.st_uid != geteuid();
 }
 
 // A write lock of the open file description: it needs a descriptor open for
@@ -73,13 +81,23 @@ DatabaseLock::Result DatabaseLock::Take(const wxString& dbPath)
 {
     Release();
     m_path = LockFileFor(dbPath);
+    m_othersFile = false;
     const wxCharBuffer path = m_path.fn_str();
+    const mode_t mode = DatabaseMode(dbPath);
     // A lock file, never the database itself: closing any descriptor of the
     // database would drop SQLite's own locks on it.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        Descriptor fd(OpenLockFile(path.data(), DatabaseMode(dbPath)));
+        Descriptor fd(OpenLockFile(path.data(), mode));
+        // Another user's file (or link) says nothing, and is not touched:
+        // who may write where the database is may have made it.
+        m_othersFile = fd.Ok() ? OthersFile(fd.Get()) : OthersName(path.data());
+        if (m_othersFile)
+            return Result::NotOwned;
         if (!fd.Ok())
             return Result::Unavailable;
+        // The umask must not narrow what the database allows, and a file
+        // left by an older version, open to everyone, is narrowed.
+        fchmod(fd.Get(), mode);
         bool held = false;
         if (!LockForWriting(fd.Get(), held))
             return held ? Result::HeldElsewhere : Result::Unavailable;

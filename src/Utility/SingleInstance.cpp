@@ -6,6 +6,7 @@
 #include "Platform/InstanceLock.h"
 #include "Platform/ModalDialogs.h"
 #include "Utility/HandOverPeers.h"
+#include "Utility/ModalGuard.h"
 
 #include <boost/make_shared.hpp>
 #include <wx/log.h>
@@ -93,6 +94,8 @@ bool MyApp::CheckForSingleInstance(const wxString& command)
     const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), dbPath);
     switch (ClaimDatabase(names)) {
     case DatabaseClaim::Ours:
+        if (!MayWriteDatabase())
+            SayLockFileIsOthers();
         return true;
     case DatabaseClaim::HeldElsewhere:
         SayDatabaseIsHeldElsewhere();
@@ -138,10 +141,36 @@ MyApp::DatabaseClaim MyApp::ClaimDatabase(const Platform::InstanceNames& names)
 
 MyApp::DatabaseClaim MyApp::LockDatabase()
 {
-    // A folder nobody can write has nothing to guard: the start goes on.
+    // A folder nobody can write has nothing to guard: the start goes on. So
+    // does one with another user's lock file, read-only.
     return databaseLock->Take(dbPath) == Platform::DatabaseLock::Result::HeldElsewhere
                ? DatabaseClaim::HeldElsewhere
                : DatabaseClaim::Ours;
+}
+
+bool MyApp::MayWriteDatabase() const
+{
+    return !databaseLock || !databaseLock->FoundOthersFile();
+}
+
+void MyApp::SayLockFileIsOthers()
+{
+    // Refusing the start would lock the user out for as long as the file is
+    // there, and in a shared folder only its owner can remove it; writing
+    // could clash with another user's Tarnwick that holds it. Read-only
+    // loses nothing and keeps every note at hand (to read, copy or save
+    // elsewhere).
+    const wxString message = wxString::Format(
+        _("The lock file \"%s\" beside the database belongs to another user, so it cannot "
+          "show whether another Tarnwick works on the database; it is not used.\nThe database "
+          "is opened read-only: its notes can be read, not changed. To change them again, have "
+          "that file removed (by its owner or the folder's owner), or move the database to a "
+          "folder of your own."),
+        databaseLock->Path());
+    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+    bool noFrame = false; // at the start the box comes before the window
+    const ModalGuard guard(theMainFrame ? theMainFrame->isModalDialogShown : noFrame);
+    wxMessageBox(message, GetAppDisplayName(), wxOK | wxICON_WARNING | wxCENTRE);
 }
 
 void MyApp::SayDatabaseIsHeldElsewhere()
@@ -193,5 +222,7 @@ bool MyApp::MoveSingleInstance(const wxString& path)
     ipcServer = server;
     singleInstanceChecker = std::move(checker);
     databaseLock = std::move(lockForPath);
+    if (!MayWriteDatabase())
+        SayLockFileIsOthers();
     return true;
 }
