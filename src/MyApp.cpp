@@ -23,11 +23,13 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 const char* const kProgramVersion = TARNWICK_VERSION_TEXT;
@@ -88,10 +90,27 @@ SettingsRead ReadSettings(const wxString& path)
 /// and nothing that failed to parse.
 bool IsGoodSettingsFile(const wxString& path)
 {
-    if (!wxFileExists(path))
+    if (!wxFileExists(path) || !Platform::IsRegularOrAbsent(path))
         return false;
     const SettingsRead read = ReadSettings(path);
     return read.clean && read.marked;
+}
+
+// Settings in the place of something that is no file (a pipe would hold the
+// start for good) can be neither read nor kept: the user hears of it before
+// anything is read or changed, and the start ends. True when it did.
+bool RefusedSettingsFile(const wxString& path)
+{
+    if (Platform::IsRegularOrAbsent(path))
+        return false;
+    const wxString message = wxString::Format(
+        _("The settings file '%s' is not a regular file, so Tarnwick can neither read nor keep "
+          "its settings.\nPut the settings file back in its place; this start ends without "
+          "changing anything."),
+        path);
+    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+    wxMessageBox(message, wxTheApp->GetAppName(), wxOK | wxICON_ERROR | wxCENTRE);
+    return true;
 }
 
 // Signals arrive through the event loop, so the handler may save freely. A
@@ -177,6 +196,8 @@ bool MyApp::OnInit()
         CallAfter(&MyApp::FinishCrashReport);
         return true;
     }
+    if (RefusedSettingsFile(dataDir + kSettingsFileName))
+        return false;
     // Whatever a start writes (settings, the language, the snippet file) is
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.
@@ -225,12 +246,15 @@ wxString MyApp::ReadDatabasePathSetting() const
     // settings are repaired by InitConfig once this start keeps the database.
     wxLogNull quiet;
     const wxString path = dataDir + kSettingsFileName;
+    const wxString standard = dataDir + "notes2.db";
+    if (!Platform::IsRegularOrAbsent(path))
+        return standard; // never read: the start ends (RefusedSettingsFile)
     const bool fromSafetyCopy = !IsGoodSettingsFile(path) && IsGoodSettingsFile(path + ".bak");
     const std::unique_ptr<wxFileConfig> settings(
         NewSettingsStore(fromSafetyCopy ? path + ".bak" : path));
     settings->SetExpandEnvVars(false);
     return settings->Read(isPortableMode ? "/Options/PortableDBPath" : "/Options/DBPath",
-                          dataDir + "notes2.db");
+                          standard);
 }
 
 void MyApp::InitConfig()
