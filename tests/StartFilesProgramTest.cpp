@@ -89,9 +89,7 @@ TEST_F(StartFiles, SettingsBehindALinkAreWrittenWhereTheLinkLeads)
     ASSERT_TRUE(wxRenameFile(settings, kept));
     ASSERT_EQ(symlink(kept.fn_str(), settings.fn_str()), 0);
     StartAndQuit(exe);
-    struct stat info;
-    ASSERT_EQ(lstat(settings.fn_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+    EXPECT_TRUE(IsLink(settings)) << "the link was replaced by a file";
     wxFileConfig written("", "", kept, "", wxCONFIG_USE_LOCAL_FILE);
     EXPECT_EQ(written.ReadLong("/Stat/Runs", 0), 2) << "the run was counted where the link leads";
     EXPECT_EQ(written.ReadLong("/Options/ConfigOK", 0), 1);

@@ -37,6 +37,13 @@ inline bool IsPipe(const wxString& path)
     return lstat(path.fn_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+/// True when `path` is a symbolic link (not followed).
+inline bool IsLink(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 /// The id of a process that has ended.
 inline pid_t EndedProcessId()
 {
