@@ -96,23 +96,6 @@ bool IsGoodSettingsFile(const wxString& path)
     return read.clean && read.marked;
 }
 
-// Settings in the place of something that is no file (a pipe would hold the
-// start for good) can be neither read nor kept: the user hears of it before
-// anything is read or changed, and the start ends. True when it did.
-bool RefusedSettingsFile(const wxString& path)
-{
-    if (Platform::IsRegularOrAbsent(path))
-        return false;
-    const wxString message = wxString::Format(
-        _("The settings file '%s' is not a regular file, so Tarnwick can neither read nor keep "
-          "its settings.\nPut the settings file back in its place; this start ends without "
-          "changing anything."),
-        path);
-    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
-    wxMessageBox(message, wxTheApp->GetAppName(), wxOK | wxICON_ERROR | wxCENTRE);
-    return true;
-}
-
 // Signals arrive through the event loop, so the handler may save freely. A
 // quit signal must end the program in every state, also while a dialog or a
 // message box waits for an answer: those are closed first, so that nothing is
@@ -196,8 +179,19 @@ bool MyApp::OnInit()
         CallAfter(&MyApp::FinishCrashReport);
         return true;
     }
-    if (RefusedSettingsFile(dataDir + kSettingsFileName))
+    // Settings in the place of something that is no file (a pipe would hold
+    // the start for good) can be neither read nor kept: the user hears of it
+    // before anything is read or changed, and the start ends.
+    const wxString settingsPath = dataDir + kSettingsFileName;
+    if (!Platform::IsRegularOrAbsent(settingsPath)) {
+        SayWhyTheStartEnds(
+            wxString::Format(_("The settings file '%s' is not a regular file, so Tarnwick can "
+                               "neither read nor keep its settings.\nPut the settings file back "
+                               "in its place; this start ends without changing anything."),
+                             settingsPath),
+            wxICON_ERROR);
         return false;
+    }
     // Whatever a start writes (settings, the language, the snippet file) is
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.
@@ -205,7 +199,7 @@ bool MyApp::OnInit()
         return handedOver; // a start that handed over ends well (OnRun)
     // What writers that were killed left beside the settings and the notes.
     Platform::RemoveStaleTemporaries(dataDir);
-    Platform::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
+    Platform::RemoveStaleTemporaries(wxFileName(Platform::LinkTarget(dbPath)).GetPath());
     InitConfig();
     localizationHelper = boost::make_shared<CLocalizationHelper>();
     CopyDefaultInsertCfg();
@@ -220,6 +214,12 @@ bool MyApp::OnInit()
     SetTopWindow(theMainFrame);
     Platform::EndWhenDestroyedFromOutside(*theMainFrame);
     return true;
+}
+
+void MyApp::SayWhyTheStartEnds(const wxString& message, long icon) const
+{
+    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+    wxMessageBox(message, GetAppName(), wxOK | icon | wxCENTRE);
 }
 
 void MyApp::InitPaths()
@@ -248,7 +248,7 @@ wxString MyApp::ReadDatabasePathSetting() const
     const wxString path = dataDir + kSettingsFileName;
     const wxString standard = dataDir + "notes2.db";
     if (!Platform::IsRegularOrAbsent(path))
-        return standard; // never read: the start ends (RefusedSettingsFile)
+        return standard; // never read: the start ends (OnInit)
     const bool fromSafetyCopy = !IsGoodSettingsFile(path) && IsGoodSettingsFile(path + ".bak");
     const std::unique_ptr<wxFileConfig> settings(
         NewSettingsStore(fromSafetyCopy ? path + ".bak" : path));
@@ -270,9 +270,10 @@ void MyApp::InitConfig()
         const bool restored =
             IsGoodSettingsFile(path + ".bak") && BegUtils::BackupOrRestoreFile(path, false);
         // Bytes that are no settings at all would be written back with the
-        // mark below and pass for good settings at the next start.
+        // mark below and pass for good settings at the next start. They are
+        // emptied where a link leads, so that the link stays.
         if (!restored && !read.clean)
-            wxRemoveFile(path);
+            Platform::WriteWholeFile(Platform::LinkTarget(path), "", 0, 0600);
         config = NewSettingsStore(path);
         config->Write("/Options/ConfigOK", true);
         config->Flush();

@@ -108,6 +108,9 @@ private:
     /// Locks dbPath's file (Ours also where no lock can be had).
     DatabaseClaim LockDatabase();
     void SayDatabaseIsHeldElsewhere();
+    /// Says why a start ends before it has a window: on standard error and
+    /// in a message box with `icon`.
+    void SayWhyTheStartEnds(const wxString& message, long icon) const;
 
     wxDECLARE_EVENT_TABLE();
 };
