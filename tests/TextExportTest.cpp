@@ -222,6 +222,19 @@ TEST_F(TextExport, SingleFileClearsOnlyWhatKilledExportsLeft)
               (std::set<std::string>{"export.txt", "notes.db", killedBefore, running, users}));
 }
 
+// A pipe where the export goes is no file the program made or may take the
+// place of: the export fails, the pipe stays, and nothing is left beside it.
+TEST_F(TextExport, SingleFileOntoAPipeFailsAndLeavesThePipe)
+{
+    InsertSmallTree();
+    const std::string name = "pipe.txt";
+    const wxString pipe = dir / wxString(name);
+    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    EXPECT_EQ(store.ExportDBtoSingleTXTFile(pipe, 0), 0);
+    EXPECT_TRUE(IsPipe(pipe));
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{name, "notes.db"}));
+}
+
 TEST_F(TextExport, SingleFileThatCannotBeWrittenFailsWithoutAFile)
 {
     Insert(1, 0, 1, "big", wxString('x', 3 << 20));

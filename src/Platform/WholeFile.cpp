@@ -33,6 +33,19 @@ void SyncFolderOf(const wxString& path)
 // Errno for a path that names something other than a regular file.
 int NotRegularError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
 
+// A file, a link or nothing may be replaced by a new file. A pipe, a device
+// or a socket is no file whose contents a new one could take the place of,
+// and the program did not make it: it stays (errno EINVAL, EISDIR for a
+// folder).
+bool IsReplaceable(const wxString& target)
+{
+    struct stat info;
+    if (lstat(target.fn_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return true;
+    errno = NotRegularError(info.st_mode);
+    return false;
+}
+
 bool ProcessIsGone(long pid)
 {
     return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -258,7 +271,7 @@ bool FinishTemporary(int fd, int mode)
 
 bool RenameOver(const wxString& temporary, const wxString& target)
 {
-    if (rename(temporary.fn_str(), target.fn_str()) != 0)
+    if (!IsReplaceable(target) || rename(temporary.fn_str(), target.fn_str()) != 0)
         return false;
     SyncFolderOf(target);
     return true;
@@ -266,13 +279,8 @@ bool RenameOver(const wxString& temporary, const wxString& target)
 
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode)
 {
-    // A pipe would hold the write for good, and a device or a folder has no
-    // contents a new file could take the place of.
-    struct stat info;
-    if (lstat(target.fn_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
-        errno = NotRegularError(info.st_mode);
+    if (!IsReplaceable(target))
         return false;
-    }
     const int mode = ExistingFileMode(target, newMode);
     // What a killed writer left in this folder goes at its next use.
     RemoveStaleTemporaries(wxFileName(target).GetPath());

@@ -66,7 +66,8 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool FinishTemporary(int fd, int mode);
 
 /// Renames `temporary` over `target` and flushes the folder entry; false
-/// with errno set.
+/// with errno set. Only a regular file or a link is ever replaced: anything
+/// else at `target` stays (EISDIR or EINVAL).
 bool RenameOver(const wxString& temporary, const wxString& target);
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file
