@@ -290,6 +290,9 @@ public:
     void OnBackupNowClick(wxCommandEvent& event);
     void OnRestoreClick(wxCommandEvent& event);
     void OnOpenBackupFolderClick(wxCommandEvent& event);
+    /// The longest period of the scheduled backup, in days: what the Backup
+    /// page lets the user type and what the maintenance tick honours.
+    static constexpr long kLongestBackupPeriod = 30;
     /// Copies the database file into the backup folder under BackupFileName;
     /// true when the copy was written. `showMessage`: tell the user on success.
     bool BackupDatabaseFile(bool showMessage);

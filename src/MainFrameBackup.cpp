@@ -105,7 +105,7 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
     // Through a temporary file: a backup that is listed is a whole one. It
     // holds the notes: only the user may read it.
-    wxString error = ProtectedFiles::Refusal(target, dbPath);
+    wxString error = ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), dbPath);
     if (!error.empty() || !DatabaseFile::CopyAtomically(dbPath, target, 0600, error)) {
         wxLogError("%s", error);
         wxLogError("Can't backup database file.");
@@ -119,7 +119,8 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
 bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText)
 {
     const wxString dbPath = wxGetApp().dbPath;
-    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    const wxString refusal =
+        ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         wxLogError("%s", refusal);
         wxLogError("%s", failureText);

@@ -4,13 +4,13 @@
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
 #include "Utility/CheckForUpdates.h"
+#include "Utility/SettingNumbers.h"
 
 #include <wx/config.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -20,16 +20,12 @@ const long kCompactionHours = 360;        // 15 days
 const long kSizeCheckHours = 1440;        // 60 days
 const uint64_t kMiB = 1024 * 1024;
 
-// The last second of the year 9999: a later stamp (a file edited by hand)
-// counts as one in the future, which makes the job due.
-const long kLatestStamp = 253402300799L;
-
-wxDateTime ReadTime(wxConfigBase& config, const char* key)
+// A stamp past the calendar (a file edited by hand) lies in the future, which
+// makes the job due; its range keeps the conversion to milliseconds from
+// overflowing.
+wxDateTime ReadTime(const wxConfigBase& config, const char* key)
 {
-    // A stamp before 1970 is none; the clamp also keeps the conversion to
-    // milliseconds from overflowing.
-    const long stamp = std::clamp(config.ReadLong(key, 0), 0L, kLatestStamp);
-    return wxDateTime(static_cast<time_t>(stamp));
+    return wxDateTime(static_cast<time_t>(SettingNumbers::ReadStamp(&config, key)));
 }
 
 void WriteTime(wxConfigBase& config, const char* key, const wxDateTime& time)
@@ -70,8 +66,9 @@ void MainFrame::RunScheduledBackup(const wxDateTime& now)
     wxConfigBase& config = *wxConfigBase::Get();
     if (!config.ReadBool("/Options/Backup/EnableBackup", true))
         return;
-    // At least a day, at most about ten years (a hand-edited file may say anything).
-    const long days = std::clamp(config.ReadLong("/Options/Backup/Periodicity", 1), 1L, 3650L);
+    // A hand-edited file may say anything: the period the Backup page offers.
+    const long days = SettingNumbers::ReadDays(&config, "/Options/Backup/Periodicity", 1,
+                                               kLongestBackupPeriod);
     if (!IsDue(ReadTime(config, "/Options/Backup/LastBackup"), now, days * 24))
         return;
     // A failed backup keeps the old stamp and is tried again at the next tick.

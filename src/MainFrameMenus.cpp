@@ -7,7 +7,6 @@
 #include "MyApp.h"
 #include "Platform/ClipboardListener.h"
 #include "Platform/MenuBarShield.h"
-#include "Platform/MenuImages.h"
 #include "Platform/ModalLoops.h"
 #include "Utility/begutils.h"
 
@@ -232,7 +231,6 @@ private:
 
 void MainFrame::CreateMenuAndToolbar()
 {
-    Platform::ShowMenuImages();
     auto* menuBar = new wxMenuBar;
     auto* fileMenu = new wxMenu;
     wxMenu* databaseMenu = Submenu(fileMenu, "&" + _("Database"), new wxMenu);

@@ -5,6 +5,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "Gui/Choosers.h"
+#include "MyApp.h"
 #include "Platform/InstanceLock.h"
 #include "Utility/ModalGuard.h"
 #include "Utility/ProtectedFiles.h"
@@ -67,7 +68,7 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
         {this, _("Save as..."), name, kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     if (path.empty())
         return;
-    const wxString refusal = ProtectedFiles::Refusal(path);
+    const wxString refusal = ProtectedFiles::Refusal(path, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         wxMessageBox(refusal, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
         return;

@@ -3,15 +3,13 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Utility/SettingNumbers.h"
 #include "Utility/begutils.h"
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-
-#include <algorithm>
-#include <climits>
 
 namespace
 {
@@ -58,7 +56,7 @@ void MainFrame::LoadOptions()
         return;
     }
     // A hand-edited count stays where counting on cannot overflow it.
-    usesCount = std::clamp(config->ReadLong("/Stat/Uses", 0), 0L, long{INT_MAX});
+    usesCount = SettingNumbers::ReadCount(config, "/Stat/Uses");
     if (config->ReadLong("/Stat/Runs", 0) == 1) {
         Centre();
         isModalDialogShown = true;

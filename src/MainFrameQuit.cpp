@@ -6,6 +6,7 @@
 // nothing waits for the main loop: everything is saved at once.
 #include "MainFrame.h"
 
+#include "Core/CipherDatabase.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
@@ -23,6 +24,8 @@ namespace
 {
 // How often a quit looks whether the frame's nested loops have ended.
 const int kQuitPollMs = 20;
+// How long a save without a display waits for another program's lock.
+const int kLastWordsBusyMs = 1000;
 
 // Takes the errors logged while it lives, in place of the active log target,
 // so that they can be shown inside a question instead of a box of their own.
@@ -143,7 +146,10 @@ bool MainFrame::AskToQuitKeepingText(const wxString& failure)
 void MainFrame::EndWithoutDisplay()
 {
     quitting = forcedQuit = true;
-    LogToStandardError();
+    // The session is over: a lock that may already have held a save up for
+    // its full time must not keep the text from its file for as long again.
+    if (dataProvider && dataProvider->IsOpen())
+        dataProvider->db->SetBusyTimeout(kLastWordsBusyMs);
     SaveAll();
     if (!SaveNote())
         KeepUnsavedText();

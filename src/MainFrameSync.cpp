@@ -53,9 +53,10 @@ wxString ReadSyncInfo(const wxString& path)
 // Why the shared copy or its information file may not be written, or empty.
 wxString PushRefusal(const wxString& target, const wxString& infoFile)
 {
-    wxString refusal = ProtectedFiles::Refusal(target, wxGetApp().dbPath);
+    wxString refusal =
+        ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), wxGetApp().dbPath);
     if (refusal.empty())
-        refusal = ProtectedFiles::Refusal(infoFile);
+        refusal = ProtectedFiles::Refusal(infoFile, wxGetApp().ProtectedPaths());
     // Only files are replaced: whatever else is there stays.
     for (const wxString& path : {target, infoFile}) {
         if (refusal.empty() && !Platform::IsRegularOrAbsent(path))
@@ -139,7 +140,8 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
         wxLogError("Can't pull database file. There is no needed file in sync folder : %s", source);
         return;
     }
-    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    const wxString refusal =
+        ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         ShowMessageBox(refusal, "Tarnwick", wxOK | wxICON_ERROR, this);
         return;

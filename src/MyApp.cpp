@@ -3,13 +3,16 @@
 #include "MainFrame.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/DisplayLoss.h"
+#include "Platform/MenuImages.h"
 #include "Platform/ModalDialogs.h"
 #include "Platform/PendingInput.h"
 #include "Platform/Paths.h"
 #include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
+#include "Utility/ProtectedFiles.h"
 #include "Utility/ServiceHosts.h"
+#include "Utility/SettingNumbers.h"
 #include "Utility/SettingsFile.h"
 #include "Utility/SingleInstance.h"
 
@@ -168,8 +171,7 @@ bool MyApp::OnInit()
     SetAppName("Tarnwick");
     SetVendorName("HollisVantree");
     PrepareCrashReport(); // a crash from now on hands its report over
-    wxImage::AddHandler(new wxPNGHandler);
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    InitToolkit();
 
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
@@ -308,6 +310,18 @@ wxString MyApp::UsageQuery(int days, int runs) const
     return query;
 }
 
+void MyApp::InitToolkit()
+{
+    wxImage::AddHandler(new wxPNGHandler);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    Platform::ShowMenuImages();
+}
+
+ProtectedFiles::Paths MyApp::ProtectedPaths() const
+{
+    return {dbPath, dataDir.empty() ? wxString() : dataDir + kSettingsFileName};
+}
+
 void MyApp::InitStatisticsAndLinks()
 {
     wxConfigBase* config = wxConfigBase::Get(false);
@@ -315,11 +329,11 @@ void MyApp::InitStatisticsAndLinks()
         return;
     // The file may have been edited by hand: a count stops at its largest
     // value, and a first start before 1970 is none.
-    const long storedRuns = std::clamp(config->ReadLong("/Stat/Runs", 0), 0L, long{INT_MAX});
+    const long storedRuns = SettingNumbers::ReadCount(config, "/Stat/Runs");
     const int runs = static_cast<int>(std::min(storedRuns + 1, long{INT_MAX}));
     config->Write("/Stat/Runs", runs);
     const wxLongLong now = wxDateTime::Now().GetValue() / 1000;
-    const long firstRun = config->ReadLong("/Stat/FirstRun", 0);
+    const long firstRun = SettingNumbers::ReadStamp(config, "/Stat/FirstRun");
     int days = 1;
     if (firstRun <= 0)
         config->Write("/Stat/FirstRun", static_cast<long>(now.GetValue()));

@@ -12,6 +12,10 @@
 #include <memory>
 
 class CLocalizationHelper;
+namespace ProtectedFiles
+{
+struct Paths;
+}
 namespace Platform
 {
 class DatabaseLock;
@@ -33,6 +37,9 @@ public:
     /// The session ends (or a quit signal came): save everything, no questions.
     virtual void OnQueryEndSession(wxCloseEvent& event);
 
+    /// What the whole process needs of the toolkit before its first window:
+    /// the image and archive handlers, and pictures in every menu.
+    static void InitToolkit();
     /// Settles the folders and reads dbPath; writes nothing.
     void InitPaths();
     /// Creates and installs the settings store, repairing it from its safety copy.
@@ -46,6 +53,9 @@ public:
     /// reaches this instance and one for the old database starts its own.
     /// False, with nothing changed, when another running instance holds `path`.
     bool MoveSingleInstance(const wxString& path);
+    /// The open database and the settings file, which no write the user
+    /// aims may land on.
+    ProtectedFiles::Paths ProtectedPaths() const;
     /// Counts this start (/Stat/) and builds the web addresses with the usage query.
     void InitStatisticsAndLinks();
     /// The query that tags the web addresses with version, days, runs and system.

@@ -247,27 +247,35 @@ TEST_F(BackupRestore, TheDialogListsTheBackupsAndSelectsTheLastOne)
     });
     Command(ID_RESTORE);
     EXPECT_EQ(rows, 3);
-    // Three backups in one minute: "... 2016-04-21 14-05 (2).db", "... (3).db"
-    // and "... 14-05.db" by name; the third copy is the newest.
-    EXPECT_EQ(selected, 1);
+    // Listed in the order they were made: the newest is the last row.
+    EXPECT_EQ(selected, 2);
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(customDisabledWhileEmpty);
 }
 
-TEST_F(BackupRestore, TheListIsInNameOrderAndTheNewestBackupOfThisDatabaseIsSelected)
+TEST_F(BackupRestore, TheListIsInTheOrderTheBackupsWereMadeAndTheNewestOfThisDatabaseIsSelected)
 {
     OpenFrame();
     const wxString folder = DefaultBackupFolder();
     ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    // Made in an order that is neither the names' order nor its reverse.
-    const char* const made[] = {
-        "notes2 backup 2026-03-01 10-00.db", "notes2 backup 2026-01-01 10-00.db",
-        "work backup 2026-12-01 10-00.db",   "notes2 backup 2026-06-01 10-00.db",
-        "notes2 backup 2026-06-01 10-00 (2).db", "notes2 backup 2026-02-01 10-00.db",
-        "notes2 backup 2025-12-31 23-59.db", "notes2.db",
+    // Each database's backups in the order they were made, eleven of them
+    // within one minute; other files by name.
+    std::vector<std::string> listed = {
+        "notes2 backup 2025-12-31 23-59.db", "notes2 backup 2026-01-01 10-00.db",
+        "notes2 backup 2026-02-01 10-00.db", "notes2 backup 2026-03-01 10-00.db",
+        "notes2 backup 2026-06-01 10-00.db",
     };
-    for (const char* name : made)
-        ASSERT_TRUE(wxCopyFile(dbPath, folder + "/" + name));
+    for (int copy = 2; copy <= 11; ++copy)
+        listed.push_back(wxString::Format("notes2 backup 2026-06-01 10-00 (%d).db", copy).utf8_string());
+    listed.insert(listed.end(), {"notes2.db",
+                                 "work backup 2026-12-01 10-00 (2).db",
+                                 "work backup 2026-12-01 10-00 (10).db"});
+    // Made in an order that is neither the list's order nor its reverse.
+    std::vector<std::string> made = listed;
+    std::sort(made.begin(), made.end());
+    std::swap(made.front(), made.back());
+    for (const std::string& name : made)
+        ASSERT_TRUE(wxCopyFile(dbPath, folder + "/" + wxString::FromUTF8(name)));
     std::vector<std::string> rows;
     wxString selected;
     bool cancelIsDefault = false;
@@ -283,10 +291,8 @@ TEST_F(BackupRestore, TheListIsInNameOrderAndTheNewestBackupOfThisDatabaseIsSele
         return wxID_CANCEL;
     });
     Command(ID_RESTORE);
-    std::vector<std::string> byName(std::begin(made), std::end(made));
-    std::sort(byName.begin(), byName.end());
-    EXPECT_EQ(rows, byName);
-    EXPECT_EQ(selected.utf8_string(), "notes2 backup 2026-06-01 10-00 (2).db");
+    EXPECT_EQ(rows, listed);
+    EXPECT_EQ(selected.utf8_string(), "notes2 backup 2026-06-01 10-00 (11).db");
     EXPECT_TRUE(cancelIsDefault) << "Enter alone does not restore";
 }
 

@@ -59,6 +59,7 @@ protected:
                Wizard()->finishPage->openFolderButton->IsShown();
     }
     wxString Result() { return Wizard()->finishPage->resultText->GetLabel(); }
+    wxString Title() { return Wizard()->finishPage->titleText->GetLabel(); }
     /// The result without the line breaks of its wrapping.
     wxString Unwrapped()
     {
@@ -241,15 +242,18 @@ TEST_F(ExportWizard, AFailedExportSaysSoAndBackAndNextExportsAgain)
         .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
         .Then("the failed export", [&] { return Exported(); },
               [&] {
+                  EXPECT_EQ(Title(), "Export failed");
                   EXPECT_EQ(Result(), "Notes were not exported due to some error :(");
                   EXPECT_TRUE(Wizard()->finishPage->openFileButton->IsShown());
                   Back();
                   Wizard()->pathPage->folderText->SetValue(out.Path());
                   Next();
+                  EXPECT_EQ(Title(), "Exporting notes");
                   EXPECT_EQ(Result(), "\tProcessing... Please wait...\n\n\n");
               })
         .Then("the second export", [&] { return Exported(); },
               [&] {
+                  EXPECT_EQ(Title(), "Export is complited successfully");
                   EXPECT_EQ(Result(), "4 notes were successfully exported to:\n\n" + out.Path() +
                                           "/notes.txt");
                   ClickButton(Button(wxID_CANCEL));
@@ -273,6 +277,7 @@ TEST_F(ExportWizard, AFolderExportThatMissesANoteSaysSoInItsHeadline)
         .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
         .Then("the export", [&] { return Exported(); },
               [&] {
+                  EXPECT_EQ(Title(), "Export is incomplete");
                   EXPECT_EQ(Unwrapped(), "Only 5 of 6 notes were exported to:  " + out.Path() +
                                              "/notes  The others could not be written.");
                   ClickButton(Button(wxID_CANCEL));
@@ -302,6 +307,7 @@ TEST_F(ExportWizard, AnExportOntoTheOpenDatabaseOrTheSettingsIsRefused)
         .Then("the second refused export", [&] { return Exported(); },
               [&] {
                   EXPECT_TRUE(Unwrapped().Contains("is the settings file")) << Result();
+                  EXPECT_EQ(Title(), "Export failed");
                   ClickButton(Button(wxID_CANCEL));
               });
     RunExport(script);

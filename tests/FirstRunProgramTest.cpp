@@ -2,6 +2,7 @@
 // starts count themselves and do not.
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
@@ -18,6 +19,13 @@ long StoredRuns(const TempDir& dir)
 {
     wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
     return settings.ReadLong("/Stat/Runs", -1);
+}
+
+/// The keys of the main window's remembered position that `dir`'s settings hold.
+int StoredPositionKeys(const TempDir& dir)
+{
+    wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+    return settings.HasEntry("/Layout/SelDlg/PosX") + settings.HasEntry("/Layout/SelDlg/PosY");
 }
 } // namespace
 
@@ -47,4 +55,37 @@ TEST(FirstRunProgram, OnlyTheFirstStartGreetsAndEveryStartIsCounted)
     EXPECT_EQ(StoredRuns(dir), 2);
     second.Signal(SIGTERM);
     EXPECT_EQ(second.WaitForExit(10), 0) << second.Output();
+}
+
+TEST(FirstRunProgram, AWindowNeverShownStoresNoPositionAndOneShownDoes)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("first-run-minimized");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    struct Start
+    {
+        const char* what;
+        bool minimizeOnRun; // without a tray: minimized, never on screen
+        bool (*seen)(unsigned long window);
+        int positionKeys;
+    };
+    const Start starts[] = {
+        {"the first start, ended while minimized", true, ProgramWindows::IsMinimized, 0},
+        {"the next start, shown", false, ProgramWindows::IsShown, 2},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        {
+            wxFileConfig settings("", "", dir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
+            settings.Write("/Options/MinimizeOnRun", start.minimizeOnRun);
+        }
+        ProgramRun run(exe, {"--portable"});
+        ASSERT_TRUE(XWindows::WaitUntil(
+            [&] { return start.seen(ProgramWindows::MainWindow(run.Pid())); }))
+            << run.Output();
+        run.Signal(SIGTERM);
+        ASSERT_EQ(run.WaitForExit(10), 0) << run.Output();
+        EXPECT_EQ(StoredPositionKeys(dir), start.positionKeys);
+    }
 }

@@ -100,6 +100,9 @@ TEST_F(MaintenanceTimer, TheScheduledBackupRunsWhenItsPeriodHasPassed)
         {"a minute short of three days", true, 3, 72 * kHour - 60, false},
         {"a day ago, periodicity 1", true, 1, 24 * kHour, true},
         {"switched off", false, 1, -1, false},
+        // A period stored beyond what the Backup page offers is its longest.
+        {"30 days ago, periodicity 45", true, 45, 30 * 24 * kHour, true},
+        {"29 days ago, periodicity 45", true, 45, 29 * 24 * kHour, false},
     };
     OpenFrame();
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 // The Applications filter page of the options: the stored list of programs
 // in whose foreground the hot key does nothing, added from the running
 // programs or as files, deleted, and stored at OK.
+#include "Gui/AddApplicationButton.h"
 #include "MainFrame.h"
 #include "Options/OPApplicationFilter.h"
 #include "Options/OptionsDlg.h"
-#include "Utility/AddApplicationButton.h"
 #include "support/EventWait.h"
 #include "support/OptionsDialogFixture.h"
 #include "support/PopupMenus.h"

@@ -70,7 +70,7 @@ TEST(ProtectedFiles, EverySpellingOfTheDatabaseLockAndSettingsIsRefused)
     const wxString settings = data / "tarnwick3.cfg";
     for (const wxString& path : {db, settings})
         wxFFile(path, "wb").Write(wxString("x"));
-    const std::vector<ProtectedFiles::File> files = ProtectedFiles::For(db, settings);
+    const ProtectedFiles::Paths paths{db, settings};
     const wxString lock = Platform::DatabaseLock::LockFileFor(db);
     ::link(db.fn_str(), (elsewhere / "hard-link").fn_str());
 
@@ -101,7 +101,7 @@ TEST(ProtectedFiles, EverySpellingOfTheDatabaseLockAndSettingsIsRefused)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        const wxString refusal = ProtectedFiles::Refusal(c.target, wxString(), files);
+        const wxString refusal = ProtectedFiles::Refusal(c.target, paths);
         if (*c.refusal == '\0') {
             EXPECT_EQ(refusal, "");
         } else {
@@ -112,9 +112,9 @@ TEST(ProtectedFiles, EverySpellingOfTheDatabaseLockAndSettingsIsRefused)
     // The file a copy reads from, under another name.
     const wxString source = elsewhere / "copy-source.db";
     wxFFile(source, "wb").Write(wxString("y"));
-    EXPECT_TRUE(ProtectedFiles::Refusal(elsewhere / "./copy-source.db", source, files)
+    EXPECT_TRUE(ProtectedFiles::Refusal(elsewhere / "./copy-source.db", paths, source)
                     .Contains("can't be written over itself"));
-    EXPECT_EQ(ProtectedFiles::Refusal(elsewhere / "copy-target.db", source, files), "");
+    EXPECT_EQ(ProtectedFiles::Refusal(elsewhere / "copy-target.db", paths, source), "");
 }
 
 class WritingCommands : public MainFrameFixture

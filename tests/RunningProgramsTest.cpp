@@ -1,9 +1,9 @@
 // The running programs from /proc, their icons from the desktop entries, and
 // the button that offers them for the hot-key exclusion list.
+#include "Gui/AddApplicationButton.h"
 #include "Platform/Paths.h"
 #include "Platform/ProgramIcons.h"
 #include "Platform/RunningPrograms.h"
-#include "Utility/AddApplicationButton.h"
 #include "support/DialogAnswers.h"
 #include "support/EventWait.h"
 #include "support/PopupMenus.h"

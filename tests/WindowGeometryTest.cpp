@@ -152,7 +152,7 @@ TEST_F(WindowGeometry, LoadReadsAndFitsTheStoredValues)
     wxPoint pos;
     wxSize size(700, 550);
     helper.Load(pos, size);
-    EXPECT_EQ(pos, wxPoint(-1, 0)) << "first start";
+    EXPECT_EQ(pos, wxDefaultPosition) << "first start";
     EXPECT_EQ(size, wxSize(700, 550));
     EXPECT_FALSE(helper.IsMaximized());
 

@@ -60,13 +60,26 @@ bool MyDataProvider::IsReadOnly() const
     return access((folder.empty() ? wxString(".") : folder).fn_str(), W_OK | X_OK) != 0;
 }
 
+wxString MyDataProvider::StoreMessage(const wxSQLite3Exception& e)
+{
+    // The wrapper puts the code's own text and the code before SQLite's
+    // message; the reports give the code themselves.
+    const int code = e.GetExtendedErrorCode();
+    const wxString prefix = wxSQLite3Exception::ErrorCodeAsString(code) +
+                            wxString::Format("[%d]: ", code);
+    wxString message = e.GetMessage();
+    message.StartsWith(prefix, &message);
+    return message;
+}
+
 namespace
 {
 wxString FailureText(const char* messageTemplate, const wxSQLite3Exception& e, bool translate)
 {
     const wxString format = translate ? wxGetTranslation(messageTemplate)
                                       : wxString::FromUTF8(messageTemplate);
-    wxString text = wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+    wxString text =
+        wxString::Format(format, e.GetErrorCode(), MyDataProvider::StoreMessage(e));
     // SQLite's own words for this ("attempt to write a readonly database")
     // do not tell the user what happened to the file.
     if (e.GetExtendedErrorCode() == SQLITE_READONLY_DBMOVED)
@@ -111,7 +124,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
         if (e.GetErrorCode() != SQLITE_NOTADB) {
             const wxString text = wxString::Format(
                 _("Can't open database: %s. Select correct path in program options. \n Error (%d): %s"),
-                path, e.GetErrorCode(), e.GetMessage());
+                path, e.GetErrorCode(), StoreMessage(e));
             wxFAIL_MSG(text);
             wxLogError("%s", text);
         }

@@ -122,6 +122,9 @@ public:
     /// Note rows deleted since the last compaction (one value for the program).
     uint32_t deletedCount = 0;
 
+    /// SQLite's message of a failure, once: without the code and its text
+    /// that the wrapper puts before it.
+    static wxString StoreMessage(const wxSQLite3Exception& e);
     /// Formats a store failure (template, low 8 bits of the code, message),
     /// and sends it to the error log. `translated` templates go through _().
     static void ReportFailure(const char* messageTemplate, const wxSQLite3Exception& e,

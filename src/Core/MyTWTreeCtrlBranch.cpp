@@ -127,7 +127,8 @@ wxTreeItemId CMyTWTreeCtrl::CopyBranch(wxTreeItemId src, wxTreeItemId parent,
     } catch (const wxSQLite3Exception& e) {
         RollbackQuietly(*store);
         wxFAIL_MSG(wxString::Format(_("Can't copy branch.\n Error (%d): %s"),
-                                    e.GetErrorCode() & 0xFF, e.GetMessage()));
+                                    e.GetErrorCode() & 0xFF,
+                                    MyDataProvider::StoreMessage(e)));
         // Items made before the failure may name rows that no longer exist.
         ReloadFromStore(*store);
         return wxTreeItemId();

@@ -4,6 +4,7 @@
 #include "Gui/Choosers.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
+#include "MyApp.h"
 #include "Platform/Launcher.h"
 #include "Utility/ProtectedFiles.h"
 #include "Utility/begutils.h"
@@ -56,9 +57,10 @@ ExportDatabaseWizard* WizardOf(const wxWindow* page)
 }
 
 // What every page starts with: the bold title, then a framed box with side
-// spacers. Returns the box's sizer, to be filled by the page.
+// spacers. Returns the box's sizer, to be filled by the page; `titleControl`,
+// when given, receives the title's control.
 wxStaticBoxSizer* AddPageFrame(wxWizardPageSimple* page, const wxString& title,
-                               const wxString& boxLabel)
+                               const wxString& boxLabel, wxStaticText** titleControl = nullptr)
 {
     auto* pageSizer = new wxBoxSizer(wxVERTICAL);
     page->SetSizer(pageSizer);
@@ -66,6 +68,8 @@ wxStaticBoxSizer* AddPageFrame(wxWizardPageSimple* page, const wxString& title,
     // The face the program was drawn with is rarely installed here; any
     // sans-serif face of that size serves.
     titleText->SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    if (titleControl)
+        *titleControl = titleText;
     pageSizer->Add(titleText, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 20);
     pageSizer->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -242,7 +246,7 @@ WPFinish::~WPFinish()
 void WPFinish::CreateControls()
 {
     wxStaticBoxSizer* box =
-        AddPageFrame(this, _("Export is complited successfully"), _("Result:"));
+        AddPageFrame(this, _("Export is complited successfully"), _("Result:"), &titleText);
     wxWindow* boxWindow = box->GetStaticBox();
     box->Add(300, 0, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     // The placeholder only reserves room for the longest result.
@@ -270,6 +274,7 @@ void WPFinish::EnableWizardButtons(bool enable)
 
 void WPFinish::OnWPFinishPageChanged(wxWizardEvent& event)
 {
+    titleText->SetLabel(_("Exporting notes"));
     resultText->SetLabel(_("\tProcessing... Please wait...\n\n\n"));
     openFileButton->Hide();
     openFolderButton->Hide();
@@ -289,7 +294,15 @@ void WPFinish::OnTimerProcessing(wxTimerEvent& /*event*/)
     wizard->Update();
     const ExportType type = wizard->typePage->GetType();
     exportPath = BuildExportPath(wizard->pathPage->GetFolder(), wizard->pathPage->GetName());
-    resultText->SetLabel(RunExport(type));
+    const ExportResult result = RunExport(type);
+    // Only an export of every note is a success.
+    if (result.outcome == ExportResult::Complete)
+        titleText->SetLabel(_("Export is complited successfully"));
+    else if (result.outcome == ExportResult::Partial)
+        titleText->SetLabel(_("Export is incomplete"));
+    else
+        titleText->SetLabel(_("Export failed"));
+    resultText->SetLabel(result.text);
     resultText->Wrap(kResultWrapWidth);
     openFileButton->Show(type == ExportSingleFile);
     openFolderButton->Show();
@@ -297,15 +310,17 @@ void WPFinish::OnTimerProcessing(wxTimerEvent& /*event*/)
     Layout();
 }
 
-wxString WPFinish::RunExport(ExportType type)
+WPFinish::ExportResult WPFinish::RunExport(ExportType type)
 {
     // The name typed may be that of the open database or the settings.
-    const wxString refusal = ProtectedFiles::Refusal(exportPath);
+    const wxString refusal = ProtectedFiles::Refusal(exportPath, wxGetApp().ProtectedPaths());
     if (!refusal.empty())
-        return refusal;
+        return {ExportResult::Failed, refusal};
+    const ExportResult failed{ExportResult::Failed,
+                              _("Notes were not exported due to some error :(")};
     MyDataProvider* store = theMainFrame ? theMainFrame->dataProvider.get() : nullptr;
     if (!store)
-        return _("Notes were not exported due to some error :(");
+        return failed;
     int count = 0;
     int wanted = 0;
     if (type == ExportSetOfFiles) {
@@ -318,14 +333,16 @@ wxString WPFinish::RunExport(ExportType type)
         wanted = count; // one file: all notes or none
     }
     if (count < 1)
-        return _("Notes were not exported due to some error :(");
+        return failed;
     // The failures are listed in the error log; the headline says how many.
     if (count < wanted)
-        return wxString::Format(
-            _("Only %i of %i notes were exported to:\n\n%s\n\nThe others could not be written."),
-            count, wanted, exportPath);
-    return wxString::Format(_("%i notes were successfully exported to:\n\n%s"), count,
-                            exportPath);
+        return {ExportResult::Partial,
+                wxString::Format(_("Only %i of %i notes were exported to:\n\n%s\n\nThe others "
+                                   "could not be written."),
+                                 count, wanted, exportPath)};
+    return {ExportResult::Complete,
+            wxString::Format(_("%i notes were successfully exported to:\n\n%s"), count,
+                             exportPath)};
 }
 
 void WPFinish::OnBOpenFileClick(wxCommandEvent& /*event*/)

@@ -108,6 +108,8 @@ public:
     void OnBOpenFolderClick(wxCommandEvent& event);
     void OnTimerProcessing(wxTimerEvent& event);
 
+    /// The page's title: it says how the export went.
+    wxStaticText* titleText = nullptr;
     wxStaticText* resultText = nullptr;
     wxButton* openFileButton = nullptr;
     wxButton* openFolderButton = nullptr;
@@ -117,8 +119,19 @@ public:
     std::unique_ptr<wxTimer> timer;
 
 private:
-    /// Exports into the export path; the result text.
-    wxString RunExport(ExportType type);
+    /// How an export went, and the text that says so.
+    struct ExportResult
+    {
+        enum Outcome
+        {
+            Complete, ///< every note was written
+            Partial,  ///< some notes were written, others not
+            Failed,   ///< nothing was written
+        } outcome;
+        wxString text;
+    };
+    /// Exports into the export path.
+    ExportResult RunExport(ExportType type);
     /// Enables or disables Back, Next (Finish) and Cancel.
     void EnableWizardButtons(bool enable);
 

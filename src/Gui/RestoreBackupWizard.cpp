@@ -18,6 +18,10 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 wxIMPLEMENT_DYNAMIC_CLASS(RestoreBackupWizard, wxDialog);
 
 wxBEGIN_EVENT_TABLE(RestoreBackupWizard, wxDialog)
@@ -114,14 +118,30 @@ void RestoreBackupWizard::FillBackupList()
                     names.Add(name);
             }
     }
-    // The listing comes in the file system's own order; by name, a
-    // database's backups stand together from the oldest to the newest.
-    names.Sort();
+    // The listing comes in the file system's own order: a database's backups
+    // stand together, in the order they were made.
+    std::vector<std::pair<wxString, wxString>> rows; // order key, name
     for (const wxString& name : names)
-        backupList->InsertItem(backupList->GetItemCount(), name);
+        rows.emplace_back(ListOrderKey(name), name);
+    std::sort(rows.begin(), rows.end());
+    for (const auto& row : rows)
+        backupList->InsertItem(backupList->GetItemCount(), row.second);
     const long row = NewestBackupRow();
     if (row >= 0)
         backupList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+wxString RestoreBackupWizard::ListOrderKey(const wxString& name)
+{
+    // A backup's name starts with the name of the database it was made of;
+    // its age (the minute, then the copy's number within that minute) is
+    // what the newest backup is chosen by.
+    const size_t at = name.rfind(" backup ");
+    wxString age;
+    if (at == wxString::npos ||
+        !MainFrame::IsBackupFileName(name, name.Left(at) + "." + wxFileName(name).GetExt(), age))
+        return name;
+    return name.Left(at) + " backup " + age;
 }
 
 long RestoreBackupWizard::NewestBackupRow() const
@@ -183,7 +203,8 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
         wxLogError("invalid file name");
         return;
     }
-    const wxString refusal = ProtectedFiles::RefusalToReplaceDatabase(source);
+    const wxString refusal =
+        ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
     if (!refusal.empty()) {
         wxMessageBox(refusal, wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
         return;

@@ -36,9 +36,13 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                 const wxSize& size, long style);
     void CreateControls();
-    /// Lists the "*.db" files of the backup folder by name and selects the
+    /// Lists the "*.db" files of the backup folder, each database's backups
+    /// in the order they were made and other files by name, and selects the
     /// newest backup of the open database (none there: the last row).
     void FillBackupList();
+    /// What a file's row is sorted by: for a backup the database's name and
+    /// the backup's age, for any other file its name.
+    static wxString ListOrderKey(const wxString& name);
     /// The row FillBackupList selects; -1 for an empty list.
     long NewestBackupRow() const;
     /// True when `source` may replace the database: a backup of it, a file

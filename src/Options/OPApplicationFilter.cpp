@@ -1,9 +1,9 @@
 #include "Options/OPApplicationFilter.h"
 
+#include "Gui/AddApplicationButton.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/ProgramIcons.h"
-#include "Utility/AddApplicationButton.h"
 #include "Utility/begutils.h"
 
 #include <wx/button.h>

@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Options/FolderButtons.h"
+#include "Utility/SettingNumbers.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,6 +16,7 @@
 #include <wx/valnum.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 wxIMPLEMENT_CLASS(COPBackup, wxPanel);
 
@@ -28,8 +30,8 @@ wxEND_EVENT_TABLE()
 namespace
 {
 const char* const kPathKey = "/Options/Backup/Path";
+const char* const kPeriodKey = "/Options/Backup/Periodicity";
 const long kMinDays = 1;
-const long kMaxDays = 30;
 
 // The leading number of a text as strtol reads it; 0 when there is none.
 long LeadingNumber(const wxString& text)
@@ -72,7 +74,7 @@ void COPBackup::CreateControls()
     auto* daysRow = new wxBoxSizer(wxHORIZONTAL);
     periodBox->Add(daysRow, 0, wxEXPAND | wxALL, 10);
     wxIntegerValidator<unsigned long> days(nullptr, wxNUM_VAL_ZERO_AS_BLANK);
-    days.SetRange(kMinDays, kMaxDays);
+    days.SetRange(kMinDays, MainFrame::kLongestBackupPeriod);
     daysText = new wxTextCtrl(this, ID_DAYS, wxEmptyString, wxDefaultPosition, wxSize(40, -1),
                               wxTE_CENTRE, days);
     daysRow->Add(daysText, 0, wxLEFT, 12);
@@ -96,9 +98,10 @@ void COPBackup::Load()
     wxConfigBase* config = wxConfigBase::Get();
     loadedFolder = config->Read(kPathKey, DefaultBackupFolder());
     folderText->ChangeValue(loadedFolder);
-    // A number stored out of range (edited by hand) shows as the nearest one.
-    const long days = std::clamp(LeadingNumber(config->Read("/Options/Backup/Periodicity", "1")),
-                                 kMinDays, kMaxDays);
+    // A number stored out of range (edited by hand) shows as the nearest one,
+    // the period the backups are made at.
+    const long days = SettingNumbers::ReadDays(config, kPeriodKey, kMinDays,
+                                               MainFrame::kLongestBackupPeriod);
     daysText->ChangeValue(wxString::Format("%ld", days));
     enableBackupCheck->SetValue(config->ReadBool("/Options/Backup/EnableBackup", true));
     wxCommandEvent none;
@@ -123,7 +126,7 @@ void COPBackup::Save()
 {
     SaveFolder();
     wxConfigBase::Get()->Write("/Options/Backup/EnableBackup", enableBackupCheck->GetValue());
-    wxConfigBase::Get()->Write("/Options/Backup/Periodicity",
+    wxConfigBase::Get()->Write(kPeriodKey,
                                std::max(kMinDays, LeadingNumber(daysText->GetValue())));
 }
 

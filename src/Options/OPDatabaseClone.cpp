@@ -4,6 +4,7 @@
 #include "Options/OPDatabase.h"
 
 #include "Core/MyDataProvider.h"
+#include "MyApp.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 #include "Utility/ProtectedFiles.h"
@@ -85,7 +86,7 @@ bool SameBytes(const wxString& a, const wxString& b)
 bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& target,
                                     wxString& error)
 {
-    error = ProtectedFiles::Refusal(target, source);
+    error = ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), source);
     if (!error.empty())
         return false;
     // Hidden and not ending in ".db": no listing of databases or backups

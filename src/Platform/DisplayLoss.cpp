@@ -1,13 +1,15 @@
 #include "Platform/DisplayLoss.h"
 
+#include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/toplevel.h>
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace Platform
@@ -20,14 +22,64 @@ std::function<int()>& LastWords()
     return lastWords;
 }
 
-// _exit, not exit: exit handlers of the toolkit would talk to the display.
 bool ending = false; ///< the last words are being said
 
+class DisplayLog;
+DisplayLog* displayLog = nullptr; ///< owned by the toolkit as its log target
+
+// The program's log: boxes while there is a display, the standard error
+// output once there is none. A box on a display that is gone would wait
+// for an answer from the broken connection for ever.
+class DisplayLog : public wxLogGui
+{
+public:
+    ~DisplayLog() override { displayLog = nullptr; }
+
+    void Flush() override
+    {
+        if (!ending) {
+            wxLogGui::Flush();
+            return;
+        }
+        wxLogStderr toStandardError;
+        for (size_t i = 0; i < m_aMessages.size(); ++i) {
+            wxLogRecordInfo info;
+            info.timestampMS = static_cast<wxLongLong_t>(m_aTimes[i]) * 1000;
+            toStandardError.LogRecord(m_aSeverity[i], m_aMessages[i], info);
+        }
+        Clear();
+    }
+};
+
+// Without a display no dialog may run: it would wait for events that never
+// come. Every one answers Cancel at once.
+class NoDialogs : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* /*dialog*/) override { return wxID_CANCEL; }
+    void Exit(wxDialog* /*dialog*/) override {}
+};
+
+// What would have been shown, and what the last words say, goes to the
+// standard error output; no box, no dialog.
+void ShowNothingFromNowOn()
+{
+    static NoDialogs noDialogs;
+    noDialogs.Register();
+    wxLog::EnableLogging(true); // a quiet section may have been cut short
+    if (displayLog)
+        displayLog->Flush(); // also when another target stands in for it
+    // The previous target is left alone: a stand-in may live on the stack.
+    wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+// _exit, not exit: exit handlers of the toolkit would talk to the display.
 [[noreturn]] void End()
 {
     int code = 1;
     if (!ending && LastWords()) {
         ending = true; // a second loss inside the last words ends at once
+        ShowNothingFromNowOn();
         code = LastWords()();
     }
     fflush(nullptr);
@@ -37,65 +89,44 @@ bool ending = false; ///< the last words are being said
 // The X library ends the process when this returns; it never does.
 int OnConnectionBroken(Display*) { End(); }
 
-gboolean OnDestroyEvent(GtkWidget*, GdkEvent*, gpointer) { End(); }
-
-// The toolkit's handler of X errors ends the process, with nothing saved,
-// at any error it did not expect. One comes when the program draws into its
-// main window in the instant after another program destroyed it: that is a
-// loss of the display as well.
-XErrorHandler toolkitErrorHandler = nullptr;
 // The main window's X window, noted when it is made: once the toolkit has
 // heard of its destruction it no longer knows the number.
 XID watchedWindow = 0;
 
-int OnXError(Display* display, XErrorEvent* error)
+using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
+WireToError previousBadWindow = nullptr;
+WireToError previousBadDrawable = nullptr;
+
+// The toolkit's handler of X errors ends the process, with nothing saved, at
+// any error it did not expect: also while it traps the errors of its own
+// requests, at an error of an earlier one. One comes when the program draws
+// into its main window in the instant after another program destroyed it.
+// The X library asks this before any handler, whichever is in place, with
+// the display locked: it only drops the error; the destruction's own
+// notice, which the server sent before it, ends the program.
+Bool OnWireError(Display* display, XErrorEvent* error, xError* wire)
 {
     // While the last words are said, what they ask of the lost window fails
     // and is of no account.
-    if (ending)
-        return 0;
-    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (gone && watchedWindow != 0 && error->resourceid == watchedWindow)
-        End();
-    return toolkitErrorHandler ? toolkitErrorHandler(display, error) : 0;
+    if (ending || (watchedWindow != 0 && error->resourceid == watchedWindow))
+        return False;
+    const WireToError previous =
+        error->error_code == BadWindow ? previousBadWindow : previousBadDrawable;
+    return previous ? previous(display, error, wire) : True;
 }
 
-using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-
-// The X library's own XSetErrorHandler.
-SetErrorHandler LibrarySetErrorHandler()
+void WatchErrorsOn(Display* display)
 {
-    static const auto real = reinterpret_cast<SetErrorHandler>(dlsym(RTLD_NEXT, "XSetErrorHandler"));
-    return real;
+    static Display* watched = nullptr;
+    if (watched == display)
+        return;
+    watched = display;
+    previousBadWindow = XESetWireToError(display, BadWindow, OnWireError);
+    previousBadDrawable = XESetWireToError(display, BadDrawable, OnWireError);
 }
-} // namespace
-} // namespace Platform
-
-// The toolkit installs its own handler of X errors for every error trap it
-// sets, and the error about a drawing made just before the main window was
-// destroyed may come during one. This stands in for the X library's function
-// (the executable exports it), so that the handler the toolkit asks for is
-// always reached through the one that ends the program well.
-extern "C" XErrorHandler XSetErrorHandler(XErrorHandler handler)
-{
-    using namespace Platform;
-    const SetErrorHandler real = LibrarySetErrorHandler();
-    if (!real)
-        return nullptr;
-    const XErrorHandler previous = toolkitErrorHandler;
-    toolkitErrorHandler = handler;
-    const XErrorHandler installed = real(handler ? OnXError : nullptr);
-    return installed == OnXError ? previous : installed;
-}
-
-namespace Platform
-{
-namespace
-{
 
 // The toolkit hears of the destruction here, before it would tell the
-// widget: an error about a drawing made before may come in between, and the
-// toolkit's handler, in place while it waits for a reply, ends the process.
+// widget, which it would then tear down under the program.
 GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer /*data*/)
 {
     const auto* event = static_cast<const XEvent*>(xevent);
@@ -110,8 +141,10 @@ void ForgetWindow(GtkWidget* /*widget*/, gpointer /*data*/) { watchedWindow = 0;
 void NoteWindow(GtkWidget* widget, gpointer /*data*/)
 {
     GdkWindow* window = gtk_widget_get_window(widget);
-    if (window && GDK_IS_X11_WINDOW(window))
-        watchedWindow = GDK_WINDOW_XID(window);
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return;
+    WatchErrorsOn(GDK_WINDOW_XDISPLAY(window));
+    watchedWindow = GDK_WINDOW_XID(window);
 }
 } // namespace
 
@@ -119,16 +152,14 @@ void EndOnDisplayLoss(std::function<int()> lastWords)
 {
     LastWords() = std::move(lastWords);
     XSetIOErrorHandler(OnConnectionBroken);
-    // The handler in place now goes through ours too.
-    XSetErrorHandler(XSetErrorHandler(nullptr));
+    if (!displayLog && dynamic_cast<wxLogGui*>(wxLog::GetActiveTarget())) {
+        displayLog = new DisplayLog;
+        delete wxLog::SetActiveTarget(displayLog);
+    }
 }
 
 void EndWhenDestroyedFromOutside(wxTopLevelWindow& window)
 {
-    // The toolkit reports an X window destroyed by someone else as a destroy
-    // event of its top-level widget, and destroys the widget unless the
-    // event is handled.
-    g_signal_connect(window.GetHandle(), "destroy-event", G_CALLBACK(OnDestroyEvent), nullptr);
     GtkWidget* widget = window.GetHandle();
     g_signal_connect_after(widget, "realize", G_CALLBACK(NoteWindow), nullptr);
     // The program's own destruction of the window is no loss.

@@ -14,7 +14,9 @@ namespace Platform
 /// ends the process with the exit code it returns. It may run inside the X
 /// library: no event comes any more and the display may no longer be
 /// usable (requests to a broken connection fail quietly), so it may save,
-/// but must not wait for the event loop.
+/// but must not wait for the event loop. Nothing is shown from then on:
+/// the messages that waited for a box, and those logged since, go to the
+/// standard error output, and every dialog answers Cancel at once.
 void EndOnDisplayLoss(std::function<int()> lastWords);
 /// Another program destroying `window`'s X window is a loss of the display
 /// too: the window's widgets cannot be shown again, and the toolkit would

@@ -4,6 +4,7 @@
 #include "MyApp.h"
 #include "Platform/Launcher.h"
 #include "Utility/HttpClient.h"
+#include "Utility/SettingNumbers.h"
 
 #include <wx/config.h>
 #include <wx/datetime.h>
@@ -31,20 +32,9 @@ const int kMaxRedirects = 5;
 // An answer record is one short line; anything longer is not one.
 const size_t kMaxAnswerBytes = 64 * 1024;
 
-long ReadLong(const char* key, long defaultValue)
-{
-    wxConfigBase* config = wxConfigBase::Get(false);
-    return config ? config->ReadLong(key, defaultValue) : defaultValue;
-}
-
-// A value edited by hand may lie anywhere: kept to [low, high] where it is
-// read, so that no sum or product of it overflows.
-long ReadLongIn(const char* key, long defaultValue, long low, long high)
-{
-    return std::clamp(ReadLong(key, defaultValue), low, high);
-}
-
-const long kLatestStamp = 253402300799L; ///< the last second of the year 9999
+// About ten years between automatic checks at most (a hand-edited file may
+// say anything).
+const long kLongestPeriod = 3650;
 
 void WriteAndFlush(const char* key, long value)
 {
@@ -156,12 +146,6 @@ CCheckForUpdates::~CCheckForUpdates()
     // After the third failure in a row the automatic check waits a period.
     if (count > 2)
         SetLastUpdate();
-}
-
-void CCheckForUpdates::CheckForUpdate(const wxString& address, const wxString& currentText,
-                                      const wxString& site, bool silent)
-{
-    ShowOutcome(Check(address, ProgramVersion()), currentText, site, silent);
 }
 
 void CCheckForUpdates::Start(wxEvtHandler* owner, const wxString& address,
@@ -315,7 +299,7 @@ bool CCheckForUpdates::IsTimeToCheck(bool enabledDefault, long periodDefault)
     if (!IsEnabled(enabledDefault))
         return false;
     // A stamp before 1970 is none.
-    const long last = ReadLongIn(kLastUpdateKey, 0, 0, kLatestStamp);
+    const long last = SettingNumbers::ReadStamp(wxConfigBase::Get(false), kLastUpdateKey);
     if (last == 0) {
         // The first automatic check comes one period after the first start.
         SetLastUpdate();
@@ -330,24 +314,28 @@ bool CCheckForUpdates::IsTimeToCheck(bool enabledDefault, long periodDefault)
 
 long CCheckForUpdates::GetUpdatePeriodicity(long defaultValue)
 {
-    return ReadLongIn(kPeriodicityKey, defaultValue, 1, 3650);
+    return SettingNumbers::ReadDays(wxConfigBase::Get(false), kPeriodicityKey, defaultValue,
+                                    kLongestPeriod);
 }
 
 void CCheckForUpdates::SetLastUpdate()
 {
     if (wxConfigBase* config = wxConfigBase::Get(false))
         config->Write(kLastUpdateKey, static_cast<long>(wxDateTime::Now().GetTicks()));
-    SetUpdateNumber(GetUpdateNumber() + 1);
+    SetUpdateNumber(std::min(GetUpdateNumber() + 1, long{INT_MAX}));
     SetErrorCount(0);
 }
 
-long CCheckForUpdates::GetErrorCount() { return ReadLongIn(kErrorCountKey, 0, 0, INT_MAX); }
+long CCheckForUpdates::GetErrorCount()
+{
+    return SettingNumbers::ReadCount(wxConfigBase::Get(false), kErrorCountKey);
+}
 
 void CCheckForUpdates::SetErrorCount(long count) { WriteAndFlush(kErrorCountKey, count); }
 
 long CCheckForUpdates::GetUpdateNumber()
 {
-    return ReadLongIn(kUpdateNumberKey, 0, 0, INT_MAX - 1L);
+    return SettingNumbers::ReadCount(wxConfigBase::Get(false), kUpdateNumberKey);
 }
 
 void CCheckForUpdates::SetUpdateNumber(long number) { WriteAndFlush(kUpdateNumberKey, number); }

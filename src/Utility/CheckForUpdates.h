@@ -28,9 +28,6 @@ public:
     CCheckForUpdates(const CCheckForUpdates&) = delete;
     CCheckForUpdates& operator=(const CCheckForUpdates&) = delete;
 
-    /// Checks at once and shows the outcome (blocks until the answer).
-    void CheckForUpdate(const wxString& address, const wxString& currentText,
-                        const wxString& site, bool silent);
     /// Starts the request on a worker thread; when it has ended, `done` runs
     /// on the GUI thread through `owner`'s event queue (never once this
     /// object is gone, which must go before `owner`). Finish then shows the

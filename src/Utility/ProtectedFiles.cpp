@@ -1,6 +1,5 @@
 #include "Utility/ProtectedFiles.h"
 
-#include "MyApp.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/InstanceLock.h"
 
@@ -8,10 +7,26 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace ProtectedFiles
 {
 namespace
 {
+/// What a protected file is to the program, for the message.
+enum class Role
+{
+    Database,
+    LockFile,
+    Settings,
+};
+
+struct File
+{
+    wxString path;
+    Role role;
+};
+
 wxString RefusalText(const wxString& target, Role role)
 {
     switch (role) {
@@ -26,29 +41,24 @@ wxString RefusalText(const wxString& target, Role role)
     return wxString::Format(_("'%s' is the settings file of this program. Nothing was written."),
                             target);
 }
-} // namespace
 
-std::vector<File> For(const wxString& dbPath, const wxString& settingsPath)
+/// The protected files of a program with the files `paths`.
+std::vector<File> For(const Paths& paths)
 {
     std::vector<File> files;
-    if (!dbPath.empty()) {
+    if (!paths.database.empty()) {
         // SQLite's journals are part of the open database.
         for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            files.push_back({dbPath + suffix, Role::Database});
-        files.push_back({Platform::DatabaseLock::LockFileFor(dbPath), Role::LockFile});
+            files.push_back({paths.database + suffix, Role::Database});
+        files.push_back({Platform::DatabaseLock::LockFileFor(paths.database), Role::LockFile});
     }
-    if (!settingsPath.empty()) {
-        files.push_back({settingsPath, Role::Settings});
-        files.push_back({settingsPath + ".bak", Role::Settings});
+    if (!paths.settings.empty()) {
+        files.push_back({paths.settings, Role::Settings});
+        files.push_back({paths.settings + ".bak", Role::Settings});
     }
     return files;
 }
-
-std::vector<File> Current()
-{
-    const MyApp& app = wxGetApp();
-    return For(app.dbPath, app.dataDir.empty() ? wxString() : app.dataDir + kSettingsFileName);
-}
+} // namespace
 
 bool SameFile(const wxString& a, const wxString& b)
 {
@@ -65,9 +75,9 @@ bool SameFile(const wxString& a, const wxString& b)
     return Platform::CanonicalPath(a) == Platform::CanonicalPath(b);
 }
 
-wxString Refusal(const wxString& target, const wxString& source, const std::vector<File>& files)
+wxString Refusal(const wxString& target, const Paths& paths, const wxString& source)
 {
-    for (const File& file : files) {
+    for (const File& file : For(paths)) {
         if (SameFile(target, file.path))
             return RefusalText(target, file.role);
     }
@@ -79,15 +89,9 @@ wxString Refusal(const wxString& target, const wxString& source, const std::vect
     return wxString();
 }
 
-wxString Refusal(const wxString& target, const wxString& source)
+wxString RefusalToReplaceDatabase(const wxString& source, const Paths& paths)
 {
-    return Refusal(target, source, Current());
-}
-
-wxString RefusalToReplaceDatabase(const wxString& source)
-{
-    const wxString& dbPath = wxGetApp().dbPath;
-    if (!SameFile(source, dbPath))
+    if (!SameFile(source, paths.database))
         return wxString();
     return wxString::Format(
         _("'%s' is the open database itself: it can't replace itself. Nothing was changed."),

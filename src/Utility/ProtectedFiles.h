@@ -8,41 +8,27 @@
 
 #include <wx/string.h>
 
-#include <vector>
-
 namespace ProtectedFiles
 {
-/// What a protected file is to the program, for the message.
-enum class Role
+/// The files of a running program that writes must spare; the program
+/// builds it from its own state (MyApp::ProtectedPaths).
+struct Paths
 {
-    Database,
-    LockFile,
-    Settings,
+    wxString database; ///< the open database (empty: none)
+    wxString settings; ///< the settings file (empty: none)
 };
-
-struct File
-{
-    wxString path;
-    Role role;
-};
-
-/// The protected files of a program working on `dbPath` with the settings
-/// file `settingsPath`.
-std::vector<File> For(const wxString& dbPath, const wxString& settingsPath);
-/// The protected files of this run (the application's database and data folder).
-std::vector<File> Current();
 
 /// True when `a` and `b` name one file: the same device and inode when both
 /// exist, else the same path once every link and "." or ".." is resolved.
 bool SameFile(const wxString& a, const wxString& b);
 
 /// Why writing `target` is refused, or empty when it may be written: it is
-/// one of `files`, or the file `source` that the write reads from.
-wxString Refusal(const wxString& target, const wxString& source, const std::vector<File>& files);
-/// The same against the protected files of this run.
-wxString Refusal(const wxString& target, const wxString& source = wxString());
+/// the database of `paths` (or SQLite's journals beside it), its lock file,
+/// the settings file of `paths` or its safety copy, or the file `source`
+/// that the write reads from.
+wxString Refusal(const wxString& target, const Paths& paths, const wxString& source = wxString());
 
-/// Why the open database may not be replaced by `source`, or empty: it is
-/// that database itself.
-wxString RefusalToReplaceDatabase(const wxString& source);
+/// Why the open database of `paths` may not be replaced by `source`, or
+/// empty: it is that database itself.
+wxString RefusalToReplaceDatabase(const wxString& source, const Paths& paths);
 } // namespace ProtectedFiles

@@ -67,7 +67,12 @@ void WindowManagerHelper::Load(wxPoint& position, wxSize& size)
     };
     size.x = readSize(group + "SizeW", size.x);
     size.y = readSize(group + "SizeH", size.y);
-    FitToScreen(position, size, BegUtils::GetVirtualScreenSize());
+    // -1 for either coordinate is no position: the window's maker chooses
+    // one, and nothing of it is fitted (a fitted -1 would become a corner).
+    hasPosition = position.x != -1 && position.y != -1;
+    wxPoint fitted = hasPosition ? position : wxPoint();
+    FitToScreen(fitted, size, BegUtils::GetVirtualScreenSize());
+    position = hasPosition ? fitted : wxDefaultPosition;
     isMaximized = config ? config->ReadBool(group + "IsMaximized", false) : false;
 
     x = position.x;
@@ -75,8 +80,7 @@ void WindowManagerHelper::Load(wxPoint& position, wxSize& size)
     width = size.x;
     height = size.y;
     loadedRect = wxRect(position, size);
-    // -1 asks the toolkit to choose that coordinate.
-    placeWhenShown = position.x != -1 && position.y != -1 && !isMaximized;
+    placeWhenShown = hasPosition && !isMaximized;
     restoreNormalOnUnmaximize = isMaximized;
 }
 
@@ -94,8 +98,11 @@ void WindowManagerHelper::Save()
     if (!config)
         return;
     const wxString group = "/Layout/" + name + "/";
-    config->Write(group + "PosX", x);
-    config->Write(group + "PosY", y);
+    // A window that was never on screen has no position of its own to keep.
+    if (hasPosition) {
+        config->Write(group + "PosX", x);
+        config->Write(group + "PosY", y);
+    }
     config->Write(group + "SizeW", width);
     config->Write(group + "SizeH", height);
     config->Write(group + "IsMaximized", isMaximized);
@@ -276,6 +283,7 @@ void WindowManagerHelper::CommitPending()
     if (!hasPending || window->IsMaximized() || window->IsIconized())
         return;
     hasPending = false;
+    hasPosition = true;
     x = pending.x;
     y = pending.y;
     width = pending.width;

@@ -20,7 +20,8 @@ public:
     WindowManagerHelper(wxTopLevelWindow* window, const wxString& name);
 
     /// Reads the remembered geometry and fits it to the screen. `size` comes in
-    /// as the window's default size; `position` is only written.
+    /// as the window's default size; `position` is only written (wxDefaultPosition
+    /// when none is remembered).
     void Load(wxPoint& position, wxSize& size);
     /// Writes the remembered geometry and flushes the settings.
     void Save();
@@ -68,6 +69,8 @@ private:
     Platform::WindowFrame frame;
     wxString name;
     int x = 0, y = 0;
+    /// x and y hold a position: one remembered, or one the window was seen at.
+    bool hasPosition = false;
     int width = 100, height = 100;
     bool isMaximized = false;
 

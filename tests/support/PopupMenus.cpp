@@ -1,6 +1,6 @@
 #include "support/PopupMenus.h"
 
-#include "Utility/AddApplicationButton.h"
+#include "Gui/AddApplicationButton.h"
 #include "support/EventWait.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/config.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -52,8 +49,7 @@ int main(int argc, char** argv)
     }
     wxTheApp->SetAppName("Tarnwick");
     wxTheApp->SetVendorName("HollisVantree");
-    wxImage::AddHandler(new wxPNGHandler);
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    MyApp::InitToolkit();
     wxConfigBase::DontCreateOnDemand();
     // Errors go to stderr: a message box would wait for a click.
     delete wxLog::SetActiveTarget(new wxLogStderr);

@@ -1,4 +1,4 @@
-#include "Utility/AddApplicationButton.h"
+#include "Gui/AddApplicationButton.h"
 
 #include "Gui/Choosers.h"
 #include "Platform/ProgramIcons.h"
