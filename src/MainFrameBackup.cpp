@@ -133,7 +133,7 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
     }
     // The copy is made and checked while the database stays open, so a
     // failure changes nothing at all.
-    Platform::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
+    Platform::RemoveStaleTemporaries(wxFileName(Platform::LinkTarget(dbPath)).GetPath());
     StagedDatabaseCopy copy(dbPath);
     if (!copy.Stage(source)) {
         wxLogError("%s", copy.Error());

@@ -17,6 +17,8 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include <cerrno>
+
 namespace
 {
 const char* const kFileTypes = "Text Documents (*.txt)|*.txt|All Files (*)|*";
@@ -72,13 +74,16 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
         return;
     }
     bool written = false;
+    int error = 0;
     {
         wxLogNull quiet; // one message, below, instead of the toolkit's too
         // A link the user chose stays a link: the file it points to is written.
         written = BegUtils::WriteTextFile(Platform::CanonicalPath(path), textCtrl->GetValue(),
                                           false);
+        error = errno;
     }
     if (!written)
-        wxMessageBox(wxString::Format(_("Can't save the note to the file '%s'."), path),
+        wxMessageBox(wxString::Format(_("Can't save the note to the file '%s'."), path) + "\n" +
+                         BegUtils::FileProblem(path, error),
                      wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
 }

@@ -16,6 +16,8 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+
 namespace
 {
 // The folder as stored; a relative one lies below the program's folder.
@@ -35,12 +37,32 @@ wxString SyncDatabaseFile(const wxString& folder)
 
 wxString SyncInfoFile(const wxString& syncDatabaseFile) { return syncDatabaseFile + ".txt"; }
 
+// The information about the shared copy; anyone who can write the shared
+// folder may have put something else than a file there, which is said in
+// its place.
 wxString ReadSyncInfo(const wxString& path)
 {
+    if (!Platform::IsRegularOrAbsent(path))
+        return BegUtils::FileProblem(path, errno);
     wxString text;
     if (!BegUtils::ReadTextFile(path, text, true))
         text.clear();
     return text;
+}
+
+// Why the shared copy or its information file may not be written, or empty.
+wxString PushRefusal(const wxString& target, const wxString& infoFile)
+{
+    wxString refusal =
+        ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), wxGetApp().dbPath);
+    if (refusal.empty())
+        refusal = ProtectedFiles::Refusal(infoFile, wxGetApp().ProtectedPaths());
+    // Only files are replaced: whatever else is there stays.
+    for (const wxString& path : {target, infoFile}) {
+        if (refusal.empty() && !Platform::IsRegularOrAbsent(path))
+            refusal = BegUtils::FileProblem(path, errno);
+    }
+    return refusal;
 }
 
 wxString InstanceName()
@@ -72,10 +94,7 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
     const wxString infoFile = SyncInfoFile(target);
     // A folder that holds the database (under any name) would have the copy
     // renamed over the open file.
-    wxString refusal =
-        ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), wxGetApp().dbPath);
-    if (refusal.empty())
-        refusal = ProtectedFiles::Refusal(infoFile, wxGetApp().ProtectedPaths());
+    const wxString refusal = PushRefusal(target, infoFile);
     if (!refusal.empty()) {
         ShowMessageBox(refusal, "Tarnwick", wxOK | wxICON_ERROR, this);
         return;

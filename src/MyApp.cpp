@@ -26,11 +26,14 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/sstream.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 const char* const kProgramVersion = TARNWICK_VERSION_TEXT;
@@ -94,7 +97,7 @@ SettingsRead ReadSettings(const wxString& path)
 /// and nothing that failed to parse.
 bool IsGoodSettingsFile(const wxString& path)
 {
-    if (!wxFileExists(path))
+    if (!wxFileExists(path) || !Platform::IsRegularOrAbsent(path))
         return false;
     const SettingsRead read = ReadSettings(path);
     return read.clean && read.marked;
@@ -202,6 +205,19 @@ bool MyApp::OnInit()
         CallAfter(&MyApp::FinishCrashReport);
         return true;
     }
+    // Settings in the place of something that is no file (a pipe would hold
+    // the start for good) can be neither read nor kept: the user hears of it
+    // before anything is read or changed, and the start ends.
+    const wxString settingsPath = dataDir + kSettingsFileName;
+    if (!Platform::IsRegularOrAbsent(settingsPath)) {
+        SayWhyTheStartEnds(
+            wxString::Format(_("The settings file '%s' is not a regular file, so Tarnwick can "
+                               "neither read nor keep its settings.\nPut the settings file back "
+                               "in its place; this start ends without changing anything."),
+                             settingsPath),
+            wxICON_ERROR);
+        return false;
+    }
     // Whatever a start writes (settings, the language, the snippet file) is
     // written only by the instance that keeps the database: a start that
     // hands over leaves every file as it was.
@@ -209,7 +225,7 @@ bool MyApp::OnInit()
         return handedOver; // a start that handed over ends well (OnRun)
     // What writers that were killed left beside the settings and the notes.
     Platform::RemoveStaleTemporaries(dataDir);
-    Platform::RemoveStaleTemporaries(wxFileName(dbPath).GetPath());
+    Platform::RemoveStaleTemporaries(wxFileName(Platform::LinkTarget(dbPath)).GetPath());
     InitConfig();
     localizationHelper = boost::make_shared<CLocalizationHelper>();
     CopyDefaultInsertCfg();
@@ -235,6 +251,12 @@ void MyApp::FindFolders()
     resourceFile = wxFileSystem::FileNameToURL(wxFileName(appDir + "resource.bin"));
 }
 
+void MyApp::SayWhyTheStartEnds(const wxString& message, long icon) const
+{
+    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+    wxMessageBox(message, GetAppName(), wxOK | icon | wxCENTRE);
+}
+
 void MyApp::InitPaths()
 {
     useRussianSite = BegUtils::HasRussianKeyboardLayout();
@@ -254,6 +276,12 @@ std::unique_ptr<wxFileConfig> MyApp::ReadSettingsOnly() const
     // settings are repaired by InitConfig once this start keeps the database.
     wxLogNull quiet;
     const wxString path = dataDir + kSettingsFileName;
+    if (!Platform::IsRegularOrAbsent(path)) {
+        // Never opened (a pipe would hold the start up): the start ends in
+        // OnInit, and until then the settings read as empty.
+        wxStringInputStream nothing(wxEmptyString);
+        return std::make_unique<wxFileConfig>(nothing);
+    }
     const bool fromSafetyCopy = !IsGoodSettingsFile(path) && IsGoodSettingsFile(path + ".bak");
     std::unique_ptr<wxFileConfig> settings(NewSettingsStore(fromSafetyCopy ? path + ".bak" : path));
     settings->SetExpandEnvVars(false);
@@ -285,9 +313,10 @@ void MyApp::InitConfig()
         const bool restored =
             IsGoodSettingsFile(path + ".bak") && BegUtils::BackupOrRestoreFile(path, false);
         // Bytes that are no settings at all would be written back with the
-        // mark below and pass for good settings at the next start.
+        // mark below and pass for good settings at the next start. They are
+        // emptied where a link leads, so that the link stays.
         if (!restored && !read.clean)
-            wxRemoveFile(path);
+            Platform::WriteWholeFile(Platform::LinkTarget(path), "", 0, 0600);
         config = NewSettingsStore(path);
         config->Write("/Options/ConfigOK", true);
         config->Flush();

@@ -140,6 +140,9 @@ private:
     void SayDatabaseIsHeldElsewhere();
     /// Names the lock file of another user's that the database was found with.
     void SayLockFileIsOthers();
+    /// Says why a start ends before it has a window: on standard error and
+    /// in a message box with `icon`.
+    void SayWhyTheStartEnds(const wxString& message, long icon) const;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 // Splitting, file names, lower-casing and text files of the shared helpers.
 #include "Utility/begutils.h"
 #include "support/FileModes.h"
+#include "support/Leftovers.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -200,27 +201,23 @@ TEST(BegUtilsTextFile, FailedWriteIsReported)
     TempDir dir;
     LogCapture log;
     EXPECT_FALSE(BegUtils::WriteTextFile(dir / "no/such/folder.txt", "x", false));
-    // The device accepts the open but no byte: the failure shows on writing.
+    // A device is no file that a whole new text could take the place of.
     EXPECT_FALSE(BegUtils::WriteTextFile("/dev/full", "some text", false));
 }
 
 // Written whole under its name: a replaced file keeps its mode, a new one
-// follows the umask, and what killed writers left in the folder goes while
-// the file of a writer that still runs stays.
-TEST(BegUtilsTextFile, AWriteReplacesTheFileWholeAndClearsWhatKilledWritersLeft)
+// follows the umask, and what killed writers left in the folder the user
+// chose goes, while the file of a writer that still runs stays and so does
+// every file of the user's there, whatever its name.
+TEST(BegUtilsTextFile, AWriteReplacesTheFileWholeAndClearsOnlyWhatKilledWritersLeft)
 {
     const ScopedUmask usual(022);
     TempDir dir;
-    RunningProcess other;
-    const wxString killed = dir / LeftoverName("note.txt", EndedProcessId());
-    const wxString running = dir / LeftoverName("note.txt", other.Pid());
-    for (const wxString& path : {killed, running})
-        ASSERT_TRUE(wxFile().Create(path));
+    const PlantedLeftovers planted(dir.Path() + "/", "note.txt");
     ASSERT_TRUE(BegUtils::WriteTextFile(dir / "note.txt", "new", false));
     EXPECT_EQ(PermissionsOf(dir / "note.txt"), 0644);
     ASSERT_EQ(chmod((dir / "note.txt").fn_str(), 0640), 0);
     ASSERT_TRUE(BegUtils::WriteTextFile(dir / "note.txt", "again", false));
     EXPECT_EQ(PermissionsOf(dir / "note.txt"), 0640);
-    EXPECT_FALSE(wxFileExists(killed));
-    EXPECT_TRUE(wxFileExists(running));
+    planted.ExpectSwept("chosen folder");
 }

@@ -1,5 +1,8 @@
 #include "Core/CipherDatabase.h"
+#include "Core/StagedDatabaseCopy.h"
+#include "support/Deadline.h"
 #include "support/DefaultPageCipherFile.h"
+#include "support/FileModes.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -9,6 +12,8 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -200,4 +205,57 @@ TEST(CipherDatabase, EveryNewlyEncryptedFileHasLargeCipherPages)
         EXPECT_EQ(FirstReadError(path, "wrong"), SQLITE_NOTADB);
         EXPECT_EQ(FirstReadError(path, wxString()), SQLITE_NOTADB);
     }
+}
+
+// A database kept elsewhere behind a link: a password change and a
+// replacement (restore, pull) write the file the link leads to, on its own
+// file system, and the link stays a link.
+TEST(CipherDatabase, ADatabaseBehindALinkIsReplacedWhereTheLinkLeads)
+{
+    TempDir dir, elsewhere("elsewhere");
+    const wxString kept = elsewhere / "notes.db";
+    const wxString link = dir / "notes.db";
+    MakeDatabase(kept, wxString());
+    ASSERT_EQ(symlink(kept.fn_str(), link.fn_str()), 0);
+    {
+        CipherDatabase db;
+        db.Open(link, wxString());
+        db.ReKey("new key");
+        EXPECT_EQ(ReadX(db), "secret text");
+    }
+    EXPECT_TRUE(IsLink(link)) << "after the password change";
+    EXPECT_EQ(ReadBack(kept, "new key"), "secret text");
+
+    const wxString source = dir / "pulled.db";
+    {
+        CipherDatabase db;
+        db.Open(source, wxString());
+        db.ExecuteUpdate("CREATE TABLE notes3(x TEXT);");
+    }
+    StagedDatabaseCopy copy(link);
+    ASSERT_TRUE(copy.Stage(source)) << copy.Error();
+    ASSERT_TRUE(copy.Commit()) << copy.Error();
+    EXPECT_TRUE(IsLink(link)) << "after the replacement";
+    CipherDatabase replaced;
+    replaced.Open(kept, wxString());
+    EXPECT_TRUE(replaced.TableExists("notes3"));
+}
+
+// A pipe where a database should be would hold the first read for good.
+TEST(CipherDatabase, APipeInTheDatabasesPlaceIsRefusedAtOnce)
+{
+    TempDir dir;
+    const wxString pipe = dir / "notes.db";
+    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    const Deadline deadline("opening a pipe as a database", std::chrono::seconds(20));
+    wxString error;
+    try {
+        CipherDatabase db;
+        db.Open(pipe, wxString());
+        db.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+    } catch (const wxSQLite3Exception& e) {
+        error = e.GetMessage();
+    }
+    EXPECT_TRUE(error.Contains("'" + pipe + "' is not a regular file.")) << error;
+    EXPECT_TRUE(IsPipe(pipe));
 }

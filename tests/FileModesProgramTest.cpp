@@ -40,7 +40,7 @@ TEST(FileModesProgram, AStartMakesTheDataFolderAndItsFilesPrivateAndClearsLeftov
               "ok\n");
     const pid_t ended = EndedProcessId();
     RunningProcess other;
-    const wxString killedPasswordChange = data + wxString::Format(".notes2.db.rekey%d-0", ended);
+    const wxString killedPasswordChange = data + LeftoverName("notes2.db", ended) + "-journal";
     const wxString killedSettingsWrite = data + LeftoverName("tarnwick3.cfg", ended);
     const wxString runningWrite = data + LeftoverName("notes2.db", other.Pid());
     WriteFile(killedPasswordChange, "notes in plain text", 0644);

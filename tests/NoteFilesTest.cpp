@@ -3,8 +3,11 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
+#include "support/Deadline.h"
 #include "support/EventWait.h"
 #include "support/FileBytes.h"
+#include "support/FileModes.h"
+#include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/ModalDriver.h"
 
@@ -129,8 +132,9 @@ TEST_F(NoteFiles, AFailedSaveIsReportedAndCancelDoesNothing)
     Command(wxID_SAVE);
     ASSERT_EQ(answers.shown.size(), 2u);
     EXPECT_EQ(answers.shown[1].kind, "message");
-    EXPECT_EQ(answers.shown[1].message,
-              "Can't save the note to the file '" + files.Path() + "/missing/folder/note.txt'.");
+    const wxString missing = files.Path() + "/missing/folder/note.txt";
+    EXPECT_EQ(answers.shown[1].message, "Can't save the note to the file '" + missing + "'.\n'" +
+                                            missing + "': No such file or directory");
     EXPECT_TRUE(answers.shown[1].modalFlagSet);
 
     answers.paths.push_back(wxString()); // Cancel
@@ -138,6 +142,26 @@ TEST_F(NoteFiles, AFailedSaveIsReportedAndCancelDoesNothing)
     EXPECT_EQ(answers.shown.size(), 3u);
     EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
     EXPECT_FALSE(frame->textCtrl->IsModified());
+}
+
+// A pipe chosen to load from or save to would hold the program for good:
+// both are refused at once, with its name, and the pipe stays.
+TEST_F(NoteFiles, APipeIsNeitherLoadedNorSavedAndHoldsNothingUp)
+{
+    const wxString pipe = files / "pipe.txt";
+    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    const Deadline deadline("loading from and saving to a pipe", std::chrono::seconds(20));
+    LogCapture log;
+    answers.paths.push_back(pipe);
+    Command(wxID_OPEN);
+    EXPECT_TRUE(log.AllErrors().Contains("'" + pipe + "' is not a regular file.")) << log.AllErrors();
+    EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
+    answers.paths.push_back(pipe);
+    Command(wxID_SAVE);
+    ASSERT_EQ(answers.shown.size(), 3u);
+    EXPECT_EQ(answers.shown[2].message, "Can't save the note to the file '" + pipe + "'.\n'" +
+                                            pipe + "' is not a regular file.");
+    EXPECT_TRUE(IsPipe(pipe));
 }
 
 // Where the user chose a link, the file it points to gets the note and the

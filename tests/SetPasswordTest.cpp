@@ -180,7 +180,7 @@ TEST_F(SetPassword, SetChangeAndRemoveAPasswordKeepingTheNotes)
     ASSERT_TRUE(IsOpen()) << "opens without a prompt";
     EXPECT_EQ(StoredText(1), text);
     wxArrayString stray;
-    wxDir::GetAllFiles(dataDir.Path(), &stray, "*.tmp-*", wxDIR_FILES | wxDIR_HIDDEN);
+    wxDir::GetAllFiles(dataDir.Path(), &stray, "*.tarnwick-temp.*", wxDIR_FILES | wxDIR_HIDDEN);
     EXPECT_TRUE(stray.empty());
 }
 

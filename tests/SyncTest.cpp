@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/AnsweredDialogs.h"
+#include "support/Deadline.h"
+#include "support/Leftovers.h"
 #include "support/SmallDisk.h"
 
 #include <wx/dir.h>
@@ -17,6 +19,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class Sync : public MainFrameFixture
@@ -172,15 +175,16 @@ TEST_F(Sync, UnsetFolderAndMissingCopyAreReportedAndChangeNothing)
     }
 }
 
-TEST_F(Sync, AFailedInformationFileIsReported)
+TEST_F(Sync, AFolderWhereTheInformationFileGoesIsReportedBeforeAnythingIsPushed)
 {
-    ASSERT_TRUE(wxMkdir(syncDir / "notes2.db.txt")); // a folder where the file must go
+    ASSERT_TRUE(wxMkdir(syncDir / "notes2.db.txt"));
     OpenFrame();
-    LogCapture log;
     AnsweredDialogs answers;
+    answers.Then(wxID_OK);
     Command(ID_SYNC_PUSH);
-    EXPECT_TRUE(log.AllErrors().Contains("notes2.db.txt")) << log.AllErrors();
-    EXPECT_EQ(answers.Count(), 0u) << "no success claimed";
+    ASSERT_EQ(answers.Count(), 1u) << "no success claimed";
+    EXPECT_EQ(answers.Last().message, "'" + syncDir / "notes2.db.txt" + "' is a folder, not a file.");
+    EXPECT_FALSE(wxFileExists(syncDir / "notes2.db"));
 }
 
 TEST_F(Sync, AFullDiskDuringPullLeavesTheDatabaseIntact)
@@ -217,30 +221,77 @@ TEST_F(Sync, AFullDiskDuringPullLeavesTheDatabaseIntact)
 }
 
 // The folder is shared with other computers: what a killed push left there
-// (up to the whole database) goes at the next use of the folder, but never
-// the copy of a push that is still running.
-TEST_F(Sync, PushAndPullClearWhatKilledPushesLeftButNotAPushStillRunning)
+// (up to the whole database) goes at the next use of the folder; a file of
+// the user's there stays, whatever its name, and so do a push still running
+// here and another computer's until it is plainly old.
+TEST_F(Sync, PushAndPullClearOnlyWhatKilledPushesLeft)
 {
     Settings().Write("/Options/Sync/BackupBeforePull", false);
     OpenFrame();
     frame->confirmationPushPop = false;
-    RunningProcess other;
-    const wxString running = syncDir / LeftoverName("notes2.db", other.Pid());
-    const wxString killedBeforePush = syncDir / LeftoverName("notes2.db", EndedProcessId());
-    for (const wxString& path : {running, killedBeforePush})
-        ASSERT_TRUE(wxCopyFile(dbPath, path));
-    Command(ID_SYNC_PUSH);
-    EXPECT_FALSE(wxFileExists(killedBeforePush));
-    EXPECT_TRUE(wxFileExists(running));
-
-    const wxString killedBeforePull = syncDir / LeftoverName("notes2.db", EndedProcessId());
-    ASSERT_TRUE(wxCopyFile(dbPath, killedBeforePull));
+    {
+        const PlantedLeftovers planted(syncDir.Path() + "/", "notes2.db");
+        Command(ID_SYNC_PUSH);
+        planted.ExpectSwept("push");
+    }
+    const PlantedLeftovers planted(syncDir.Path() + "/", "notes2.db");
     AnsweredDialogs answers;
     answers.Then(wxID_YES);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(answers.Count(), 1u);
-    EXPECT_FALSE(wxFileExists(killedBeforePull));
-    EXPECT_TRUE(wxFileExists(running));
+    planted.ExpectSwept("pull");
+}
+
+// Anyone who can write the shared folder can put a pipe where the
+// information file goes: a pull neither waits on it for good nor loses the
+// text on show, and its question says what is there.
+TEST_F(Sync, APipeAsTheInformationFileHoldsUpNoPull)
+{
+    OpenFrame();
+    frame->confirmationPushPop = false;
+    Command(ID_SYNC_PUSH);
+    const wxString info = syncDir / "notes2.db.txt";
+    ASSERT_TRUE(wxRemoveFile(info));
+    ASSERT_EQ(mkfifo(info.fn_str(), 0600), 0);
+    SelectNote(1);
+    Type("typed before the pull ");
+    const wxString typed = frame->textCtrl->GetValue();
+    {
+        const Deadline deadline("a pull beside a pipe", std::chrono::seconds(20));
+        AnsweredDialogs answers;
+        answers.Then(wxID_NO);
+        Command(ID_SYNC_PULL);
+        ASSERT_EQ(answers.Count(), 1u);
+        EXPECT_TRUE(answers.Last().message.Contains("'" + info + "' is not a regular file."))
+            << answers.Last().message;
+    }
+    EXPECT_EQ(frame->textCtrl->GetValue(), typed);
+    ASSERT_TRUE(frame->SaveNote());
+    EXPECT_EQ(StoredText(1), typed);
+    EXPECT_TRUE(IsPipe(info));
+}
+
+// A pipe in the place of the shared copy or its information file would hold
+// the push for good, or be replaced: the push is refused with its name.
+TEST_F(Sync, APushOntoAPipeIsRefusedAndLeavesThePipe)
+{
+    OpenFrame();
+    frame->confirmationPushPop = false;
+    for (const char* name : {"notes2.db.txt", "notes2.db"}) {
+        SCOPED_TRACE(name);
+        const wxString pipe = syncDir / name;
+        ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+        {
+            const Deadline deadline("a push onto a pipe", std::chrono::seconds(20));
+            AnsweredDialogs answers;
+            answers.Then(wxID_OK);
+            Command(ID_SYNC_PUSH);
+            ASSERT_EQ(answers.Count(), 1u);
+            EXPECT_EQ(answers.Last().message, "'" + pipe + "' is not a regular file.");
+        }
+        EXPECT_TRUE(IsPipe(pipe));
+        ASSERT_TRUE(wxRemoveFile(pipe));
+    }
 }
 
 // The information file is written whole under its name, never cut and

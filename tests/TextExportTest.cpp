@@ -200,7 +200,7 @@ TEST_F(TextExport, FailedSingleFileLeavesNoFileAndKeepsAnOlderOne)
     EXPECT_FALSE(wxFileExists(path));
 }
 
-TEST_F(TextExport, SingleFileClearsWhatKilledExportsLeftButNotAnExportStillRunning)
+TEST_F(TextExport, SingleFileClearsOnlyWhatKilledExportsLeft)
 {
     InsertSmallTree();
     const pid_t ended = EndedProcessId();
@@ -209,7 +209,8 @@ TEST_F(TextExport, SingleFileClearsWhatKilledExportsLeftButNotAnExportStillRunni
     const std::string killedBefore =
         wxString::Format("export.txt.%d-0.part", static_cast<int>(ended)).utf8_string();
     const std::string running = LeftoverName("export.txt", other.Pid()).utf8_string();
-    // A file of the user's that only looks like a numbered part stays.
+    // A file of the user's that only looks like a numbered part stays, and so
+    // does what older versions left: nothing tells it from a file of the user's.
     const std::string users = wxString::Format("video.%d-1.part", static_cast<int>(ended))
                                   .utf8_string();
     for (const std::string& name : {killed, killedBefore, running, users}) {
@@ -218,7 +219,20 @@ TEST_F(TextExport, SingleFileClearsWhatKilledExportsLeftButNotAnExportStillRunni
     }
     EXPECT_EQ(store.ExportDBtoSingleTXTFile(dir / "export.txt", 0), 3);
     EXPECT_EQ(Entries(dir.Path()),
-              (std::set<std::string>{"export.txt", "notes.db", running, users}));
+              (std::set<std::string>{"export.txt", "notes.db", killedBefore, running, users}));
+}
+
+// A pipe where the export goes is no file the program made or may take the
+// place of: the export fails, the pipe stays, and nothing is left beside it.
+TEST_F(TextExport, SingleFileOntoAPipeFailsAndLeavesThePipe)
+{
+    InsertSmallTree();
+    const std::string name = "pipe.txt";
+    const wxString pipe = dir / wxString(name);
+    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    EXPECT_EQ(store.ExportDBtoSingleTXTFile(pipe, 0), 0);
+    EXPECT_TRUE(IsPipe(pipe));
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{name, "notes.db"}));
 }
 
 TEST_F(TextExport, SingleFileThatCannotBeWrittenFailsWithoutAFile)

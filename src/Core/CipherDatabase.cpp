@@ -4,12 +4,14 @@
 #include "Core/LockWait.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
+#include "Utility/begutils.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -87,6 +89,10 @@ void CipherDatabase::Open(const wxString& fileName, const wxString& key, int fla
     m_path = fileName;
     m_key.clear();
     m_encrypted = false;
+    // A pipe or a device in the database's place would hold the first read
+    // for good.
+    if (!Platform::IsRegularOrAbsent(fileName))
+        throw wxSQLite3Exception(SQLITE_CANTOPEN, BegUtils::FileProblem(fileName, errno));
     const bool fresh = IsFresh(fileName);
     if ((flags & WXSQLITE_OPEN_CREATE) != 0)
         CreatePrivately(fileName);
@@ -146,7 +152,10 @@ void CipherDatabase::ReKey(const wxString& newKey)
 // opens with that key, and only then rename it over the original.
 void CipherDatabase::RewriteWithKey(const wxString& newKey)
 {
-    const wxString target = m_path;
+    // A database reached through a link stays behind its link: the file the
+    // link leads to is replaced (the database's lock is on that file too).
+    const wxString opened = m_path;
+    const wxString target = Platform::LinkTarget(opened);
     const int mode = DatabaseFile::FileMode(target, 0600);
     const wxString temp = CreateTemporaryBeside(target);
     try {
@@ -179,8 +188,8 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
     Close();
     if (!Platform::RenameOver(temp, target)) {
         wxRemoveFile(temp);
-        Open(target, m_key); // the old file is untouched: keep working on it
+        Open(opened, m_key); // the old file is untouched: keep working on it
         throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
     }
-    Open(target, newKey);
+    Open(opened, newKey);
 }

@@ -3,6 +3,7 @@
 #include "Core/CipherDatabase.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
+#include "Utility/begutils.h"
 
 #include <wx/filename.h>
 
@@ -57,9 +58,10 @@ int FileMode(const wxString& path, int fallback)
 bool CopyToTemporary(const wxString& source, const wxString& target, int mode,
                      wxString& temporary, wxString& error)
 {
-    const Descriptor in(open(source.fn_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor in(Platform::OpenRegularFile(source));
     if (!in.Ok()) {
-        error = SystemError("Can't open", source);
+        error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
+                                                   : SystemError("Can't open", source);
         return false;
     }
     Descriptor out(Platform::CreateTemporaryBeside(target, temporary));
@@ -107,7 +109,7 @@ Kind Probe(const wxString& path)
         return Kind::NotNoteDatabase;
     char header[sizeof kSqliteHeader] = {};
     {
-        const Descriptor fd(open(path.fn_str(), O_RDONLY | O_CLOEXEC));
+        const Descriptor fd(Platform::OpenRegularFile(path));
         if (!fd.Ok() || read(fd.Get(), header, sizeof header) != static_cast<ssize_t>(sizeof header))
             return Kind::NotNoteDatabase;
     }

@@ -1,13 +1,17 @@
 // Telling what a file holds before the store opens it for writing, so that a
 // file of another program is never changed without the user's say.
 #include "Core/MyDataProvider.h"
+#include "Platform/Descriptor.h"
+#include "Platform/WholeFile.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace
 {
@@ -30,12 +34,14 @@ bool StartsWith(const unsigned char* bytes, size_t size, std::initializer_list<u
 // data practically always hold some.
 bool LooksLikeText(const wxString& path)
 {
-    wxLogNull quiet;
-    wxFile file;
-    if (!file.Open(path))
+    const Platform::Descriptor file(Platform::OpenRegularFile(path));
+    if (!file.Ok())
         return false;
     unsigned char bytes[kTextProbeSize];
-    const ssize_t read = file.Read(bytes, sizeof bytes);
+    ssize_t read = -1;
+    do
+        read = ::read(file.Get(), bytes, sizeof bytes);
+    while (read < 0 && errno == EINTR);
     if (read <= 0)
         return false;
     const size_t size = static_cast<size_t>(read);
@@ -54,7 +60,7 @@ bool LooksLikeText(const wxString& path)
 
 MyDataProvider::FileContent MyDataProvider::Inspect(const wxString& path, const wxString& password)
 {
-    if (wxDirExists(path))
+    if (wxDirExists(path) || !Platform::IsRegularOrAbsent(path))
         return FileContent::OpenFailed;
     if (!wxFileExists(path) || wxFileName::GetSize(path) == 0)
         return FileContent::Empty;

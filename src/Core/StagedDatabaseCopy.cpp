@@ -1,11 +1,17 @@
 #include "Core/StagedDatabaseCopy.h"
 
 #include "Core/DatabaseFile.h"
+#include "Platform/WholeFile.h"
 
 #include <wx/filefn.h>
 #include <wx/intl.h>
 
-StagedDatabaseCopy::StagedDatabaseCopy(const wxString& target) : m_target(target) {}
+// A database reached through a link stays behind its link: the file the
+// link leads to is replaced, on its own file system.
+StagedDatabaseCopy::StagedDatabaseCopy(const wxString& target)
+    : m_target(Platform::LinkTarget(target))
+{
+}
 
 StagedDatabaseCopy::~StagedDatabaseCopy()
 {

@@ -2,7 +2,8 @@
 // that the caller can close its connection in between: Stage copies the new
 // file beside the target, flushes it and checks that it can serve as a note
 // database, all while the target stays in use; Commit renames it over the
-// target. A staged copy that is never committed is removed.
+// target. A staged copy that is never committed is removed. A target reached
+// through a link stays behind it: the file the link leads to is replaced.
 #pragma once
 
 #include <wx/string.h>

@@ -171,7 +171,8 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
     if (!store || !store->IsOpen())
         return false;
     store->FinishFolderShifts();
-    Platform::RemoveStaleTemporaries(wxFileName(wxGetApp().dbPath).GetPath());
+    Platform::RemoveStaleTemporaries(
+        wxFileName(Platform::LinkTarget(wxGetApp().dbPath)).GetPath());
     try {
         store->db->ReKey(newPassword);
     } catch (const wxSQLite3Exception& e) {

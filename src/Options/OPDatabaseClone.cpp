@@ -65,8 +65,8 @@ bool CopyBytes(int in, int out, wxString& error)
 
 bool SameBytes(const wxString& a, const wxString& b)
 {
-    Platform::Descriptor first(::open(a.fn_str(), O_RDONLY | O_CLOEXEC));
-    Platform::Descriptor second(::open(b.fn_str(), O_RDONLY | O_CLOEXEC));
+    Platform::Descriptor first(Platform::OpenRegularFile(a));
+    Platform::Descriptor second(Platform::OpenRegularFile(b));
     if (first.Get() < 0 || second.Get() < 0)
         return false;
     std::vector<char> one(kChunk), two(kChunk);
@@ -110,7 +110,7 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
         }
     } cleanup{temporary, done};
 
-    Platform::Descriptor in(::open(source.fn_str(), O_RDONLY | O_CLOEXEC));
+    Platform::Descriptor in(Platform::OpenRegularFile(source));
     struct stat info;
     if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
         error = SystemError();

@@ -1,10 +1,14 @@
 #include "Platform/Autostart.h"
 
+#include "Platform/WholeFile.h"
+
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+
+#include <string>
 
 namespace Platform
 {
@@ -71,16 +75,10 @@ wxString UnescapeValue(const wxString& value)
 // cannot be read.
 bool ReadEntryKeys(const wxString& path, wxString* exec, bool* hidden)
 {
-    wxFile file;
-    if (!wxFileExists(path) || !file.Open(path))
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
         return false;
-    const wxFileOffset length = file.Length();
-    if (length < 0)
-        return false;
-    wxCharBuffer bytes(static_cast<size_t>(length));
-    if (file.Read(bytes.data(), length) != length)
-        return false;
-    const wxString text = wxString::FromUTF8(bytes.data(), length);
+    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
 
     bool inGroup = false;
     for (wxString line : wxSplit(text, '\n', '\0')) {

@@ -1,17 +1,20 @@
 #include "Platform/ProgramIcons.h"
 
+#include "Platform/WholeFile.h"
+
 #include <gtk/gtk.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/textfile.h>
 #include <wx/tokenzr.h>
+#include <wx/arrstr.h>
 #include <wx/utils.h>
 
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace Platform
 {
@@ -170,13 +173,14 @@ void ProgramIcons::ReadEntries(const wxString& dir)
 
 void ProgramIcons::ReadEntry(const wxString& path)
 {
-    wxTextFile file;
-    if (!file.Open(path, wxConvUTF8))
+    // Read without waiting: anything may sit in a folder of entries.
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
         return;
     wxString exec, tryExec, icon;
     bool inGroup = false;
     bool hidden = false;
-    for (wxString line = file.GetFirstLine(); !file.Eof(); line = file.GetNextLine()) {
+    for (wxString line : wxSplit(wxString::FromUTF8(bytes.data(), bytes.size()), '\n', '\0')) {
         line.Trim(true).Trim(false);
         if (line.StartsWith("[")) {
             inGroup = line == "[Desktop Entry]";

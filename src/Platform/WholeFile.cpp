@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -28,24 +30,77 @@ void SyncFolderOf(const wxString& path)
         fsync(dir.Get());
 }
 
-// A device, a pipe or a socket is written as it is: it has no contents
-// that a new file could take the place of.
-bool IsSpecialFile(const wxString& path)
+// Errno for a path that names something other than a regular file.
+int NotRegularError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
+
+// A file, a link or nothing may be replaced by a new file. A pipe, a device
+// or a socket is no file whose contents a new one could take the place of,
+// and the program did not make it: it stays (errno EINVAL, EISDIR for a
+// folder).
+bool IsReplaceable(const wxString& target)
 {
     struct stat info;
-    return lstat(path.fn_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode) &&
-           !S_ISDIR(info.st_mode);
-}
-
-bool WriteInPlace(const wxString& path, const char* data, size_t size)
-{
-    Descriptor out(open(path.fn_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-    return out.Ok() && WriteAll(out.Get(), data, size) && out.Close();
+    if (lstat(target.fn_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return true;
+    errno = NotRegularError(info.st_mode);
+    return false;
 }
 
 bool ProcessIsGone(long pid)
 {
     return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The mark that no file of the user's carries: a temporary file's name is
+// "." + target + kMark + host + "." + pid + "." + n.
+const char* const kMark = ".tarnwick-temp.";
+// SQLite's journal of a temporary that serves as a database.
+const char* const kJournal = "-journal";
+// Another computer's writer cannot be asked whether it still runs: what it
+// left is only taken for a leftover once it is plainly old.
+const time_t kForeignLeftoverAge = 24 * 60 * 60;
+
+// This computer's name as it goes into a file name: letters, digits and '-'
+// only, so that the name reads back unambiguously.
+const wxString& HostPart()
+{
+    static const wxString host = [] {
+        char name[256] = {};
+        if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+            return wxString("localhost");
+        wxString part;
+        for (const char* c = name; *c && part.length() < 64; ++c) {
+            const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') ||
+                               (*c >= '0' && *c <= '9') || *c == '-';
+            part += plain ? *c : '_';
+        }
+        return part;
+    }();
+    return host;
+}
+
+const wxRegEx& TemporaryPattern()
+{
+    static const wxRegEx pattern(
+        "^\\..+\\.tarnwick-temp\\.([A-Za-z0-9_-]+)\\.([0-9]+)\\.[0-9]+(-journal)?$");
+    return pattern;
+}
+
+// True when the temporary `name` in `folder` is this user's and its writer
+// is gone for certain.
+bool IsLeftover(const wxString& folder, const wxString& name)
+{
+    const wxRegEx& pattern = TemporaryPattern();
+    long pid = 0;
+    if (!pattern.Matches(name) || !pattern.GetMatch(name, 2).ToLong(&pid))
+        return false;
+    struct stat info;
+    if (lstat(wxFileName(folder, name).GetFullPath().fn_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return false;
+    if (pattern.GetMatch(name, 1) == HostPart())
+        return ProcessIsGone(pid);
+    return time(nullptr) - info.st_mtime >= kForeignLeftoverAge;
 }
 
 // The bytes of `name` as a file name (UTF-8 where it cannot be converted).
@@ -95,12 +150,14 @@ int ExistingFileMode(const wxString& path, int fallback)
 int CreateTemporaryBeside(const wxString& target, wxString& temporary)
 {
     const wxFileName name(target);
-    // A target whose name nearly fills the limit still gets a temporary.
-    const size_t limit = FileNameLimit(name.GetPath());
+    // A target whose name nearly fills the limit still gets a temporary, and
+    // SQLite can still add its journal's ending to it.
+    const size_t limit = FileNameLimit(name.GetPath()) - strlen(kJournal);
     for (int i = 0; i < 1000; ++i) {
         temporary = name.GetPathWithSep() +
                     FitFileName("." + name.GetFullName(),
-                                wxString::Format(".tmp-%d-%d", static_cast<int>(getpid()), i),
+                                wxString::Format("%s%s.%d.%d", kMark, HostPart(),
+                                                 static_cast<int>(getpid()), i),
                                 limit);
         // O_EXCL never follows a link: a name planted in a shared folder is
         // passed over, never written through.
@@ -111,6 +168,73 @@ int CreateTemporaryBeside(const wxString& target, wxString& temporary)
     }
     errno = EEXIST;
     return -1;
+}
+
+bool IsTemporaryName(const wxString& name) { return TemporaryPattern().Matches(name); }
+
+int OpenRegularFile(const wxString& path)
+{
+    // Without O_NONBLOCK the open of a pipe waits for a writer for good.
+    Descriptor file(open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info;
+    if (!file.Ok() || fstat(file.Get(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = NotRegularError(info.st_mode);
+        return -1;
+    }
+    const int flags = fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return -1;
+    return file.Release();
+}
+
+bool ReadWholeFile(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    const Descriptor in(OpenRegularFile(path));
+    if (!in.Ok())
+        return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = read(in.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+bool IsRegularOrAbsent(const wxString& path)
+{
+    struct stat info;
+    if (stat(path.fn_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    if (S_ISREG(info.st_mode))
+        return true;
+    errno = NotRegularError(info.st_mode);
+    return false;
+}
+
+wxString LinkTarget(const wxString& path)
+{
+    wxString at = path;
+    // Links of links are followed as far as the system itself would.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(at.fn_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return at;
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink(at.fn_str(), buffer, sizeof buffer - 1);
+        if (n <= 0)
+            return at;
+        const wxString next = wxString(buffer, wxConvFile, static_cast<size_t>(n));
+        at = next.StartsWith("/") ? next : wxFileName(at).GetPathWithSep() + next;
+    }
+    return at;
 }
 
 bool WriteAll(int fd, const char* data, size_t size)
@@ -147,7 +271,7 @@ bool FinishTemporary(int fd, int mode)
 
 bool RenameOver(const wxString& temporary, const wxString& target)
 {
-    if (rename(temporary.fn_str(), target.fn_str()) != 0)
+    if (!IsReplaceable(target) || rename(temporary.fn_str(), target.fn_str()) != 0)
         return false;
     SyncFolderOf(target);
     return true;
@@ -155,8 +279,8 @@ bool RenameOver(const wxString& temporary, const wxString& target)
 
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode)
 {
-    if (IsSpecialFile(target))
-        return WriteInPlace(target, data, size);
+    if (!IsReplaceable(target))
+        return false;
     const int mode = ExistingFileMode(target, newMode);
     // What a killed writer left in this folder goes at its next use.
     RemoveStaleTemporaries(wxFileName(target).GetPath());
@@ -178,33 +302,15 @@ bool WriteWholeFile(const wxString& target, const char* data, size_t size, int n
 
 bool CopyWholeFile(const wxString& source, const wxString& target, int newMode)
 {
-    const Descriptor in(open(source.fn_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.Ok())
-        return false;
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = read(in.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    return WriteWholeFile(target, bytes.data(), bytes.size(), newMode);
+    return ReadWholeFile(source, bytes) &&
+           WriteWholeFile(target, bytes.data(), bytes.size(), newMode);
 }
 
 void RemoveStaleTemporaries(const wxString& folder)
 {
-    // ".<name>.tmp-<pid>-<n>" from here, ".<name>.rekey<pid>-<n>" from a
-    // password change and "<name>.txt.<pid>-<n>.part" from a text export of
-    // older versions; each possibly with SQLite's "-journal". The export's
-    // old name is matched with its ".txt": the folder is the user's, and a
-    // file of theirs that merely ends in numbers and ".part" stays.
-    static const wxRegEx hidden("^\\..+\\.(tmp-|rekey)([0-9]+)-[0-9]+(-journal)?$");
-    static const wxRegEx part("^.+\\.txt\\.([0-9]+)-[0-9]+\\.part$");
+    // Only names with the program's mark: a file of the user's, whatever its
+    // name, and leftovers of older versions without the mark all stay.
     wxDir dir;
     if (!wxDir::Exists(folder) || !dir.Open(folder))
         return;
@@ -212,10 +318,7 @@ void RemoveStaleTemporaries(const wxString& folder)
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
          more = dir.GetNext(&name)) {
-        long pid = 0;
-        const bool matched = (hidden.Matches(name) && hidden.GetMatch(name, 2).ToLong(&pid)) ||
-                             (part.Matches(name) && part.GetMatch(name, 1).ToLong(&pid));
-        if (matched && ProcessIsGone(pid))
+        if (IsLeftover(folder, name))
             stale.push_back(wxFileName(folder, name).GetFullPath());
     }
     for (const wxString& path : stale)

@@ -1,13 +1,17 @@
 // Files that are written whole or not at all: the bytes go to a new private
 // file beside the target, reach the disk, and only then take the target's
 // name by a rename, so that a crash at any moment leaves the old file or the
-// complete new one. Temporary names carry the writer's process id, so that
-// what a killed writer left can be told from the file of one still running.
+// complete new one. Temporary names carry a mark of the program's own, the
+// computer's name and the writer's process id, so that what a killed writer
+// left can be told from the file of one still running and from any file of
+// the user's. Files the program did not make are read without ever waiting
+// on them: a pipe or a device in their place is refused, not opened.
 #pragma once
 
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 namespace Platform
 {
@@ -25,10 +29,34 @@ size_t FileNameLimit(const wxString& folder);
 /// whole would not fit in a file name of `limit` bytes.
 wxString FitFileName(const wxString& name, const wxString& suffix, size_t limit);
 
-/// Creates a new empty file beside `target` (hidden, named from the target
-/// and this process), mode 0600, exclusively and never through a link. Its
-/// descriptor, or -1 with errno set; the name comes back in `temporary`.
+/// Creates a new empty file beside `target` (hidden, named from the target,
+/// the program's mark, this computer and this process), mode 0600,
+/// exclusively and never through a link. Its descriptor, or -1 with errno
+/// set; the name comes back in `temporary`. The name leaves room for
+/// SQLite's "-journal" after it.
 int CreateTemporaryBeside(const wxString& target, wxString& temporary);
+
+/// True when `name` (a file name without folder) is the name of a temporary
+/// file CreateTemporaryBeside made, or of its SQLite journal.
+bool IsTemporaryName(const wxString& name);
+
+/// Opens the file at `path` for reading without waiting on it: a pipe, a
+/// device, a socket or a folder is never opened for good. The descriptor
+/// (blocking again), or -1 with errno set; EISDIR for a folder, EINVAL for
+/// anything else that is not a regular file.
+int OpenRegularFile(const wxString& path);
+
+/// Reads the whole regular file at `path` into `bytes` (as OpenRegularFile,
+/// reads interrupted by a signal go on); false with errno set.
+bool ReadWholeFile(const wxString& path, std::string& bytes);
+
+/// False (errno EISDIR or EINVAL) when something that is not a regular file
+/// is at `path`, links followed; true when a regular file or nothing is.
+bool IsRegularOrAbsent(const wxString& path);
+
+/// The file a write to `path` is meant for: where `path` is a link the user
+/// made, the file it leads to (which may not exist yet), else `path`.
+wxString LinkTarget(const wxString& path);
 
 /// Writes all `size` bytes at `data` to `fd`; false with errno set.
 bool WriteAll(int fd, const char* data, size_t size);
@@ -38,19 +66,23 @@ bool WriteAll(int fd, const char* data, size_t size);
 bool FinishTemporary(int fd, int mode);
 
 /// Renames `temporary` over `target` and flushes the folder entry; false
-/// with errno set.
+/// with errno set. Only a regular file or a link is ever replaced: anything
+/// else at `target` stays (EISDIR or EINVAL).
 bool RenameOver(const wxString& temporary, const wxString& target);
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file
-/// keeps its mode; a new one gets `newMode`; a device or pipe is written as
-/// it is. What killed writers left in the folder goes first. False (errno
-/// set, `target` as it was, nothing left behind) on failure.
+/// keeps its mode; a new one gets `newMode`; anything at `target` that is no
+/// regular file or link is refused (EISDIR or EINVAL). What killed writers
+/// left in the folder goes first. False (errno set, `target` as it was,
+/// nothing left behind) on failure.
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode);
 
-/// Copies the file `source` as the whole file `target`, as WriteWholeFile.
+/// Copies the regular file `source` as the whole file `target`, as
+/// WriteWholeFile.
 bool CopyWholeFile(const wxString& source, const wxString& target, int newMode);
 
-/// Removes the temporary files in `folder` whose writers were killed
-/// (their process no longer runs).
+/// Removes the temporary files (IsTemporaryName) of this user in `folder`
+/// whose writers were killed: made on this computer by a process that no
+/// longer runs, or on another computer a day ago or longer. Nothing else.
 void RemoveStaleTemporaries(const wxString& folder);
 } // namespace Platform

@@ -24,8 +24,11 @@ bool SettingsFile::Flush(bool /*currentOnly*/)
     if (!Save(text, wxConvAuto()))
         return false;
     const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
-    const bool written = Platform::WriteWholeFile(
-        m_path, static_cast<const char*>(buffer.GetBufferStart()), text.GetSize(), 0600);
+    // Settings kept elsewhere behind a link stay there: the link's file is
+    // written, and the link stays.
+    const bool written =
+        Platform::WriteWholeFile(Platform::LinkTarget(m_path),
+                                 static_cast<const char*>(buffer.GetBufferStart()), text.GetSize(), 0600);
     // A failed write is tried again at the next flush.
     m_changed = !written;
     return written;

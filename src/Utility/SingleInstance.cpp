@@ -12,7 +12,6 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
-#include <cstdio>
 #include <memory>
 
 bool IsModalDialogShown()
@@ -183,8 +182,7 @@ void MyApp::SayDatabaseIsHeldElsewhere()
           "user or with another home folder).\nClose it there first; this one ends without "
           "opening the database."),
         dbPath);
-    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
-    wxMessageBox(message, GetAppName(), wxOK | wxICON_WARNING | wxCENTRE);
+    SayWhyTheStartEnds(message, wxICON_WARNING);
 }
 
 bool MyApp::MoveSingleInstance(const wxString& path)

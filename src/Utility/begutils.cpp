@@ -16,8 +16,10 @@
 
 #include <glib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace BegUtils
@@ -89,7 +91,8 @@ bool BackupOrRestoreFile(const wxString& path, bool backup)
 {
     const wxString from = backup ? path : path + ".bak";
     const wxString to = backup ? path + ".bak" : path;
-    return Platform::CopyWholeFile(from, to, 0600); // the settings are private
+    // The settings are private; a link to them (or to the copy) stays a link.
+    return Platform::CopyWholeFile(from, Platform::LinkTarget(to), 0600);
 }
 
 void ConnectRecursively(wxWindow* window, int id, wxEventType eventType,
@@ -232,19 +235,26 @@ wxArrayString SplitString(const wxString& text, const wxString& delimiter, bool 
     return pieces;
 }
 
+wxString FileProblem(const wxString& path, int error)
+{
+    if (error == EISDIR)
+        return wxString::Format(_("'%s' is a folder, not a file."), path);
+    if (error == EINVAL)
+        return wxString::Format(_("'%s' is not a regular file."), path);
+    return wxString::Format("'%s': %s", path, wxSysErrorMsgStr(error));
+}
+
 bool ReadTextFile(const wxString& path, wxString& text, bool quiet)
 {
-    std::unique_ptr<wxLogNull> silence(quiet ? new wxLogNull : nullptr);
-    wxFile file;
-    if (!file.Open(path))
+    std::string bytes;
+    if (!Platform::ReadWholeFile(path, bytes)) {
+        if (!quiet)
+            wxLogError("%s", FileProblem(path, errno));
         return false;
-    const wxFileOffset length = file.Length();
-    std::vector<char> bytes(length > 0 ? static_cast<size_t>(length) : 0);
-    if (length < 0 ||
-        (!bytes.empty() && file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())))
-        return false;
+    }
     if (!DecodeText(bytes.data(), bytes.size(), text)) {
-        wxLogError(_("The file '%s' does not hold readable text."), path);
+        if (!quiet)
+            wxLogError(_("The file '%s' does not hold readable text."), path);
         return false;
     }
     return true;

@@ -63,6 +63,9 @@ void SetAutorun(bool enable, const wxString& name, const wxString& command);
 /// The pieces of `text` between occurrences of `delimiter`; empty pieces are
 /// kept only with keepEmpty, and never after the last delimiter.
 wxArrayString SplitString(const wxString& text, const wxString& delimiter, bool keepEmpty);
+/// What went wrong with the file at `path` (errno `error`), for the user: a
+/// folder or something that is no regular file is named as such.
+wxString FileProblem(const wxString& path, int error);
 /// Reads a text file: UTF-8, UTF-16 or UTF-32 by byte-order mark, else UTF-8,
 /// else Windows-1252; CR LF becomes LF. False when the file cannot be read or
 /// decoded (reported unless quiet); `text` is then unchanged.

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <cctype>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,20 @@ inline int PermissionsOf(const wxString& path)
 {
     struct stat info;
     return lstat(path.fn_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+/// True when `path` is a named pipe (a link itself, not followed).
+inline bool IsPipe(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+/// True when `path` is a symbolic link (not followed).
+inline bool IsLink(const wxString& path)
+{
+    struct stat info;
+    return lstat(path.fn_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 /// The id of a process that has ended.
@@ -63,8 +78,22 @@ private:
     pid_t m_pid;
 };
 
-/// The name of the temporary file that the writer `pid` uses for `name`.
-inline wxString LeftoverName(const wxString& name, pid_t pid)
+/// This computer's name as the program's temporary files carry it: letters,
+/// digits and '-', anything else as '_'.
+inline wxString HostInTemporaryNames()
 {
-    return wxString::Format(".%s.tmp-%d-0", name, static_cast<int>(pid));
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    wxString host;
+    for (const char* c = name; *c && host.length() < 64; ++c)
+        host += isascii(*c) && (isalnum(*c) || *c == '-') ? *c : '_';
+    return host;
+}
+
+/// The name of the temporary file that the writer `pid` on the computer
+/// `host` uses for `name`.
+inline wxString LeftoverName(const wxString& name, pid_t pid,
+                             const wxString& host = HostInTemporaryNames())
+{
+    return wxString::Format(".%s.tarnwick-temp.%s.%d.0", name, host, static_cast<int>(pid));
 }
