@@ -117,3 +117,28 @@ TEST_F(PasswordPromptProgram, UnlockingWithTheBackupQuestionWaitingShowsTheNote)
         << run.Output();
     TypeIntoTheNoteAndEnd(run);
 }
+
+// Another program destroys the waiting prompt: no window is left, and the
+// next show brings the prompt back whole, which unlocks as before.
+TEST_F(PasswordPromptProgram, APromptDestroyedFromOutsideComesBackWholeAtTheNextShow)
+{
+    ProgramRun run(exe, {"--portable"});
+    const unsigned long prompt = ShowPrompt(run);
+    ASSERT_NE(prompt, 0u) << run.Output();
+    Type(prompt, "half");
+    RunCommand(wxString::Format("timeout 10 xdotool windowclose %lu", prompt));
+    ASSERT_TRUE(
+        XWindows::WaitUntil([&] { return XWindows::FindWindow(run.Pid(), kPrompt) == 0; }))
+        << run.Output();
+    ASSERT_TRUE(run.Running()) << run.Output();
+    EXPECT_FALSE(IsShown(MainWindow(run.Pid()))) << "still locked";
+
+    const unsigned long again = ShowPrompt(run);
+    ASSERT_NE(again, 0u) << run.Output();
+    Type(again, kKey);
+    XWindows::PressKeys(again, "Return");
+    TypeIntoTheNoteAndEnd(run);
+    // The toolkit's own complaints about the lost window stay; none about
+    // widgets torn down under the program.
+    EXPECT_FALSE(run.Output().Contains("wxPizza")) << run.Output();
+}
