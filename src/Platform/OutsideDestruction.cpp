@@ -8,7 +8,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
-#include <X11/Xlibint.h>
+#include <X11/Xlibint.h> // XESetError, the per-display error hook
 
 namespace Platform
 {
@@ -103,9 +103,8 @@ void EndDialogsDestroyedFromOutside()
     installed = true;
     // Every top-level window of the toolkit's, however it was made, in one
     // place: the class handler of the signal.
-    gpointer windowClass = g_type_class_ref(GTK_TYPE_WINDOW);
+    g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW)); // its signals exist from here on
     g_signal_override_class_handler("destroy-event", GTK_TYPE_WINDOW, G_CALLBACK(OnDestroyEvent));
-    g_type_class_unref(windowClass);
     // Xlib's own hook for errors, per display: it comes before any handler.
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     if (gdkDisplay && GDK_IS_X11_DISPLAY(gdkDisplay)) {

@@ -1,7 +1,7 @@
 // The program's dialogs when another program destroys their X window (a
-// window closer, xkill's kin): the toolkit would tear their widgets down under
-// the program. Instead each ends as with Cancel, and comes back whole the next
-// time it is shown.
+// window closer such as xdotool's windowclose): the toolkit would tear their
+// widgets down under the program. Instead each ends as with Cancel, and comes
+// back whole the next time it is shown.
 #pragma once
 
 namespace Platform
