@@ -79,7 +79,8 @@ int OnXError(Display* /*display*/, xError* error, XExtCodes* /*codes*/, int* res
 // handled.
 gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event)
 {
-    if (wxDialog* dialog = DialogOf(widget)) {
+    wxDialog* dialog = wxTheApp ? DialogOf(widget) : nullptr;
+    if (dialog) {
         // Ended from the main loop, not inside the toolkit's event handling:
         // ending runs the dialog's own handlers.
         const wxWeakRef<wxDialog> target(dialog);
