@@ -142,6 +142,10 @@ public:
     /// prompt. False when the open database stays open because the note on
     /// show could not be stored (see CloseDatabase).
     bool OpenDatabase(const wxString& password);
+    /// The password prompt's OK: opens the database with `password`, or
+    /// shows the prompt again when the open database stays open. The prompt
+    /// may be gone when this returns.
+    void UnlockDatabase(const wxString& password);
     /// Saves the note, closes the store and empties the editor and the tree.
     /// A note that cannot be stored closes nothing: its text stays on show,
     /// the store has told the user why, and the result is false.
@@ -547,6 +551,15 @@ private:
     bool ModalDialogIsOpen() const;
     /// Asks about a backup folder the maintenance found too big.
     void AskAboutBackupFolderSize();
+    /// Asks, from the main loop and one after another, the questions that
+    /// wait for an opened database (the kept texts) and for the shown window
+    /// (the backup folder's size).
+    void AskWaitingQuestions();
+    /// The kept texts are to be reported at the next AskWaitingQuestions.
+    bool keptTextsDue = false;
+    /// AskWaitingQuestions is asking: a call from its boxes' loops leaves
+    /// what is due to it.
+    bool askingWaitingQuestions = false;
     /// Minimized at start or by Esc because no tray icon could take it.
     bool iconizedForLackOfTray = false;
 

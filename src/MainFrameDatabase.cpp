@@ -100,8 +100,15 @@ bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict
     if (!password.empty())
         ShowMainWindow(); // the user has just unlocked it
     // Once the program runs: texts that an earlier quit could not store.
-    CallAfter([this] { ReportKeptTexts(); });
+    keptTextsDue = true;
+    CallAfter(&MainFrame::AskWaitingQuestions);
     return true;
+}
+
+void MainFrame::UnlockDatabase(const wxString& password)
+{
+    if (!OpenDatabase(password))
+        ShowPendingPasswordPrompt();
 }
 
 MainFrame::FileVerdict MainFrame::JudgeDatabaseFile(const wxString& path,

@@ -35,7 +35,7 @@ void MainFrame::ShowMainWindow()
     Show(true);
     Platform::ActivateWindow(*this);
     if (backupFolderTooBig)
-        AskAboutBackupFolderSize();
+        CallAfter(&MainFrame::AskWaitingQuestions);
 }
 
 void MainFrame::HideToTray()
@@ -89,6 +89,28 @@ void MainFrame::OnIconize(wxIconizeEvent& event)
 }
 
 void MainFrame::OnMinimizeToTrayClick(wxCommandEvent& /*event*/) { HideToTray(); }
+
+// Asked from the main loop, never inside the handler that opened the
+// database or showed the window: a box's loop may destroy what that handler
+// still holds (the password prompt, a hand-over's connection). One box at a
+// time: what comes due while one is open is asked after it.
+void MainFrame::AskWaitingQuestions()
+{
+    if (askingWaitingQuestions)
+        return;
+    askingWaitingQuestions = true;
+    while (!quitting) {
+        if (keptTextsDue) {
+            keptTextsDue = false;
+            ReportKeptTexts();
+        } else if (backupFolderTooBig && IsShown()) {
+            AskAboutBackupFolderSize();
+        } else {
+            break;
+        }
+    }
+    askingWaitingQuestions = false;
+}
 
 void MainFrame::AskAboutBackupFolderSize()
 {

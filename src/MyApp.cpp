@@ -5,6 +5,7 @@
 #include "Platform/DisplayLoss.h"
 #include "Platform/MenuImages.h"
 #include "Platform/ModalDialogs.h"
+#include "Platform/OutsideDestruction.h"
 #include "Platform/PendingInput.h"
 #include "Platform/Paths.h"
 #include "Platform/WholeFile.h"
@@ -198,6 +199,8 @@ bool MyApp::OnInit()
 
     // A quit signal must find its handler in every state of the start-up.
     InstallQuitSignals();
+    // A dialog that another program destroys ends as with Cancel.
+    Platform::EndDialogsDestroyedFromOutside();
     InitPaths();
     if (!crashReportFolder.empty()) {
         // Started by a crashed instance: finish its report, nothing else.

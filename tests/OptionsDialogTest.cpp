@@ -4,7 +4,11 @@
 #include "Options/OPGeneral.h"
 #include "Options/OPSync.h"
 #include "Options/OptionsDlg.h"
+#include "Platform/ForegroundProgram.h"
+#include "Platform/OutsideDestruction.h"
+#include "support/EventWait.h"
 #include "support/OptionsDialogFixture.h"
+#include "support/ProgramRun.h"
 
 #include <wx/fileconf.h>
 #include <wx/ffile.h>
@@ -129,4 +133,30 @@ TEST_F(OptionsDialog, CancelStoresOnlyThePageAndRefreshesTheSafetyCopy)
     EXPECT_EQ(file->Read("/Options/OptionsPage", ""), "Advanced");
     EXPECT_NE(FileBytes(cfg), before);
     EXPECT_EQ(FileBytes(cfg + ".bak"), FileBytes(cfg)) << "the safety copy follows the file";
+}
+
+// Another program destroys the dialog's window: the dialog ends as with
+// Cancel, and the program goes on (the options open and work again).
+TEST_F(OptionsDialog, DestroyedFromOutsideEndsAsCancel)
+{
+    Platform::EndDialogsDestroyedFromOutside(); // as the program's start does
+    bool ended = false;
+    ASSERT_TRUE(RunOptions(
+        wxID_PREFERENCES,
+        [&ended](COptionsDlg& dialog) {
+            Tick(dialog.pGeneral->FindWindow(COPGeneral::ID_MINIMIZE_ON_CLOSE), false);
+            RunCommand(wxString::Format("timeout 10 xdotool windowclose %lu",
+                                        Platform::WindowIdOf(dialog)));
+            ended = WaitFor([&] { return !dialog.IsModal(); });
+        },
+        wxID_OK));
+    EXPECT_TRUE(ended) << "the dialog still runs";
+    EXPECT_TRUE(frame->minimizeOnClose);
+    EXPECT_FALSE(SettingsFile()->HasEntry("/Options/MinimizeOnClose"));
+    EXPECT_FALSE(frame->isModalDialogShown);
+
+    ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
+        Tick(dialog.pGeneral->FindWindow(COPGeneral::ID_MINIMIZE_ON_CLOSE), false);
+    }));
+    EXPECT_FALSE(frame->minimizeOnClose);
 }

@@ -421,11 +421,15 @@ TEST_F(Visibility, ShowingAfterTheMaintenanceFoundABigBackupFolderAsksOnce)
     f.backupFolderTooBig = true;
     BoxAnswers boxes({wxID_NO});
     f.ShowMainWindow();
+    // Asked from the main loop, once the show has returned.
+    EXPECT_TRUE(boxes.messages.empty());
+    ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(boxes.messages.size(), 1u);
     EXPECT_TRUE(boxes.messages[0].StartsWith("Size of your Tarnwick backup folder Not available"))
         << boxes.messages[0];
     EXPECT_TRUE(boxes.guarded[0]);
     EXPECT_FALSE(f.backupFolderTooBig);
     f.ShowMainWindow();
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(boxes.messages.size(), 1u);
 }

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(PasswordDlg, wxDialog);
 
@@ -121,26 +122,26 @@ void PasswordDlg::OnOkClick(wxCommandEvent& /*event*/)
         return; // OK is disabled then; Enter must not open without a password
     if (!theMainFrame)
         return;
-    // Gone from the screen before the notes are read and shown. Destroyed
-    // deferred: the main window replaces or releases this prompt while this
-    // handler still runs. A database that stays open keeps the prompt.
+    // Gone from the screen before the notes are read and shown. The main
+    // window releases this prompt or shows it again; the questions that the
+    // opening asks run loops of their own, in which the released prompt is
+    // destroyed: nothing of it is touched after the call.
     Hide();
-    if (theMainFrame->OpenDatabase(password))
-        Destroy();
-    else
-        Show();
+    theMainFrame->UnlockDatabase(password);
 }
 
 void PasswordDlg::OnSwitchDatabaseClick(wxCommandEvent& /*event*/)
 {
     if (!theMainFrame)
         return;
+    const wxWeakRef<PasswordDlg> self(this);
     const wxString path = theMainFrame->ChooseOtherDatabase(this);
-    if (path.empty())
+    // The chooser runs a loop of its own, which may have destroyed this prompt.
+    if (!self || path.empty() || !theMainFrame)
         return;
     EndDialog(wxID_CANCEL);
-    // Either call may release this prompt; it is then destroyed only after
-    // this handler has returned.
+    // Either call may release this prompt and run a loop: nothing of it is
+    // touched from here on.
     MainFrame* frame = theMainFrame;
     frame->SwitchDatabase(path);
     frame->ShowMainWindow();

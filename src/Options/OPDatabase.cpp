@@ -75,6 +75,8 @@ void COPDatabase::OnSwitchDatabaseClick(wxCommandEvent& /*event*/)
     const wxString path = theMainFrame->ChooseOtherDatabase(this);
     if (path.empty())
         return;
+    // The switch may run boxes and their loops; this page stays, as the
+    // dialog is the Options command's own until its ShowModal returns.
     theMainFrame->SwitchDatabase(path);
     // A database that another running instance holds is refused.
     if (wxGetApp().dbPath == path)
