@@ -9,7 +9,7 @@
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 
 #include <wx/dir.h>
@@ -53,12 +53,12 @@ TEST_F(Sync, FirstPushWritesTheCopyAndWhoPushedIt)
 {
     Settings().Write("/Options/Sync/InstanceName", "Laptop");
     OpenFrame();
-    AnsweredDialogs answers;
-    answers.Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_OK);
     Command(ID_SYNC_PUSH);
     ASSERT_EQ(answers.Count(), 1u) << "no question into an empty folder, only the success";
     EXPECT_EQ(answers.Last().message, "Database was successfully pushed");
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_TRUE(wxFileExists(syncDir / "notes2.db"));
     EXPECT_EQ(wxFileName::GetSize(syncDir / "notes2.db"), wxFileName::GetSize(dbPath));
     EXPECT_TRUE(Info().StartsWith("Database was pushed ")) << Info();
@@ -77,13 +77,13 @@ TEST_F(Sync, ASecondPushAsksWithThePreviousPushAndNoKeepsIt)
 
     SelectNote(1);
     Type("changed ");
-    AnsweredDialogs answers;
-    answers.Then(wxID_NO);
+    DialogScript answers;
+    answers.Message(wxID_NO);
     const wxULongLong sizeBefore = wxFileName::GetSize(syncDir / "notes2.db");
     Command(ID_SYNC_PUSH);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_TRUE(answers.Last().message.Contains(firstInfo)) << answers.Last().message;
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_EQ(Info(), firstInfo);
     MyDataProvider shared;
     ASSERT_TRUE(shared.Open(syncDir / "notes2.db", wxString()));
@@ -105,13 +105,13 @@ TEST_F(Sync, PullBringsThePushedStateBackAfterTheQuestionAndABackup)
     Type("local ");
     frame->SaveNote();
 
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES).Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_YES).Message(wxID_OK);
     frame->confirmationPushPop = true;
     Command(ID_SYNC_PULL);
     ASSERT_EQ(answers.Count(), 2u);
-    EXPECT_TRUE(answers.SeenDialogs()[0].message.Contains(Info()));
-    EXPECT_TRUE(answers.SeenDialogs()[0].message.StartsWith(
+    EXPECT_TRUE(answers.Shown(0).message.Contains(Info()));
+    EXPECT_TRUE(answers.Shown(0).message.StartsWith(
         "Are you sure you want to update current database from synchronization folder?"));
     EXPECT_EQ(answers.Last().message, "Database was successfully updated");
     EXPECT_EQ(StoredText(1), pushed);
@@ -128,8 +128,8 @@ TEST_F(Sync, NoAtThePullQuestionChangesNothing)
     Type("local ");
     frame->SaveNote();
     const wxString local = StoredText(1);
-    AnsweredDialogs answers;
-    answers.Then(wxID_NO);
+    DialogScript answers;
+    answers.Message(wxID_NO);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(StoredText(1), local);
     EXPECT_EQ(BackupCount(), 0u);
@@ -155,7 +155,7 @@ TEST_F(Sync, UnsetFolderAndMissingCopyAreReportedAndChangeNothing)
     {
         Settings().Write("/Options/Sync/Path", wxString());
         LogCapture log;
-        AnsweredDialogs answers;
+        DialogScript answers;
         Command(ID_SYNC_PUSH);
         Command(ID_SYNC_PULL);
         EXPECT_TRUE(log.AllErrors().Contains("Can't push database file. Please, specify correct folder"));
@@ -177,7 +177,7 @@ TEST_F(Sync, AFailedInformationFileIsReported)
     ASSERT_TRUE(wxMkdir(syncDir / "notes2.db.txt")); // a folder where the file must go
     OpenFrame();
     LogCapture log;
-    AnsweredDialogs answers;
+    DialogScript answers;
     Command(ID_SYNC_PUSH);
     EXPECT_TRUE(log.AllErrors().Contains("notes2.db.txt")) << log.AllErrors();
     EXPECT_EQ(answers.Count(), 0u) << "no success claimed";
@@ -202,8 +202,8 @@ TEST_F(Sync, AFullDiskDuringPullLeavesTheDatabaseIntact)
     const wxString before = frame->textCtrl->GetValue();
     disk.Fill("filler", 100 * 1024);
     LogCapture log;
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES);
+    DialogScript answers;
+    answers.Message(wxID_YES);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(answers.Count(), 1u) << "the question, and no success box";
     EXPECT_TRUE(log.AllErrors().Contains("Can't pull database file.")) << log.AllErrors();
@@ -235,8 +235,8 @@ TEST_F(Sync, PushAndPullClearWhatKilledPushesLeftButNotAPushStillRunning)
 
     const wxString killedBeforePull = syncDir / LeftoverName("notes2.db", EndedProcessId());
     ASSERT_TRUE(wxCopyFile(dbPath, killedBeforePull));
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES);
+    DialogScript answers;
+    answers.Message(wxID_YES);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(answers.Count(), 1u);
     EXPECT_FALSE(wxFileExists(killedBeforePull));
@@ -257,8 +257,8 @@ TEST_F(Sync, TheInformationFileIsReplacedWholeNotRewrittenInPlace)
     ASSERT_EQ(link((syncDir / "notes2.db.txt").fn_str(), (syncDir / "seen-before").fn_str()), 0);
 
     Settings().Write("/Options/Sync/InstanceName", "Second");
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES);
+    DialogScript answers;
+    answers.Message(wxID_YES);
     Command(ID_SYNC_PUSH);
     EXPECT_TRUE(Info().EndsWith(" from Second")) << Info();
     wxString seen;
