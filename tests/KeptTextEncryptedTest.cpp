@@ -4,7 +4,7 @@
 // given, not before.
 #include "Core/MyTWTextCtrl.h"
 #include "DatabaseFixture.h"
-#include "support/DialogAnswers.h"
+#include "support/DialogScript.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -72,17 +72,17 @@ TEST_F(KeptTextEncrypted, IsKeptEncryptedWithoutTheNoteNameAndOfferedBackAfterTh
         << "the note's name is in the settings";
 
     RefuseEncryptedSaves(secret, false);
-    DialogAnswers boxes; // a box over the password prompt would fail here
+    DialogScript boxes; // a box over the password prompt would fail here
     CreateFrame();
     ASSERT_TRUE(frame->IsPasswordPromptPending());
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages[0];
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().message;
 
-    boxes.ExpectMessage(wxID_YES); // "Add as a new note"
+    boxes.Message(wxID_YES); // "Add as a new note"
     TypePassword(kPassword);
     ASSERT_TRUE(Click(Prompt(), wxID_OK));
-    ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
-    EXPECT_TRUE(boxes.messages[0].Contains(kTitle)) << boxes.messages[0];
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; }));
+    EXPECT_TRUE(boxes.Shown(0).message.Contains(kTitle)) << boxes.Shown(0).message;
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith(kTyped)) << frame->textCtrl->GetValue();
     EXPECT_NE(SelectedNote(), note) << "a new note holds the text";
@@ -113,14 +113,14 @@ TEST_F(KeptTextEncrypted, PutOffIsOfferedAgainAtTheNextStartAndAnotherPasswordSk
     ASSERT_EQ(kept.size(), 1u);
 
     for (int start = 0; start < 2; ++start) {
-        DialogAnswers boxes;
-        boxes.ExpectMessage(wxID_NO); // "Later"
+        DialogScript boxes;
+        boxes.Message(wxID_NO); // "Later"
         CreateFrame();
         TypePassword(kPassword);
         ASSERT_TRUE(Click(Prompt(), wxID_OK));
-        ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); })) << "start " << start;
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; })) << "start " << start;
         ASSERT_TRUE(WaitUntilIdle());
-        EXPECT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.Count(), 1u);
         CloseFrame();
         EXPECT_TRUE(wxFileExists(kept[0]));
     }
@@ -131,11 +131,11 @@ TEST_F(KeptTextEncrypted, PutOffIsOfferedAgainAtTheNextStartAndAnotherPasswordSk
         ASSERT_TRUE(store.Open(secret, kPassword));
         store.db->ReKey("another one");
     }
-    DialogAnswers boxes;
+    DialogScript boxes;
     CreateFrame();
     TypePassword("another one");
     ASSERT_TRUE(Click(Prompt(), wxID_OK));
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages[0];
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().message;
     EXPECT_TRUE(wxFileExists(kept[0]));
 }
