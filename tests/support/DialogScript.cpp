@@ -14,6 +14,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -121,9 +122,16 @@ DialogScript::Seen Describe(wxDialog& dialog)
 }
 } // namespace
 
+std::vector<const DialogScript*>& DialogScript::LiveScripts()
+{
+    static std::vector<const DialogScript*> live;
+    return live;
+}
+
 DialogScript::DialogScript()
     : m_savedFileChooser(Choosers::chooseFile), m_savedFolderChooser(Choosers::chooseFolder)
 {
+    LiveScripts().push_back(this);
     Register();
     Choosers::chooseFile = [this](const Choosers::FileRequest& request) {
         Seen seen;
@@ -150,6 +158,8 @@ DialogScript::DialogScript()
 DialogScript::~DialogScript()
 {
     Unregister();
+    auto& live = LiveScripts();
+    live.erase(std::find(live.begin(), live.end(), this));
     Choosers::chooseFile = m_savedFileChooser;
     Choosers::chooseFolder = m_savedFolderChooser;
     for (const Step& step : m_steps)
@@ -260,6 +270,14 @@ const DialogScript::Seen& DialogScript::Shown(size_t index) const
     return none;
 }
 
+bool DialogScript::EachFoundModalFlag() const
+{
+    for (const Seen& seen : m_seen)
+        if (!seen.modalFlag)
+            return false;
+    return !m_seen.empty();
+}
+
 int DialogScript::Click(wxDialog& dialog, int id)
 {
     const int sentinel = -7777;
@@ -318,12 +336,17 @@ wxString DialogScript::StandIn(Seen seen, const std::function<wxString()>& show)
 int DialogScript::Enter(wxDialog* dialog)
 {
     // Some dialogs pass the hook twice on their way to the screen.
-    for (wxDialog* shown : m_showing)
-        if (shown == dialog)
-            return wxID_NONE;
+    // A script made later (inside this one's scope) answers first; a dialog
+    // it lets show is its own.
+    for (const DialogScript* script : LiveScripts())
+        for (wxDialog* shown : script->m_showing)
+            if (shown == dialog)
+                return wxID_NONE;
     for (const auto& letThrough : m_letThrough)
-        if (letThrough(*dialog))
+        if (letThrough(*dialog)) {
+            m_showing.push_back(dialog);
             return wxID_NONE;
+        }
     int result = kWrongDialog;
     if (m_shownChooser && IsChooser(*dialog)) {
         // The chooser that a chooser answer opened: recorded already.
@@ -343,6 +366,18 @@ int DialogScript::Enter(wxDialog* dialog)
     if (result == kWrongDialog || (result == wxID_NONE && Showing() != dialog))
         return wxID_CANCEL;
     return result;
+}
+
+void ExpectOneMessage(const std::function<void()>& action, const wxString& message,
+                      const wxString& caption)
+{
+    DialogScript dialogs;
+    dialogs.Message(wxID_OK);
+    action();
+    ASSERT_EQ(dialogs.Count(), 1u) << message;
+    EXPECT_EQ(dialogs.Last().message, message);
+    EXPECT_EQ(dialogs.Last().title, caption) << message;
+    EXPECT_TRUE(dialogs.Last().modalFlag) << "no modal guard while \"" << message << "\" shows";
 }
 
 void DialogScript::Exit(wxDialog* dialog)

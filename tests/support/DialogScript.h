@@ -121,6 +121,8 @@ public:
     const Seen& Last() const { return Shown(m_seen.empty() ? 0 : m_seen.size() - 1); }
     /// How many dialogs arrived so far.
     size_t Count() const { return m_seen.size(); }
+    /// Dialogs arrived, and each found the main window marked as showing one.
+    bool EachFoundModalFlag() const;
     /// Forgets the dialogs seen so far (not the answers).
     void ForgetShown() { m_seen.clear(); }
     /// Answers not used yet.
@@ -151,6 +153,7 @@ private:
     std::unique_ptr<Step> Next(Seen seen);
     void ShowForReal(wxDialog& dialog, std::function<void()> work);
     wxString StandIn(Seen seen, const std::function<wxString()>& show);
+    static std::vector<const DialogScript*>& LiveScripts();
 
     std::deque<Step> m_steps;
     std::vector<Seen> m_seen;
@@ -163,3 +166,9 @@ private:
     Choosers::FileChooser m_savedFileChooser;
     Choosers::FolderChooser m_savedFolderChooser;
 };
+
+/// Runs `action`, which must show exactly one dialog: a message box saying
+/// `message` under `caption` while the main window is marked as showing a
+/// dialog. It is answered OK.
+void ExpectOneMessage(const std::function<void()>& action, const wxString& message,
+                      const wxString& caption);
