@@ -4,14 +4,17 @@
 // title, message, style, and whether the main window marked itself as showing
 // a modal dialog) is recorded. A dialog with no answer left fails the test and
 // is cancelled, so no test ever waits for a click; an answer still unused when
-// the script ends fails the test too.
+// the script ends fails the test too. While a script lives it also stands in
+// for the program's choosers (Gui/Choosers.h). A script made while another
+// lives answers first, until it ends.
 //
 // Usage:
 //     DialogScript dialogs;
-//     dialogs.Answer(wxID_YES)                          // any dialog, ended unshown
+//     dialogs.Message(wxID_YES)                          // a message box
+//         .Enter("secret")                               // a text or password entry
 //         .Answer<RestoreBackupWizard>([](RestoreBackupWizard& d) { ...; return id; })
 //         .Drive<AddNoteDlg>([](AddNoteDlg& d) { ... }, wxID_OK) // runs for real
-//         .Choose(path);                                // a chooser; "" cancels
+//         .Choose(path);                                 // a chooser; "" cancels
 //     Command(...);
 //     EXPECT_EQ(dialogs.Shown(0).message, "...");
 //     EXPECT_TRUE(dialogs.Shown(0).modalFlag);
@@ -162,7 +165,6 @@ private:
     std::map<wxDialog*, std::unique_ptr<Deadline>> m_deadlines;
     /// Set while a program's chooser is shown for real by ChooseShown.
     std::function<int(wxDialog&)> m_shownChooser;
-    size_t m_shownChooserRecord = 0;
     Choosers::FileChooser m_savedFileChooser;
     Choosers::FolderChooser m_savedFolderChooser;
 };
