@@ -83,10 +83,18 @@ TEST_F(DialogScriptTest, AnUnexpectedDialogFailsTheTestAndIsCancelled)
 
 TEST_F(DialogScriptTest, ADialogOfAnotherKindThanScriptedFailsAndIsCancelled)
 {
+    {
+        DialogScript dialogs;
+        dialogs.Enter("text");
+        int result = 0;
+        EXPECT_NONFATAL_FAILURE(result = ShowBox(), "came where a text entry was expected");
+        EXPECT_EQ(result, wxID_CANCEL);
+    }
     DialogScript dialogs;
-    dialogs.Enter("text");
+    dialogs.Message(wxID_OK);
+    wxTextEntryDialog entry(nullptr, "the prompt", "the entry");
     int result = 0;
-    EXPECT_NONFATAL_FAILURE(result = ShowBox(), "came where a text entry was expected");
+    EXPECT_NONFATAL_FAILURE(result = entry.ShowModal(), "came where a message box was expected");
     EXPECT_EQ(result, wxID_CANCEL);
 }
 
@@ -127,6 +135,11 @@ TEST_F(DialogScriptTest, AScriptMadeInsideAnotherAnswersFirst)
         DialogScript inner;
         inner.Message(wxID_YES);
         EXPECT_EQ(ShowBox(), wxID_YES);
+        // A dialog the inner script shows for real is not the outer's either.
+        wxDialog dialog(nullptr, wxID_ANY, "driven");
+        new wxButton(&dialog, wxID_OK, "OK");
+        inner.Drive<wxDialog>({}, wxID_OK);
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
         EXPECT_EQ(outer.Count(), 0u);
     }
     EXPECT_EQ(ShowBox(), wxID_NO);
