@@ -124,6 +124,8 @@ TEST_P(UnstoredTextAtClose, TheCommandStopsAndKeepsTheTextOnShow)
         LogCapture log;
         DialogScript answers;
         GetParam().run(*this, answers);
+        for (const DialogScript::Seen& seen : answers.AllShown())
+            EXPECT_NE(seen.kind, "folder") << "the database chooser";
         EXPECT_TRUE(log.AllErrors().Contains("Can't save Note")) << log.AllErrors();
         EXPECT_TRUE(log.AllErrors().Contains("database is locked")) << log.AllErrors();
     }

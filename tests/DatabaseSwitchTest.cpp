@@ -18,6 +18,7 @@ protected:
         DialogScript dialogs;
         dialogs.Choose(path);
         Command(ID_SWITCH_DATABASE);
+        EXPECT_EQ(dialogs.Last().kind, "file") << "the database chooser";
         guardWhileChoosing = dialogs.Last().modalFlag;
         folderOffered = dialogs.Last().folder;
     }

@@ -79,9 +79,12 @@ protected:
             dialogs.Message(answer);
     }
     /// The file's message box came last, said what the file is, and found
-    /// the main window marked as showing a dialog.
+    /// the main window marked as showing a dialog; any chooser before it was
+    /// the database's file chooser.
     void CheckBox(const DialogScript& dialogs, Kind kind) const
     {
+        for (const DialogScript::Seen& seen : dialogs.AllShown())
+            EXPECT_NE(seen.kind, "folder") << "the database chooser";
         if (MessageFor(kind).empty())
             return;
         EXPECT_TRUE(dialogs.Last().message.Contains(MessageFor(kind))) << dialogs.Last().message;
@@ -107,6 +110,7 @@ protected:
             DialogScript dialogs;
             dialogs.Choose(dbPath);
             Click(Prompt(), PasswordDlg::kSwitchDatabaseId);
+            EXPECT_EQ(dialogs.Last().kind, "file") << "the database chooser";
         }
         EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
         EXPECT_EQ(frame->treeCtrl->GetCount(), 1u);
