@@ -3,6 +3,7 @@
 // recommendation that takes turns; and the Help menu's web pages.
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/HtmlBoxRun.h"
 #include "support/MainFrameFixture.h"
@@ -113,20 +114,25 @@ protected:
         wxString text;
     };
     /// Runs About; `script` (default: look and close) works the box.
-    Shown About(HtmlBoxRun::Script script = {})
+    Shown About(HtmlBoxRun::Script script = {}, bool expectBox = true)
     {
         Shown shown;
-        HtmlBoxRun::Catcher catcher([&](ShowHtmlBox& box) {
-            shown.guardSet = frame->isModalDialogShown;
-            shown.source = *box.htmlWindow->GetParser()->GetSource();
-            shown.text = box.htmlWindow->ToText();
-            if (script)
-                script(box);
-            else
-                box.EndModal(wxID_CANCEL);
-        });
+        DialogScript dialogs;
+        std::unique_ptr<HtmlBoxRun::Deadline> deadline;
+        if (expectBox)
+            dialogs.Drive<ShowHtmlBox>([&](ShowHtmlBox& box) {
+                deadline = std::make_unique<HtmlBoxRun::Deadline>(box, 20);
+                shown.guardSet = frame->isModalDialogShown;
+                shown.source = *box.htmlWindow->GetParser()->GetSource();
+                shown.text = box.htmlWindow->ToText();
+                if (script)
+                    script(box);
+                else
+                    box.EndModal(wxID_CANCEL);
+            });
         Command(wxID_ABOUT);
-        shown.boxes = catcher.shown;
+        deadline.reset();
+        shown.boxes = static_cast<int>(dialogs.Count());
         EXPECT_FALSE(frame->isModalDialogShown) << "the guard ends with the box";
         return shown;
     }
@@ -213,7 +219,7 @@ TEST_F(AboutBox, WithoutItsPageNothingShowsAndTheCountStays)
     MyApp& app = wxGetApp();
     const wxString resources = app.resourceFile;
     app.resourceFile = wxFileSystem::FileNameToURL(wxString(dataDir / "missing.bin"));
-    const Shown shown = About();
+    const Shown shown = About({}, false);
     app.resourceFile = resources;
     EXPECT_EQ(shown.boxes, 0);
     EXPECT_EQ(StoredCountAd(), 4);

@@ -3,7 +3,7 @@
 // so that a control with that key could never be reached from the keyboard.
 #include "Gui/PasswordDlg.h"
 #include "MainFrame.h"
-#include "support/DialogAnswers.h"
+#include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/StoredNotes.h"
@@ -102,7 +102,7 @@ protected:
     /// Runs the main window's command `id` and collects the modal dialog it shows.
     void CollectDialogOf(int id)
     {
-        dialogs.Expect([this](wxDialog& dialog) {
+        dialogs.Answer<wxDialog>([this](wxDialog& dialog) {
             Collect(Name(dialog), dialog);
             return wxID_CANCEL;
         });
@@ -131,12 +131,10 @@ protected:
     {
         RefuseSaves(dbPath, true);
         Type("unsaved ");
-        dialogs.Expect([this](wxDialog& dialog) {
-            if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog)) {
-                // GTK's mark of an access key in a box's own buttons.
-                for (const wxString& label : {box->GetYesLabel(), box->GetNoLabel()})
-                    Note(Name(dialog), label, KeyOf(label, '_'));
-            }
+        dialogs.Answer<wxMessageDialog>([this](wxMessageDialog& box) {
+            // GTK's mark of an access key in a box's own buttons.
+            for (const wxString& label : {box.GetYesLabel(), box.GetNoLabel()})
+                Note(Name(box), label, KeyOf(label, '_'));
             return wxID_NO; // stay
         });
         frame->Quit(false);
@@ -145,7 +143,7 @@ protected:
         ASSERT_TRUE(WaitUntilIdle());
     }
 
-    DialogAnswers dialogs;
+    DialogScript dialogs;
     std::vector<AccessKey> keys;
 };
 } // namespace

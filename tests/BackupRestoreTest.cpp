@@ -10,7 +10,7 @@
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 
 #include <wx/button.h>
@@ -41,21 +41,19 @@ wxArrayString Backups(const wxString& folder)
 
 // The restore dialog's answer: pick the listed backup `name` (or a custom
 // file), tick "back up first" as asked, press Restore.
-AnsweredDialogs::Answer Restore(const wxString& name, bool backupFirst, bool custom = false)
+DialogScript::Act<RestoreBackupWizard> Restore(const wxString& name, bool backupFirst,
+                                              bool custom = false)
 {
-    return [=](wxDialog* dialog) -> int {
-        auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
-        if (!restore)
-            return wxID_CANCEL;
+    return [=](RestoreBackupWizard& restore) -> int {
         if (custom) {
-            restore->fromCustomFileRadio->SetValue(true);
-            restore->customPathText->ChangeValue(name);
+            restore.fromCustomFileRadio->SetValue(true);
+            restore.customPathText->ChangeValue(name);
         } else {
-            const long row = restore->backupList->FindItem(-1, name);
-            restore->backupList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            const long row = restore.backupList->FindItem(-1, name);
+            restore.backupList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         }
-        restore->backupFirstCheckBox->SetValue(backupFirst);
-        return ClickButton(dialog, RestoreBackupWizard::ID_RESTORE);
+        restore.backupFirstCheckBox->SetValue(backupFirst);
+        return DialogScript::Click(restore, RestoreBackupWizard::ID_RESTORE);
     };
 }
 
@@ -83,8 +81,8 @@ TEST_F(BackupRestore, BackUpNowWritesATimedCopyBesideTheDatabaseAndSaysSo)
     OpenFrame();
     SelectNote(1);
     Type("unsaved ");
-    AnsweredDialogs answers;
-    answers.Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_OK);
     const wxDateTime before = wxDateTime::Now();
     Command(ID_BACKUP_NOW);
 
@@ -97,7 +95,7 @@ TEST_F(BackupRestore, BackUpNowWritesATimedCopyBesideTheDatabaseAndSaysSo)
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_EQ(answers.Last().message, "Backup was complete");
     EXPECT_EQ(answers.Last().title, wxTheApp->GetAppDisplayName());
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_FALSE(frame->isModalDialogShown);
     // The note being edited was saved first, so the copy holds it.
     EXPECT_TRUE(StoredText(1).StartsWith("unsaved ")) << StoredText(1);
@@ -158,7 +156,7 @@ TEST_F(BackupRestore, MissingFoldersAreCreatedAndAMissingDatabaseIsLeftAlone)
     EXPECT_EQ(Backups(deep).size(), 1u);
 
     wxGetApp().dbPath = dataDir / "gone.db";
-    AnsweredDialogs answers;
+    DialogScript answers;
     Command(ID_BACKUP_NOW);
     EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
     EXPECT_EQ(Backups(deep).size(), 1u) << "nothing is written";
@@ -171,7 +169,7 @@ TEST_F(BackupRestore, AFolderThatCannotBeMadeIsAFailedBackup)
     Settings().Write("/Options/Backup/Path", dataDir / "plain-file/backup");
     OpenFrame();
     LogCapture log;
-    AnsweredDialogs answers;
+    DialogScript answers;
     Command(ID_BACKUP_NOW);
     EXPECT_FALSE(frame->BackupDatabaseFile(false));
     EXPECT_TRUE(log.AllErrors().Contains("Can't backup database file.")) << log.AllErrors();
@@ -189,12 +187,12 @@ TEST_F(BackupRestore, RestoreBringsTheBackupBackAndBacksUpTheChangedNotesFirst)
     Type("second ");
     const wxString changedState = EditorText();
 
-    AnsweredDialogs answers;
-    answers.Then(Restore(firstBackup, true));
+    DialogScript answers;
+    answers.Answer(Restore(firstBackup, true));
     Command(ID_RESTORE);
 
     ASSERT_EQ(answers.Count(), 1u);
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_FALSE(frame->isModalDialogShown);
     EXPECT_EQ(StoredText(1), firstState);
     EXPECT_EQ(EditorText(), firstState) << "the window shows the restored notes";
@@ -216,14 +214,13 @@ TEST_F(BackupRestore, RestoreBringsTheBackupBackAndBacksUpTheChangedNotesFirst)
 TEST_F(BackupRestore, TheDialogListsTheBackupsAndSelectsTheLastOne)
 {
     OpenFrame();
-    AnsweredDialogs answers;
+    DialogScript answers;
     bool emptyDisabled = false;
-    answers.Then([&](wxDialog* dialog) -> int {
-        auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
-        restore->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        emptyDisabled = restore->backupList->GetItemCount() == 0 &&
-                        restore->backupList->GetColumnCount() == 1 &&
-                        !restore->restoreButton->IsEnabled();
+    answers.Answer<RestoreBackupWizard>([&](RestoreBackupWizard& restore) -> int {
+        restore.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        emptyDisabled = restore.backupList->GetItemCount() == 0 &&
+                        restore.backupList->GetColumnCount() == 1 &&
+                        !restore.restoreButton->IsEnabled();
         return wxID_CANCEL;
     });
     Command(ID_RESTORE);
@@ -234,15 +231,14 @@ TEST_F(BackupRestore, TheDialogListsTheBackupsAndSelectsTheLastOne)
     WriteFile(DefaultBackupFolder() + "/notes.txt", "not listed");
     long rows = 0, selected = -1;
     bool enabled = false, customDisabledWhileEmpty = false;
-    answers.Then([&](wxDialog* dialog) -> int {
-        auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
-        restore->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        rows = restore->backupList->GetItemCount();
-        selected = restore->backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-        enabled = restore->restoreButton->IsEnabled();
-        restore->fromCustomFileRadio->SetValue(true);
-        restore->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        customDisabledWhileEmpty = !restore->restoreButton->IsEnabled();
+    answers.Answer<RestoreBackupWizard>([&](RestoreBackupWizard& restore) -> int {
+        restore.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        rows = restore.backupList->GetItemCount();
+        selected = restore.backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        enabled = restore.restoreButton->IsEnabled();
+        restore.fromCustomFileRadio->SetValue(true);
+        restore.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        customDisabledWhileEmpty = !restore.restoreButton->IsEnabled();
         return wxID_CANCEL;
     });
     Command(ID_RESTORE);
@@ -279,15 +275,14 @@ TEST_F(BackupRestore, TheListIsInTheOrderTheBackupsWereMadeAndTheNewestOfThisDat
     std::vector<std::string> rows;
     wxString selected;
     bool cancelIsDefault = false;
-    AnsweredDialogs answers;
-    answers.Then([&](wxDialog* dialog) -> int {
-        auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
-        for (long row = 0; row < restore->backupList->GetItemCount(); ++row)
-            rows.push_back(restore->backupList->GetItemText(row).utf8_string());
-        const long row = restore->backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    DialogScript answers;
+    answers.Answer<RestoreBackupWizard>([&](RestoreBackupWizard& restore) -> int {
+        for (long row = 0; row < restore.backupList->GetItemCount(); ++row)
+            rows.push_back(restore.backupList->GetItemText(row).utf8_string());
+        const long row = restore.backupList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         if (row >= 0)
-            selected = restore->backupList->GetItemText(row);
-        cancelIsDefault = dialog->GetDefaultItem() == dialog->FindWindow(wxID_CANCEL);
+            selected = restore.backupList->GetItemText(row);
+        cancelIsDefault = restore.GetDefaultItem() == restore.FindWindow(wxID_CANCEL);
         return wxID_CANCEL;
     });
     Command(ID_RESTORE);
@@ -310,19 +305,19 @@ TEST_F(BackupRestore, ARowThatIsNoBackupOfThisDatabaseIsRestoredOnlyWhenConfirme
         other.db->ExecuteUpdate("UPDATE notes3 SET note = 'work notes';");
     }
     for (int answer : {wxID_NO, wxID_YES}) {
-        AnsweredDialogs answers;
+        DialogScript answers;
         int result = 0;
-        answers.Then([&](wxDialog* dialog) -> int {
+        answers.Answer<RestoreBackupWizard>([&](RestoreBackupWizard& dialog) -> int {
             result = Restore(foreign, false)(dialog);
             return wxID_CANCEL;
         });
-        answers.Then(answer);
+        answers.Message(answer);
         Command(ID_RESTORE);
         ASSERT_EQ(answers.Count(), 2u) << "a question before the restore";
-        EXPECT_TRUE(answers.SeenDialogs()[1].message.Contains(foreign));
-        EXPECT_TRUE(answers.SeenDialogs()[1].frameMarkedModal);
+        EXPECT_TRUE(answers.Shown(1).message.Contains(foreign));
+        EXPECT_TRUE(answers.Shown(1).modalFlag);
         if (answer == wxID_NO) {
-            EXPECT_EQ(result, kDialogStayedOpen);
+            EXPECT_EQ(result, DialogScript::kStayedOpen);
             EXPECT_EQ(StoredText(1), before) << "nothing replaced";
         } else {
             EXPECT_EQ(result, 0);
@@ -346,14 +341,14 @@ TEST_F(BackupRestore, FilesThatAreNoNoteDatabaseAreRefusedAndTheDatabaseKept)
     }
     for (const char* name : {"notes.txt", "text.db", "other.db"}) {
         LogCapture log;
-        AnsweredDialogs answers;
+        DialogScript answers;
         int result = 0;
-        answers.Then([&](wxDialog* dialog) -> int {
+        answers.Answer<RestoreBackupWizard>([&](RestoreBackupWizard& dialog) -> int {
             result = Restore(dataDir / name, true, true)(dialog);
             return wxID_CANCEL;
         });
         Command(ID_RESTORE);
-        EXPECT_EQ(result, kDialogStayedOpen) << name << ": the dialog stays open";
+        EXPECT_EQ(result, DialogScript::kStayedOpen) << name << ": the dialog stays open";
         EXPECT_FALSE(log.Errors().empty()) << name;
         EXPECT_EQ(StoredText(1), before) << name;
         EXPECT_EQ(EditorText(), before) << name << ": still open and shown";
@@ -380,14 +375,14 @@ TEST_F(BackupRestore, AFullDiskDuringRestoreLeavesTheDatabaseIntact)
     disk.Fill("filler", 100 * 1024);
 
     LogCapture log;
-    AnsweredDialogs answers;
+    DialogScript answers;
     int result = 0;
-    answers.Then([&](wxDialog* dialog) -> int {
+    answers.Answer<RestoreBackupWizard>([&](RestoreBackupWizard& dialog) -> int {
         result = Restore(dataDir / "big.db", false, true)(dialog);
         return wxID_CANCEL;
     });
     Command(ID_RESTORE);
-    EXPECT_EQ(result, kDialogStayedOpen) << "no success claimed";
+    EXPECT_EQ(result, DialogScript::kStayedOpen) << "no success claimed";
     EXPECT_TRUE(log.AllErrors().Contains("Can't restore database file.")) << log.AllErrors();
     EXPECT_EQ(EditorText(), before);
     MyDataProvider check;

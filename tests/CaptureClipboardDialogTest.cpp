@@ -65,9 +65,9 @@ TEST_F(CaptureClipboardDialog, ShowsTheKeptSeparatorAndKeepsTheEditedOne)
             },
             wxID_CANCEL);
         Command(ID_CAPTURE_CLIPBOARD);
-        EXPECT_EQ(answers.shown, 1);
-        answers.shown = 0;
-        EXPECT_TRUE(answers.EachFoundTheGuardSet());
+        EXPECT_EQ(answers.Count(), 1u);
+        EXPECT_TRUE(answers.EachFoundModalFlag());
+        answers.ForgetShown();
         EXPECT_FALSE(frame->isModalDialogShown);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(counter, "Captured: 0");
@@ -101,5 +101,5 @@ TEST_F(CaptureClipboardDialog, WithoutASelectedNoteNothingOpens)
     frame->treeCtrl->Unselect();
     ASSERT_FALSE(frame->treeCtrl->GetSelection().IsOk());
     Command(ID_CAPTURE_CLIPBOARD);
-    EXPECT_EQ(answers.shown, 0);
+    EXPECT_EQ(answers.Count(), 0u);
 }

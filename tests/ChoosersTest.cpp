@@ -3,7 +3,7 @@
 // the working folder the program was started from.
 #include "Gui/Choosers.h"
 #include "support/ChooserPathBar.h"
-#include "support/DialogAnswers.h"
+#include "support/DialogScript.h"
 #include "support/HeldFolderIcons.h"
 #include "support/TempDir.h"
 
@@ -13,7 +13,6 @@
 #include <wx/filename.h>
 #include <wx/ffile.h>
 #include <wx/timer.h>
-#include <wx/modalhook.h>
 #include <wx/utils.h>
 
 namespace
@@ -31,7 +30,7 @@ protected:
     /// Opens a file chooser that asks for no folder and chooses `path`.
     wxString OpenFile(const wxString& path)
     {
-        answers.ExpectFile(path);
+        answers.ChooseShown(path);
         return Choosers::chooseFile(
             {nullptr, "Open", wxEmptyString, "All Files (*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST});
     }
@@ -47,7 +46,7 @@ protected:
     TempDir checkout{"checkout"};
     TempDir work{"work"};
     wxString savedWorkingFolder;
-    DialogAnswers answers;
+    DialogScript answers;
 };
 } // namespace
 
@@ -62,40 +61,23 @@ TEST_F(ChooserStart, NoFolderAskedForStartsAtHomeThenWhereTheUserLastChose)
 
     const wxString second = work / "second";
     wxFileName::Mkdir(second, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    answers.ExpectFolder(second);
+    answers.ChooseShown(second);
     ASSERT_EQ(Choosers::chooseFolder(nullptr, "Choose", wxEmptyString), second);
     OpenFile(MakeFile(second));
     // A folder asked for comes first.
-    answers.ExpectFolder(first);
+    answers.ChooseShown(first);
     Choosers::chooseFolder(nullptr, "Choose", first);
 
-    ASSERT_EQ(answers.fileStarts.size(), 3u);
-    EXPECT_EQ(answers.fileStarts[1], wxGetHomeDir()) << "not " << checkout.Path();
-    EXPECT_EQ(answers.folderStarts.at(0), first) << "the folder of the chosen file";
-    EXPECT_EQ(answers.fileStarts[2], second) << "the chosen folder";
-    EXPECT_EQ(answers.folderStarts.at(1), first);
+    // Three file choosers and two folder choosers, in turn.
+    ASSERT_EQ(answers.Count(), 5u);
+    EXPECT_EQ(answers.Shown(1).folder, wxGetHomeDir()) << "not " << checkout.Path();
+    EXPECT_EQ(answers.Shown(2).kind, "folder");
+    EXPECT_EQ(answers.Shown(2).folder, first) << "the folder of the chosen file";
+    EXPECT_EQ(answers.Shown(3).folder, second) << "the chosen folder";
+    EXPECT_EQ(answers.Shown(4).kind, "folder");
+    EXPECT_EQ(answers.Shown(4).folder, first);
     EXPECT_EQ(answers.Pending(), 0u);
 }
-
-namespace
-{
-// The modal dialog being shown, if any.
-class ShownDialog : public wxModalDialogHook
-{
-public:
-    ShownDialog() { Register(); }
-    ~ShownDialog() override { Unregister(); }
-    wxDialog* dialog = nullptr;
-
-protected:
-    int Enter(wxDialog* shown) override
-    {
-        dialog = shown;
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { dialog = nullptr; }
-};
-} // namespace
 
 // On a slow disk the home icon of the chooser's path bar comes late; the
 // toolkit aborts when it arrives after the chooser has left home while still
@@ -106,10 +88,9 @@ TEST_F(ChooserStart, LeftOnlyOnceTheIconOfItsStartFolderHasArrived)
     HeldFolderIcons icons;
     size_t held = 0;
     int waits = 0;
-    ShownDialog shown;
     wxTimer disk;
     disk.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* chooser = shown.dialog;
+        wxDialog* chooser = answers.Showing();
         if (!chooser || icons.Held() == 0)
             return;
         // The icon comes when the chooser has left home and shows a folder
@@ -125,6 +106,6 @@ TEST_F(ChooserStart, LeftOnlyOnceTheIconOfItsStartFolderHasArrived)
     disk.Start(5);
 
     ASSERT_EQ(OpenFile(file), file);
-    EXPECT_EQ(answers.fileStarts.at(0), wxGetHomeDir());
+    EXPECT_EQ(answers.Shown(0).folder, wxGetHomeDir());
     EXPECT_GT(held, 0u) << "the home icon was never held back";
 }

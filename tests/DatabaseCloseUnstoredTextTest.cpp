@@ -3,16 +3,12 @@
 // the user is told, and the text and its note stay on show until the lock
 // is gone and the text can be stored after all.
 #include "Core/MyTWTreeCtrl.h"
-#include "Gui/RestoreBackupWizard.h"
 #include "Gui/SetPasswordDlg.h"
 #include "Options/OPDatabase.h"
 #include "UnstoredTextFixture.h"
 
-#include <wx/checkbox.h>
 #include <wx/dialog.h>
-#include <wx/filedlg.h>
 #include <wx/filefn.h>
-#include <wx/radiobut.h>
 
 #include <functional>
 
@@ -20,23 +16,11 @@ class UnstoredTextAtClose;
 
 namespace
 {
-AnsweredDialogs::Answer ChooseFile(const wxString& path)
-{
-    return [path](wxDialog* dialog) {
-        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
-        EXPECT_TRUE(chooser) << "the database chooser";
-        if (!chooser)
-            return static_cast<int>(wxID_CANCEL);
-        chooser->SetPath(path);
-        return static_cast<int>(wxID_OK);
-    };
-}
-
 struct ClosingCommand
 {
     const char* name;
     /// Runs the command; the answers are given to the dialogs it shows.
-    std::function<void(UnstoredTextAtClose&, AnsweredDialogs&)> run;
+    std::function<void(UnstoredTextAtClose&, DialogScript&)> run;
 };
 
 void PrintTo(const ClosingCommand& command, std::ostream* out) { *out << command.name; }
@@ -70,7 +54,10 @@ TEST_P(UnstoredTextAtClose, TheCommandStopsAndKeepsTheTextOnShow)
     Settings().Write("/Options/Sync/BackupBeforePull", false);
     ASSERT_TRUE(wxCopyFile(otherDb, other / "notes2.db")); // the shared copy a pull brings in
     const wxString recentBefore = Recent();
-    RunWithTextUnstorable([this](AnsweredDialogs& answers) { GetParam().run(*this, answers); });
+    const std::vector<DialogScript::Seen> shown =
+        RunWithTextUnstorable([this](DialogScript& answers) { GetParam().run(*this, answers); });
+    for (const DialogScript::Seen& seen : shown)
+        EXPECT_NE(seen.kind, "folder") << "the database chooser";
 
     EXPECT_EQ(wxGetApp().dbPath, dbPath);
     EXPECT_FALSE(frame->IsPasswordPromptPending());
@@ -85,53 +72,41 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, UnstoredTextAtClose,
     testing::Values(
         ClosingCommand{"SwitchDatabase",
-                [](UnstoredTextAtClose& t, AnsweredDialogs& answers) {
-                    answers.Then(ChooseFile(t.newDb));
+                [](UnstoredTextAtClose& t, DialogScript& answers) {
+                    answers.Choose(t.newDb);
                     t.MenuCommand(ID_SWITCH_DATABASE);
                 }},
         ClosingCommand{"RecentDatabase",
-                [](UnstoredTextAtClose& t, AnsweredDialogs&) {
+                [](UnstoredTextAtClose& t, DialogScript&) {
                     t.MenuCommand(ID_RECENT_DATABASE_FIRST);
                 }},
         ClosingCommand{"LockDatabase",
-                [](UnstoredTextAtClose& t, AnsweredDialogs&) { t.MenuCommand(ID_LOCK_DATABASE); }},
+                [](UnstoredTextAtClose& t, DialogScript&) { t.MenuCommand(ID_LOCK_DATABASE); }},
         ClosingCommand{"OptionsSwitch",
-                [](UnstoredTextAtClose& t, AnsweredDialogs& answers) {
-                    answers.Then(ChooseFile(t.newDb));
+                [](UnstoredTextAtClose& t, DialogScript& answers) {
+                    answers.Choose(t.newDb);
                     t.PressOnDatabasePage(COPDatabase::ID_SWITCH);
                 }},
         ClosingCommand{"OptionsCloneAndSwitch",
-                [](UnstoredTextAtClose& t, AnsweredDialogs& answers) {
-                    answers.Then(ChooseFile(t.newDb));
+                [](UnstoredTextAtClose& t, DialogScript& answers) {
+                    answers.Choose(t.newDb);
                     t.PressOnDatabasePage(COPDatabase::ID_CLONE);
                 }},
+        // The text is stored before the restore dialog would show.
         ClosingCommand{"Restore",
-                [](UnstoredTextAtClose& t, AnsweredDialogs& answers) {
-                    answers.Then([&t](wxDialog* dialog) {
-                        auto* restore = dynamic_cast<RestoreBackupWizard*>(dialog);
-                        if (!restore)
-                            return static_cast<int>(wxID_CANCEL);
-                        restore->fromCustomFileRadio->SetValue(true);
-                        restore->customPathText->ChangeValue(t.otherDb);
-                        restore->backupFirstCheckBox->SetValue(false);
-                        return ClickButton(dialog, RestoreBackupWizard::ID_RESTORE);
-                    });
-                    t.MenuCommand(ID_RESTORE);
-                }},
+                [](UnstoredTextAtClose& t, DialogScript&) { t.MenuCommand(ID_RESTORE); }},
+        // The pull is agreed to; no success follows.
         ClosingCommand{"Pull",
-                [](UnstoredTextAtClose& t, AnsweredDialogs& answers) {
-                    answers.Then(wxID_YES).Then(wxID_OK);
+                [](UnstoredTextAtClose& t, DialogScript& answers) {
+                    answers.Message(wxID_YES);
                     t.MenuCommand(ID_SYNC_PULL);
                 }},
         ClosingCommand{"SetPassword",
-                [](UnstoredTextAtClose& t, AnsweredDialogs& answers) {
-                    answers.Then([](wxDialog* dialog) {
-                        auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
-                        if (!password)
-                            return static_cast<int>(wxID_CANCEL);
-                        password->newPasswordText->SetValue("new secret");
-                        password->repeatPasswordText->SetValue("new secret");
-                        return ClickButton(dialog, wxID_OK);
+                [](UnstoredTextAtClose& t, DialogScript& answers) {
+                    answers.Answer<SetPasswordDlg>([](SetPasswordDlg& password) {
+                        password.newPasswordText->SetValue("new secret");
+                        password.repeatPasswordText->SetValue("new secret");
+                        return DialogScript::Click(password, wxID_OK);
                     });
                     t.MenuCommand(ID_SET_PASSWORD);
                 }}),

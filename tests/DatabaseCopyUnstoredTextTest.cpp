@@ -15,7 +15,7 @@ struct CopyingCommand
 {
     const char* name;
     /// Runs the command; the answers are given to the dialogs it shows.
-    std::function<void(UnstoredTextAtCopy&, AnsweredDialogs&)> run;
+    std::function<void(UnstoredTextAtCopy&, DialogScript&)> run;
     /// The copies of the database that the command left where it writes them.
     std::function<size_t(const UnstoredTextAtCopy&)> copies;
 };
@@ -52,8 +52,8 @@ TEST_P(UnstoredTextAtCopy, TheCommandStopsAndKeepsTheTextOnShow)
 {
     Settings().Write("/Options/Sync/Path", sync.Path());
     // Nothing more is asked, and nothing said to have gone well.
-    for (const AnsweredDialogs::Seen& seen : RunWithTextUnstorable(
-             [this](AnsweredDialogs& answers) { GetParam().run(*this, answers); }))
+    for (const DialogScript::Seen& seen : RunWithTextUnstorable(
+             [this](DialogScript& answers) { GetParam().run(*this, answers); }))
         ADD_FAILURE() << "shown: " << seen.title << ": " << seen.message;
 
     EXPECT_EQ(GetParam().copies(*this), 0u) << "a copy without the typed text";
@@ -64,19 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, UnstoredTextAtCopy,
     testing::Values(
         CopyingCommand{"Push",
-                       [](UnstoredTextAtCopy& t, AnsweredDialogs&) { t.MenuCommand(ID_SYNC_PUSH); },
+                       [](UnstoredTextAtCopy& t, DialogScript&) { t.MenuCommand(ID_SYNC_PUSH); },
                        [](const UnstoredTextAtCopy& t) { return t.Pushed(); }},
         CopyingCommand{"BackUpNow",
-                       [](UnstoredTextAtCopy& t, AnsweredDialogs&) { t.MenuCommand(ID_BACKUP_NOW); },
+                       [](UnstoredTextAtCopy& t, DialogScript&) { t.MenuCommand(ID_BACKUP_NOW); },
                        [](const UnstoredTextAtCopy& t) { return t.Backups(); }},
         CopyingCommand{"ScheduledBackup",
-                       [](UnstoredTextAtCopy& t, AnsweredDialogs&) {
+                       [](UnstoredTextAtCopy& t, DialogScript&) {
                            t.Tick();
                            EXPECT_EQ(t.LastBackup(), 0)
                                << "a backup that was not made is due again";
                        },
                        [](const UnstoredTextAtCopy& t) { return t.Backups(); }},
         CopyingCommand{"Export",
-                       [](UnstoredTextAtCopy& t, AnsweredDialogs&) { t.MenuCommand(ID_EXPORT); },
+                       [](UnstoredTextAtCopy& t, DialogScript&) { t.MenuCommand(ID_EXPORT); },
                        [](const UnstoredTextAtCopy&) { return size_t{0}; }}),
     [](const testing::TestParamInfo<CopyingCommand>& info) { return std::string(info.param.name); });

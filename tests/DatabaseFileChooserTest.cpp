@@ -2,7 +2,7 @@
 // before an existing file is overwritten.
 #include "MyApp.h"
 #include "Options/OPDatabase.h"
-#include "support/ModalAnswers.h"
+#include "support/DialogScript.h"
 #include "support/SettingsFixture.h"
 #include "support/TempDir.h"
 
@@ -11,23 +11,13 @@
 
 namespace
 {
-/// Answers the file dialog with `path`, or cancels it when `path` is empty.
-ModalAnswer<wxFileDialog> Choose(const wxString& path)
+/// Runs the database chooser with the answers `dialogs` holds, which must
+/// all be used; the path it returns.
+wxString RunChooser(DialogScript& dialogs, bool overwritePrompt)
 {
-    return ModalAnswer<wxFileDialog>([path](wxFileDialog* dialog) {
-        if (path.empty())
-            return static_cast<int>(wxID_CANCEL);
-        dialog->SetPath(path);
-        return static_cast<int>(wxID_OK);
-    });
-}
-
-ModalAnswer<wxMessageDialog> Answer(int button, wxString* message)
-{
-    return ModalAnswer<wxMessageDialog>([button, message](wxMessageDialog* dialog) {
-        *message = dialog->GetMessage();
-        return button;
-    });
+    const wxString path = COPDatabase::ChooseDatabaseFile(nullptr, overwritePrompt);
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    return path;
 }
 
 void Touch(const wxString& path) { wxFFile(path, "w").Write("x"); }
@@ -66,53 +56,52 @@ TEST_F(DatabaseFileChooser, ReturnsTheChosenNameEndingInDbInItsOwnLetterCase)
     };
     Touch(folder / "notes2.db");
     for (const auto& c : cases) {
-        wxString path;
-        wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, false),
-                      Choose(folder / c.chosen));
-        EXPECT_EQ(path, folder / c.returned) << c.chosen;
+        DialogScript dialogs;
+        dialogs.Choose(folder / c.chosen);
+        EXPECT_EQ(RunChooser(dialogs, false), folder / c.returned) << c.chosen;
     }
-    wxString path = "unchanged";
-    wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, false), Choose(""));
-    EXPECT_EQ(path, "");
+    DialogScript dialogs;
+    dialogs.Choose("");
+    EXPECT_EQ(RunChooser(dialogs, false), "");
 }
 
 TEST_F(DatabaseFileChooser, OpensInTheFolderOfTheOpenDatabase)
 {
-    wxString directory, message;
-    wxTEST_DIALOG(COPDatabase::ChooseDatabaseFile(nullptr, false),
-                  ModalAnswer<wxFileDialog>([&](wxFileDialog* dialog) {
-                      directory = dialog->GetDirectory();
-                      message = dialog->GetMessage();
-                      return static_cast<int>(wxID_CANCEL);
-                  }));
-    EXPECT_EQ(directory, folder.Path());
-    EXPECT_EQ(message, "Choose a new database");
+    DialogScript dialogs;
+    dialogs.Choose("");
+    RunChooser(dialogs, false);
+    EXPECT_EQ(dialogs.Last().kind, "file");
+    EXPECT_EQ(dialogs.Last().folder, folder.Path());
+    EXPECT_EQ(dialogs.Last().title, "Choose a new database");
 }
 
 TEST_F(DatabaseFileChooser, OverwriteQuestionIsAboutTheFinalPath)
 {
     Touch(folder / "work.db");
     Touch(folder / "plain");
-    wxString path, message;
 
     // "work" becomes work.db, which exists: asked about work.db; No goes
     // back to the file dialog.
-    wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, true),
-                  Choose(folder / "work"), Answer(wxID_NO, &message), Choose(""));
-    EXPECT_EQ(path, "");
-    EXPECT_TRUE(message.Contains(folder / "work.db")) << message;
-
-    wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, true),
-                  Choose(folder / "work"), Answer(wxID_YES, &message));
-    EXPECT_EQ(path, folder / "work.db");
-
+    {
+        DialogScript dialogs;
+        dialogs.Choose(folder / "work").Message(wxID_NO).Choose("");
+        EXPECT_EQ(RunChooser(dialogs, true), "");
+        EXPECT_TRUE(dialogs.Shown(1).message.Contains(folder / "work.db"))
+            << dialogs.Shown(1).message;
+    }
+    {
+        DialogScript dialogs;
+        dialogs.Choose(folder / "work").Message(wxID_YES);
+        EXPECT_EQ(RunChooser(dialogs, true), folder / "work.db");
+    }
     // The question closed without an answer (a forced quit): no new dialog.
-    wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, true),
-                  Choose(folder / "work"), Answer(wxID_CANCEL, &message));
-    EXPECT_EQ(path, "");
-
+    {
+        DialogScript dialogs;
+        dialogs.Choose(folder / "work").Message(wxID_CANCEL);
+        EXPECT_EQ(RunChooser(dialogs, true), "");
+    }
     // The file as typed exists, the final one does not: nothing to ask.
-    wxTEST_DIALOG(path = COPDatabase::ChooseDatabaseFile(nullptr, true),
-                  Choose(folder / "plain"));
-    EXPECT_EQ(path, folder / "plain.db");
+    DialogScript dialogs;
+    dialogs.Choose(folder / "plain");
+    EXPECT_EQ(RunChooser(dialogs, true), folder / "plain.db");
 }

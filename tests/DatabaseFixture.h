@@ -9,7 +9,7 @@
 #include "Platform/DatabaseLock.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalAnswers.h"
+#include "support/DialogScript.h"
 
 #include <wx/checkbox.h>
 #include <wx/ffile.h>

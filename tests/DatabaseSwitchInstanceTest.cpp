@@ -46,11 +46,12 @@ TEST_F(DatabaseSwitchInstance, HeldDatabaseIsRefusedAndTheLockMovesWithASwitch)
     OpenFrame();
     SwitchMenu();
     wxString told;
-    wxTEST_DIALOG(frame->SwitchDatabase(held),
-                  ModalAnswer<wxMessageDialog>([&](wxMessageDialog* dialog) {
-                      told = dialog->GetMessage();
-                      return static_cast<int>(wxID_OK);
-                  }));
+    {
+        DialogScript dialogs;
+        dialogs.Message(wxID_OK);
+        frame->SwitchDatabase(held);
+        told = dialogs.Last().message;
+    }
     EXPECT_TRUE(told.Contains("another running Tarnwick")) << told;
     EXPECT_EQ(wxGetApp().dbPath, dbPath) << "nothing changed";
     EXPECT_EQ(Recent(), "");

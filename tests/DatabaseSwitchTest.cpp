@@ -12,14 +12,15 @@ class DatabaseSwitch : public DatabaseFixture
 protected:
     /// Answers the file dialog with `path`, noting whether the modal-dialog
     /// guard was set while it was open.
-    ModalAnswer<wxFileDialog> Choose(const wxString& path)
+    /// Runs the switch command; the database chooser answers `path`.
+    void SwitchTo(const wxString& path)
     {
-        return ModalAnswer<wxFileDialog>([this, path](wxFileDialog* dialog) {
-            guardWhileChoosing = frame->isModalDialogShown;
-            folderOffered = dialog->GetDirectory();
-            dialog->SetPath(path);
-            return static_cast<int>(wxID_OK);
-        });
+        DialogScript dialogs;
+        dialogs.Choose(path);
+        Command(ID_SWITCH_DATABASE);
+        EXPECT_EQ(dialogs.Last().kind, "file") << "the database chooser";
+        guardWhileChoosing = dialogs.Last().modalFlag;
+        folderOffered = dialogs.Last().folder;
     }
     wxString Title() const { return frame->GetTitle(); }
     wxString StoredDbPath() { return Settings().Read("/Options/DBPath", wxString()); }
@@ -33,7 +34,7 @@ TEST_F(DatabaseSwitch, ChooserSwitchesUnderTheModalGuardAndRecordsThePreviousDat
 {
     OpenFrame();
     SwitchMenu();
-    wxTEST_DIALOG(Command(ID_SWITCH_DATABASE), Choose(other / "work"));
+    SwitchTo(other / "work");
 
     EXPECT_TRUE(guardWhileChoosing);
     EXPECT_FALSE(frame->isModalDialogShown);
@@ -50,7 +51,7 @@ TEST_F(DatabaseSwitch, ChooserSwitchesUnderTheModalGuardAndRecordsThePreviousDat
     EXPECT_TRUE(frame->textCtrl->IsEnabled());
 
     // The open database chosen again: nothing happens.
-    wxTEST_DIALOG(Command(ID_SWITCH_DATABASE), Choose(work));
+    SwitchTo(work);
     EXPECT_EQ(Recent(), dbPath + "DBS-SEPARATOR;");
 }
 

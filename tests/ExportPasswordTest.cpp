@@ -2,24 +2,12 @@
 // its wizard: the export writes the notes in clear.
 #include "DatabaseFixture.h"
 #include "Gui/ExportDatabaseWizard.h"
+#include "support/DialogScript.h"
 
 #include <wx/textdlg.h>
 
 class ExportPassword : public DatabaseFixture
 {
-protected:
-    ModalAnswer<wxPasswordEntryDialog> Enter(const wxString& password)
-    {
-        return ModalAnswer<wxPasswordEntryDialog>([this, password](wxPasswordEntryDialog* dialog) {
-            guards.push_back(frame->isModalDialogShown);
-            if (password.empty())
-                return static_cast<int>(wxID_CANCEL);
-            dialog->SetValue(password);
-            return static_cast<int>(wxID_OK);
-        });
-    }
-
-    std::vector<bool> guards;
 };
 
 TEST_F(ExportPassword, TheWizardComesOnlyAfterTheRightPassword)
@@ -29,12 +17,15 @@ TEST_F(ExportPassword, TheWizardComesOnlyAfterTheRightPassword)
         return;
 
     // Cancelled: nothing else is shown (an unexpected dialog fails the test).
-    wxTEST_DIALOG(Command(ID_EXPORT), Enter(""));
-    wxTEST_DIALOG(Command(ID_EXPORT), Enter("key"),
-                  ModalAnswer<ExportDatabaseWizard>([this](ExportDatabaseWizard*) {
-                      guards.push_back(frame->isModalDialogShown);
-                      return static_cast<int>(wxID_CANCEL);
-                  }));
-    EXPECT_EQ(guards, (std::vector<bool>{true, true, true}));
+    DialogScript dialogs;
+    dialogs.Enter("");
+    Command(ID_EXPORT);
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    dialogs.Enter("key").Answer<ExportDatabaseWizard>(
+        [](ExportDatabaseWizard&) { return static_cast<int>(wxID_CANCEL); });
+    Command(ID_EXPORT);
+    ASSERT_EQ(dialogs.Count(), 3u);
+    for (const DialogScript::Seen& seen : dialogs.AllShown())
+        EXPECT_TRUE(seen.modalFlag) << seen.kind;
     EXPECT_FALSE(frame->isModalDialogShown);
 }

@@ -7,7 +7,8 @@
 #include "support/EventWait.h"
 #include "support/LaunchRecorder.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalDriver.h"
+#include "support/DialogScript.h"
+#include "support/UiScript.h"
 #include "support/SettingsFixture.h"
 
 #include <wx/app.h>
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         MainFrameFixture::SetUp();
+        answers.LetThrough<ExportDatabaseWizard>();
         // With the first note of a new database: four notes.
         const int a = AddNote("A", "alpha");
         AddNote("B", "line one\nline two", a);
@@ -89,12 +91,14 @@ protected:
     }
 
     TempDir out{"export"};
-    DialogRecorder answers;
+    /// The wizard runs for real; the dialogs it shows are answered.
+    DialogScript answers;
     LaunchRecorder launches;
 };
 
 TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
 {
+    answers.Message(wxID_OK).Choose(out.Path());
     UiScript script;
     script
         .Then("the first page", [&] { return On(TypePage); },
@@ -110,17 +114,16 @@ TEST_F(ExportWizard, SingleFileAsksForAFolderRunsAndRemembers)
                   EXPECT_EQ(page->GetName(), kDefaultFileName);
                   Next(); // no folder: refused with a message
                   EXPECT_TRUE(On(PathPage));
-                  ASSERT_EQ(answers.shown.size(), 1u);
-                  EXPECT_EQ(answers.shown[0].message, "Folder and file name should be specified!");
-                  EXPECT_EQ(answers.shown[0].caption, wxTheApp->GetAppDisplayName());
-                  EXPECT_TRUE(answers.shown[0].modalFlagSet);
+                  ASSERT_EQ(answers.Count(), 1u);
+                  EXPECT_EQ(answers.Shown(0).message, "Folder and file name should be specified!");
+                  EXPECT_EQ(answers.Shown(0).title, wxTheApp->GetAppDisplayName());
+                  EXPECT_TRUE(answers.Shown(0).modalFlag);
 
-                  answers.paths.push_back(out.Path());
                   ClickButton(FindButton(page, ID_EXPORT_BROWSE));
-                  ASSERT_EQ(answers.shown.size(), 2u);
-                  EXPECT_EQ(answers.shown[1].kind, "folder");
-                  EXPECT_EQ(answers.shown[1].message, "Choose a directory");
-                  EXPECT_TRUE(answers.shown[1].modalFlagSet);
+                  ASSERT_EQ(answers.Count(), 2u);
+                  EXPECT_EQ(answers.Shown(1).kind, "folder");
+                  EXPECT_EQ(answers.Shown(1).message, "Choose a directory");
+                  EXPECT_TRUE(answers.Shown(1).modalFlag);
                   EXPECT_EQ(page->GetFolder(), out.Path());
                   page->nameText->SetValue("  notes: all?  ");
                   Next();

@@ -6,7 +6,7 @@
 #include "MainFrame.h"
 #include "support/Deadline.h"
 #include "support/EventWait.h"
-#include "support/ModalAnswers.h"
+#include "support/DialogScript.h"
 #include "support/SearchWindowFixture.h"
 
 #include <wx/checkbox.h>
@@ -51,11 +51,10 @@ protected:
         return {from, to};
     }
 
-    /// The Cannot-find box for `term`, expected once.
-    ModalAnswer<wxMessageDialog> CannotFind(const wxString& term)
+    /// Runs `action`, which must show the Cannot-find box for `term` once.
+    void CannotFind(const wxString& term, const std::function<void()>& action)
     {
-        return ExpectMessageBox("Cannot find \"" + term + "\"", "Tarnwick",
-                                frame->isModalDialogShown);
+        ExpectOneMessage(action, "Cannot find \"" + term + "\"", "Tarnwick");
     }
 
     int note = 0;
@@ -106,13 +105,15 @@ TEST_F(FindInNote, AnAbsentTermEndsWithOneCannotFindBox)
 {
     OpenOn("needle and hay");
     Editor().SetSelection(3, 3);
-    wxTEST_DIALOG(Find("thread"), ModalAnswer<wxMessageDialog>([&](wxMessageDialog* box) {
-                      EXPECT_EQ(box->GetMessage(), "Cannot find \"thread\"");
-                      EXPECT_EQ(box->GetCaption(), "Tarnwick");
-                      EXPECT_TRUE(box->GetMessageDialogStyle() & wxICON_INFORMATION);
-                      EXPECT_TRUE(frame->isModalDialogShown);
-                      return wxID_OK;
-                  }));
+    {
+        DialogScript dialogs;
+        dialogs.Message(wxID_OK);
+        Find("thread");
+        EXPECT_EQ(dialogs.Last().message, "Cannot find \"thread\"");
+        EXPECT_EQ(dialogs.Last().title, "Tarnwick");
+        EXPECT_TRUE(dialogs.Last().style & wxICON_INFORMATION);
+        EXPECT_TRUE(dialogs.Last().modalFlag);
+    }
     EXPECT_FALSE(frame->isModalDialogShown);
     EXPECT_EQ(Selection(), Range(3, 3));
 }
@@ -134,8 +135,8 @@ TEST_F(FindInNote, F3RepeatsTheDialogsSearchAfterTheDialogClosedAtTheFirstFind)
     EXPECT_EQ(Selection(), Range(15, 21));
     Command(ID_FIND_NEXT);
     EXPECT_EQ(Selection(), Range(4, 10)) << "wrapped";
-    wxTEST_DIALOG(Find("absent"), CannotFind("absent"));
-    wxTEST_DIALOG(Command(ID_FIND_NEXT), CannotFind("absent"));
+    CannotFind("absent", [&] { Find("absent"); });
+    CannotFind("absent", [&] { Command(ID_FIND_NEXT); });
 }
 
 TEST_F(FindInNote, F3WithoutAnySearchOpensTheFindDialog)
@@ -196,8 +197,8 @@ TEST_F(FindInNote, ReplaceAllEndsWithTheTotalAndTheRightText)
         {
             const Deadline deadline(std::string("Replace All of ") + c.find + " by " + c.replace,
                                     std::chrono::seconds(20));
-            wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace),
-                          ExpectMessageBox(c.message, "Tarnwick", frame->isModalDialogShown));
+            ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace); },
+                             c.message, "Tarnwick");
         }
         EXPECT_EQ(Editor().GetValue(), c.result) << c.text << ": " << c.find << " to " << c.replace;
         EXPECT_EQ(frame->replaceAllCount, 0);
@@ -210,21 +211,21 @@ TEST_F(FindInNote, ReplaceAllCountsASelectedFirstMatchOnce)
 {
     OpenOn("a a a");
     Editor().SetSelection(0, 1);
-    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"),
-                  ExpectMessageBox("Total Replacement: 3", "Tarnwick", frame->isModalDialogShown));
+    ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"); },
+                     "Total Replacement: 3", "Tarnwick");
     EXPECT_EQ(Editor().GetValue(), "b b b");
 
     Editor().ChangeValue("x a x");
     Editor().SetSelection(2, 3);
-    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"),
-                  ExpectMessageBox("Total Replacement: 1", "Tarnwick", frame->isModalDialogShown));
+    ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"); },
+                     "Total Replacement: 1", "Tarnwick");
     EXPECT_EQ(Editor().GetValue(), "x b x");
 }
 
 TEST_F(FindInNote, ReplaceAllWithoutAMatchSaysCannotFindOnly)
 {
     OpenOn("nothing here");
-    wxTEST_DIALOG(Send(wxEVT_FIND_REPLACE_ALL, "absent", wxFR_DOWN, "x"), CannotFind("absent"));
+    CannotFind("absent", [&] { Send(wxEVT_FIND_REPLACE_ALL, "absent", wxFR_DOWN, "x"); });
     EXPECT_EQ(Editor().GetValue(), "nothing here");
 }
 
@@ -259,11 +260,10 @@ TEST_F(FindInNote, ReplacementsAreStoredLikeTyping)
         SelectNote(note);
         Editor().SetSelection(0, 3);
         // Replace says that nothing is left to find, Replace All how many it replaced.
-        wxTEST_DIALOG(Send(type, "dog", wxFR_DOWN, ""),
-                      type == wxEVT_FIND_REPLACE
-                          ? CannotFind("dog")
-                          : ExpectMessageBox("Total Replacement: 1", "Tarnwick",
-                                             frame->isModalDialogShown));
+        ExpectOneMessage([&] { Send(type, "dog", wxFR_DOWN, ""); },
+                         type == wxEVT_FIND_REPLACE ? "Cannot find \"dog\""
+                                                    : "Total Replacement: 1",
+                         "Tarnwick");
         EXPECT_TRUE(Editor().IsModified());
         SelectNote(other);
         EXPECT_EQ(StoredText(note), " cat");

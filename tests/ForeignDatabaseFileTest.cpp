@@ -71,24 +71,33 @@ protected:
     {
         return kind == Kind::Text ? "is a text file" : kind == Kind::OtherSchema ? "Add the table" : "";
     }
-    /// The file's message box, answered with `answer`.
-    ModalAnswer<wxMessageDialog> Box(Kind kind, int answer) const
+    /// Adds the file's message box, answered with `answer`, to `dialogs`; a
+    /// file that brings none adds nothing (a box then fails the test).
+    void ExpectBox(DialogScript& dialogs, Kind kind, int answer) const
     {
-        return ModalAnswer<wxMessageDialog>([this, kind, answer](wxMessageDialog* dialog) {
-            EXPECT_TRUE(dialog->GetMessage().Contains(MessageFor(kind))) << dialog->GetMessage();
-            EXPECT_TRUE(frame->isModalDialogShown);
-            return answer;
-        });
+        if (!MessageFor(kind).empty())
+            dialogs.Message(answer);
+    }
+    /// The file's message box came last, said what the file is, and found
+    /// the main window marked as showing a dialog; any chooser before it was
+    /// the database's file chooser.
+    void CheckBox(const DialogScript& dialogs, Kind kind) const
+    {
+        for (const DialogScript::Seen& seen : dialogs.AllShown())
+            EXPECT_NE(seen.kind, "folder") << "the database chooser";
+        if (MessageFor(kind).empty())
+            return;
+        EXPECT_TRUE(dialogs.Last().message.Contains(MessageFor(kind))) << dialogs.Last().message;
+        EXPECT_TRUE(dialogs.Last().modalFlag);
     }
     /// Runs `action`, expecting the file's message box and answering it.
     void Expecting(Kind kind, int answer, const std::function<void()>& action)
     {
-        const wxString expected = MessageFor(kind);
-        auto box = Box(kind, answer);
-        if (expected.empty()) {
-            wxTEST_DIALOG(action(), box.Optional().Describe("no message box at all"));
-        } else {
-            wxTEST_DIALOG(action(), box);
+        {
+            DialogScript dialogs;
+            ExpectBox(dialogs, kind, answer);
+            action();
+            CheckBox(dialogs, kind);
         }
         EXPECT_FALSE(frame->isModalDialogShown);
     }
@@ -97,17 +106,14 @@ protected:
     /// opens as usual.
     void SwitchBackFromThePrompt()
     {
-        wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), Choose(dbPath));
+        {
+            DialogScript dialogs;
+            dialogs.Choose(dbPath);
+            Click(Prompt(), PasswordDlg::kSwitchDatabaseId);
+            EXPECT_EQ(dialogs.Last().kind, "file") << "the database chooser";
+        }
         EXPECT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
         EXPECT_EQ(frame->treeCtrl->GetCount(), 1u);
-    }
-
-    ModalAnswer<wxFileDialog> Choose(const wxString& path) const
-    {
-        return ModalAnswer<wxFileDialog>([path](wxFileDialog* dialog) {
-            dialog->SetPath(path);
-            return static_cast<int>(wxID_OK);
-        });
     }
 
     TempDir other{"foreign"};
@@ -143,12 +149,21 @@ TEST_F(ForeignDatabaseFile, RefusedInASwitchTheOpenDatabaseStaysAndNothingIsStor
     const std::vector<Way> ways = {
         {"the chooser of the Database menu",
          [&](const wxString& path, Kind kind) {
-             wxTEST_DIALOG(Command(ID_SWITCH_DATABASE), Choose(path), Box(kind, wxID_NO));
+             DialogScript dialogs;
+             dialogs.Choose(path);
+             ExpectBox(dialogs, kind, wxID_NO);
+             Command(ID_SWITCH_DATABASE);
+             CheckBox(dialogs, kind);
          }},
         {"the recent databases",
          [&](const wxString& path, Kind kind) {
              Settings().Write("/Options/RecentDatabases", path + "DBS-SEPARATOR;");
-             wxTEST_DIALOG(Command(ID_RECENT_DATABASE_FIRST), Box(kind, wxID_NO));
+             {
+                 DialogScript dialogs;
+                 ExpectBox(dialogs, kind, wxID_NO);
+                 Command(ID_RECENT_DATABASE_FIRST);
+                 CheckBox(dialogs, kind);
+             }
              EXPECT_EQ(Recent(), path + "DBS-SEPARATOR;");
              Settings().DeleteEntry("/Options/RecentDatabases");
          }},
@@ -156,7 +171,13 @@ TEST_F(ForeignDatabaseFile, RefusedInASwitchTheOpenDatabaseStaysAndNothingIsStor
          [&](const wxString& path, Kind kind) {
              wxDialog options(frame, wxID_ANY, "Options");
              auto* page = new COPDatabase(&options, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
-             wxTEST_DIALOG(Click(page, COPDatabase::ID_SWITCH), Choose(path), Box(kind, wxID_NO));
+             {
+                 DialogScript dialogs;
+                 dialogs.Choose(path);
+                 ExpectBox(dialogs, kind, wxID_NO);
+                 Click(page, COPDatabase::ID_SWITCH);
+                 CheckBox(dialogs, kind);
+             }
              auto* shown = dynamic_cast<wxTextCtrl*>(page->FindWindow(COPDatabase::ID_PATH));
              EXPECT_EQ(shown->GetValue(), dbPath);
          }},
@@ -201,8 +222,13 @@ TEST_F(ForeignDatabaseFile, RefusedFromThePromptItsDatabaseStaysLocked)
     const wxString path = other / "list.db";
     MakeFile(Kind::Text, path);
     const wxString before = Bytes(path);
-    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), Choose(path),
-                  Box(Kind::Text, wxID_OK));
+    {
+        DialogScript dialogs;
+        dialogs.Choose(path);
+        ExpectBox(dialogs, Kind::Text, wxID_OK);
+        Click(Prompt(), PasswordDlg::kSwitchDatabaseId);
+        CheckBox(dialogs, Kind::Text);
+    }
     EXPECT_EQ(Bytes(path), before);
     EXPECT_FALSE(Settings().HasEntry("/Options/DBPath"));
     ASSERT_EQ(wxGetApp().dbPath, secret);

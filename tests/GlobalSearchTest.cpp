@@ -7,7 +7,7 @@
 #include "support/Deadline.h"
 #include "support/EventWait.h"
 #include "support/LogCapture.h"
-#include "support/ModalAnswers.h"
+#include "support/DialogScript.h"
 #include "support/SearchWindowFixture.h"
 
 #include <wx/app.h>
@@ -117,10 +117,10 @@ protected:
     bool PanelShown() { return frame->auiManager.GetPane("SearchPanel").IsShown(); }
 
     int garden = 0, plans = 0, deep = 0, title = 0, home = 0, meeting = 0, last = 0;
-    /// The box of a step that found nothing, expected once.
-    ModalAnswer<wxMessageDialog> NotFound()
+    /// Runs `step`, which must find nothing and say so in one box.
+    void NotFound(const std::function<void()>& step)
     {
-        return ExpectMessageBox("String not found :(", wxTheApp->GetAppDisplayName(), frame->isModalDialogShown);
+        ExpectOneMessage(step, "String not found :(", wxTheApp->GetAppDisplayName());
     }
 
 };
@@ -231,7 +231,7 @@ TEST_F(GlobalSearch, CaseIsIgnoredForCyrillicUnlessMatchCaseIsTicked)
     Editor().SetSelection(0, 0);
     SearchFor(wxString::FromUTF8("иГОЛКУ"));
     Stop stop{};
-    wxTEST_DIALOG(stop = Next(), NotFound());
+    NotFound([&] { stop = Next(); });
     EXPECT_EQ(stop, (Stop{1, 0, 0})) << "match case: nowhere";
 }
 
@@ -242,7 +242,7 @@ TEST_F(GlobalSearch, ATermFoundNowhereSaysSoOnceAndChangesNothing)
     Editor().SetSelection(3, 3);
     SearchFor("thread");
     Stop stop{};
-    wxTEST_DIALOG(stop = Next(), NotFound());
+    NotFound([&] { stop = Next(); });
     EXPECT_EQ(stop, (Stop{1, 3, 3}));
     EXPECT_FALSE(frame->isModalDialogShown);
 }
@@ -325,13 +325,13 @@ TEST_F(GlobalSearch, AFilterWithoutHitsLeavesNoNoteAndAnEmptyReadOnlyEditor)
 {
     MakeNotes();
     OpenOnFirstNote();
-    wxTEST_DIALOG(FilterFor("thread"), NotFound());
+    NotFound([&] { FilterFor("thread"); });
     EXPECT_TRUE(TreeNotes().empty());
     EXPECT_EQ(SelectedNote(), 0);
     EXPECT_EQ(Editor().GetValue(), "");
     EXPECT_FALSE(Editor().IsEnabled()) << "nothing to type into";
     Stop stop{};
-    wxTEST_DIALOG(stop = Previous(), NotFound());
+    NotFound([&] { stop = Previous(); });
     EXPECT_EQ(stop, (Stop{0, 0, 0}));
 }
 
@@ -385,7 +385,7 @@ TEST_F(GlobalSearch, AStepEndsAfterOneRoundWhenTheMarkedHitsNoLongerMatch)
     SelectNote(garden);
     for (bool forward : {true, false}) {
         const Deadline deadline(forward ? "Next" : "Previous", std::chrono::seconds(20));
-        wxTEST_DIALOG(forward ? Next() : Previous(), NotFound());
+        NotFound([&] { forward ? Next() : Previous(); });
     }
     EXPECT_EQ(StoredText(last), "gone");
 }

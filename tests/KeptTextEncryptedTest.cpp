@@ -6,7 +6,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "DatabaseFixture.h"
 #include "Gui/SetPasswordDlg.h"
-#include "support/DialogAnswers.h"
+#include "support/DialogScript.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -73,19 +73,15 @@ protected:
         ASSERT_TRUE(Click(Prompt(), wxID_OK));
     }
     /// The Set password dialog's next showing: the fields filled, then OK.
-    static void AnswerSetPassword(DialogAnswers& boxes, const wxString& current,
+    static void AnswerSetPassword(DialogScript& boxes, const wxString& current,
                                   const wxString& next)
     {
-        boxes.Expect([current, next](wxDialog& dialog) {
-            auto* password = dynamic_cast<SetPasswordDlg*>(&dialog);
-            EXPECT_TRUE(password) << "the Set password dialog was expected";
-            if (!password)
-                return static_cast<int>(wxID_CANCEL);
-            password->currentPasswordText->SetValue(current);
-            password->newPasswordText->SetValue(next);
-            password->repeatPasswordText->SetValue(next);
-            EXPECT_TRUE(Click(password, wxID_OK));
-            return password->GetReturnCode();
+        boxes.Answer<SetPasswordDlg>([current, next](SetPasswordDlg& password) {
+            password.currentPasswordText->SetValue(current);
+            password.newPasswordText->SetValue(next);
+            password.repeatPasswordText->SetValue(next);
+            EXPECT_TRUE(Click(&password, wxID_OK));
+            return password.GetReturnCode();
         });
     }
     const wxString secret = dataDir / "secret.db";
@@ -122,17 +118,17 @@ TEST_F(KeptTextEncrypted, IsKeptEncryptedWithoutTheNoteNameAndOfferedBackAfterTh
         << "the note's name is in the settings";
 
     RefuseEncryptedSaves(secret, false);
-    DialogAnswers boxes; // a box over the password prompt would fail here
+    DialogScript boxes; // a box over the password prompt would fail here
     CreateFrame();
     ASSERT_TRUE(frame->IsPasswordPromptPending());
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages[0];
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().message;
 
-    boxes.ExpectMessage(wxID_YES); // "Add as a new note"
+    boxes.Message(wxID_YES); // "Add as a new note"
     TypePassword(kPassword);
     ASSERT_TRUE(Click(Prompt(), wxID_OK));
-    ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
-    EXPECT_TRUE(boxes.messages[0].Contains(kTitle)) << boxes.messages[0];
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; }));
+    EXPECT_TRUE(boxes.Shown(0).message.Contains(kTitle)) << boxes.Shown(0).message;
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith(kTyped)) << frame->textCtrl->GetValue();
     EXPECT_NE(SelectedNote(), note) << "a new note holds the text";
@@ -151,12 +147,12 @@ TEST_F(KeptTextEncrypted, PutOffIsOfferedAgainAtTheNextStart)
     ASSERT_FALSE(kept.empty());
 
     for (int start = 0; start < 2; ++start) {
-        DialogAnswers boxes;
-        boxes.ExpectMessage(wxID_NO); // "Later"
+        DialogScript boxes;
+        boxes.Message(wxID_NO); // "Later"
         StartWith(kPassword);
-        ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); })) << "start " << start;
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; })) << "start " << start;
         ASSERT_TRUE(WaitUntilIdle());
-        EXPECT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.Count(), 1u);
         CloseFrame();
         EXPECT_TRUE(wxFileExists(kept));
     }
@@ -178,18 +174,18 @@ TEST_F(KeptTextEncrypted, AFileTheDatabasesKeyDoesNotOpenIsNamedOnce)
             store.db->ReKey(other);
         }
         for (int start = 0; start < 2; ++start) {
-            DialogAnswers boxes;
+            DialogScript boxes;
             if (start == 0)
-                boxes.ExpectMessage(wxID_OK);
+                boxes.Message(wxID_OK);
             StartWith(other);
             ASSERT_TRUE(WaitUntilIdle());
             ASSERT_TRUE(frame->dataProvider->IsOpen());
             if (start == 0) {
-                ASSERT_EQ(boxes.messages.size(), 1u) << "the kept file was passed over";
-                EXPECT_TRUE(boxes.messages[0].Contains(kept)) << boxes.messages[0];
-                EXPECT_FALSE(boxes.messages[0].Contains(kTitle)) << boxes.messages[0];
+                ASSERT_EQ(boxes.Count(), 1u) << "the kept file was passed over";
+                EXPECT_TRUE(boxes.Shown(0).message.Contains(kept)) << boxes.Shown(0).message;
+                EXPECT_FALSE(boxes.Shown(0).message.Contains(kTitle)) << boxes.Shown(0).message;
             } else {
-                EXPECT_TRUE(boxes.messages.empty()) << "named again: " << boxes.messages[0];
+                EXPECT_EQ(boxes.Count(), 0u) << "named again";
             }
             CloseFrame();
             EXPECT_TRUE(wxFileExists(kept)) << "the only copy of the text went";
@@ -210,22 +206,22 @@ TEST_F(KeptTextEncrypted, PutOffTextFollowsAChangedOrRemovedPassword)
         const wxString kept = KeepTypedText();
         ASSERT_FALSE(kept.empty());
         {
-            DialogAnswers boxes;
-            boxes.ExpectMessage(wxID_NO); // "Later"
+            DialogScript boxes;
+            boxes.Message(wxID_NO); // "Later"
             StartWith(kPassword);
-            ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
+            ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; }));
             ASSERT_TRUE(WaitUntilIdle());
             AnswerSetPassword(boxes, kPassword, next);
             if (!*next)
-                boxes.ExpectMessage(wxID_OK); // the text, decrypted, is named at once
+                boxes.Message(wxID_OK); // the text, decrypted, is named at once
             Command(ID_SET_PASSWORD);
             ASSERT_TRUE(WaitUntilIdle());
             EXPECT_EQ(boxes.Pending(), 0u) << "nothing was said";
             if (!*next) {
-                ASSERT_EQ(boxes.messages.size(), 2u);
+                ASSERT_EQ(boxes.Count(), 3u); // Later, Set password, the plain text's name
                 const wxArrayString plain = Files("secret - unsaved text - *.txt");
                 ASSERT_EQ(plain.size(), 1u);
-                EXPECT_TRUE(boxes.messages[1].Contains(plain[0])) << boxes.messages[1];
+                EXPECT_TRUE(boxes.Shown(2).message.Contains(plain[0])) << boxes.Shown(2).message;
                 EXPECT_TRUE(Bytes(plain[0]).StartsWith(kTyped)) << Bytes(plain[0]);
                 struct stat info;
                 ASSERT_EQ(stat(plain[0].fn_str(), &info), 0);
@@ -239,11 +235,11 @@ TEST_F(KeptTextEncrypted, PutOffTextFollowsAChangedOrRemovedPassword)
             CloseFrame();
         }
         EXPECT_FALSE(Bytes(kept).Contains("words of the plan"));
-        DialogAnswers boxes;
-        boxes.ExpectMessage(wxID_YES); // "Add as a new note"
+        DialogScript boxes;
+        boxes.Message(wxID_YES); // "Add as a new note"
         StartWith(next);
-        ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); })) << "not offered";
-        EXPECT_TRUE(boxes.messages[0].Contains(kTitle)) << boxes.messages[0];
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; })) << "not offered";
+        EXPECT_TRUE(boxes.Shown(0).message.Contains(kTitle)) << boxes.Shown(0).message;
         ASSERT_TRUE(WaitUntilIdle());
         EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith(kTyped)) << frame->textCtrl->GetValue();
         EXPECT_FALSE(wxFileExists(kept));

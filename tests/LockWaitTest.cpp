@@ -6,7 +6,7 @@
 #include "Core/LockWait.h"
 #include "Core/MyTWTextCtrl.h"
 #include "DatabaseFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/ExclusiveLockHolder.h"
 #include "support/LogCapture.h"
 #include "support/ShortBusyTime.h"
@@ -81,7 +81,7 @@ TEST_F(LockWaits, ATickWaitsOnceAndKeepsTheTextOnShow)
     ASSERT_TRUE(holder.Held());
     Type(" typed while the file is locked");
     const wxString typed = frame->textCtrl->GetValue();
-    AnsweredDialogs answers;
+    DialogScript answers;
     for (int tick = 1; tick <= 2; ++tick) {
         // The backup, which stores the note first, and the compaction are due.
         LogCapture log;

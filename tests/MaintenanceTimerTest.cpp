@@ -1,7 +1,7 @@
 // The maintenance timer's tick: scheduled backup, compaction, the first
 // automatic update check, the backup folder's size, and the re-arming.
 #include "DatabaseFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/EventWait.h"
 
 #include <wx/datetime.h>
@@ -66,7 +66,7 @@ TEST_F(MaintenanceTimer, TheFirstTickOfAFreshStartRunsEveryJobSilently)
     EXPECT_TRUE(frame->maintenanceTimer->IsRunning());
     EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 60000) << "the first tick a minute after start";
 
-    AnsweredDialogs answers;
+    DialogScript answers;
     Tick();
     EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
     EXPECT_EQ(Backups(), 1u);
@@ -193,7 +193,7 @@ TEST_F(MaintenanceTimer, ATickWhileThePasswordPromptWaitsRunsWhatNeedsNoStore)
     ASSERT_TRUE(frame->IsPasswordPromptPending());
     ASSERT_FALSE(frame->dataProvider && frame->dataProvider->IsOpen());
 
-    AnsweredDialogs answers;
+    DialogScript answers;
     Tick();
     EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
     wxArrayString backups;

@@ -155,7 +155,7 @@ TEST_F(NoteCommands, NewNoteDialogProposesTheTemplateNameAndAddsTheNoteWhereChos
             },
             wxID_OK);
         Command(c.command);
-        EXPECT_TRUE(answers.EachFoundTheGuardSet());
+        EXPECT_TRUE(answers.EachFoundModalFlag());
         EXPECT_FALSE(frame->isModalDialogShown);
         EXPECT_EQ(StoredAtTop(), c.atTop) << "written to the file at once";
         lastAtTop = c.atTop;
@@ -216,7 +216,7 @@ TEST_F(NoteCommands, WithoutConfirmationANewNoteGoesToTheEndAtOnce)
     EXPECT_EQ(Column(child, "pid"), a);
     EXPECT_EQ(Column(sibling, "pid"), a);
     EXPECT_EQ(Column(topLevel, "pid"), 0);
-    EXPECT_EQ(answers.shown, 0);
+    EXPECT_EQ(answers.Count(), 0u);
 }
 
 // Positions left with gaps (deletes elsewhere, an older program) or a level
@@ -332,7 +332,7 @@ TEST_F(NoteCommands, RenameStoresTheTrimmedNameAndIgnoresBlanks)
             },
             c.button);
         Command(ID_RENAME_NOTE);
-        EXPECT_TRUE(answers.EachFoundTheGuardSet());
+        EXPECT_TRUE(answers.EachFoundModalFlag());
         EXPECT_FALSE(frame->isModalDialogShown);
         EXPECT_EQ(Name(a), wxString::FromUTF8(c.expected));
         EXPECT_EQ(frame->treeCtrl->GetItemText(frame->treeCtrl->FindItemById(a)),

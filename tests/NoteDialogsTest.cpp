@@ -3,7 +3,7 @@
 #include "Gui/AddNoteDlg.h"
 #include "Gui/SortOptionsDlg.h"
 #include "support/EventWait.h"
-#include "support/DialogDriver.h"
+#include "support/DialogScript.h"
 #include "support/SettingsFixture.h"
 #include "support/WindowFocus.h"
 
@@ -47,7 +47,7 @@ protected:
                                                  wxCAPTION | wxTAB_TRAVERSAL | wxCLOSE_BOX |
                                                      wxSYSTEM_MENU);
     }
-    DialogDriver answers;
+    DialogScript answers;
 };
 
 TEST_F(NoteDialogs, TheNewNoteDialogOpensWithTheProposedNameSelectedAndFocused)

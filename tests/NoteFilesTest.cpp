@@ -9,7 +9,7 @@
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalDriver.h"
+#include "support/DialogScript.h"
 
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
@@ -50,32 +50,32 @@ protected:
 
     int plan = 0;
     TempDir files{"notefiles"};
-    DialogRecorder answers;
+    DialogScript answers;
 };
 
 TEST_F(NoteFiles, SavedNoteIsUtf8WithCrLfAndLoadsBackIntoTheNote)
 {
     const wxString path = files / "saved.txt";
-    answers.paths.push_back(path);
+    answers.Choose(path);
     Command(wxID_SAVE);
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].kind, "file");
-    EXPECT_EQ(answers.shown[0].message, "Save as...");
-    EXPECT_EQ(answers.shown[0].fileName, U("Заметка_ план_.txt"));
-    EXPECT_TRUE(answers.shown[0].style & wxFD_OVERWRITE_PROMPT);
-    EXPECT_TRUE(answers.shown[0].modalFlagSet);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_EQ(answers.Shown(0).kind, "file");
+    EXPECT_EQ(answers.Shown(0).title, "Save as...");
+    EXPECT_EQ(answers.Shown(0).fileName, U("Заметка_ план_.txt"));
+    EXPECT_TRUE(answers.Shown(0).style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_TRUE(answers.Shown(0).modalFlag);
     EXPECT_EQ(FileBytes(path), "Привет\r\nвторая строка");
 
     frame->textCtrl->ChangeValue("something else");
-    answers.paths.push_back(path);
-    answers.messageAnswer = wxID_NO; // into the note on show
+    answers.Choose(path).Message(wxID_NO); // into the note on show
     Command(wxID_OPEN);
-    ASSERT_EQ(answers.shown.size(), 3u);
-    EXPECT_EQ(answers.shown[1].message, "Open file");
-    EXPECT_EQ(answers.shown[2].kind, "message");
-    EXPECT_TRUE(answers.shown[2].message.StartsWith("Do you want to create a new note?"));
-    EXPECT_EQ(answers.shown[2].caption, "Tarnwick");
-    EXPECT_TRUE(answers.shown[2].modalFlagSet);
+    ASSERT_EQ(answers.Count(), 3u);
+    EXPECT_EQ(answers.Shown(1).kind, "file");
+    EXPECT_EQ(answers.Shown(1).title, "Open file");
+    EXPECT_EQ(answers.Shown(2).kind, "message");
+    EXPECT_TRUE(answers.Shown(2).message.StartsWith("Do you want to create a new note?"));
+    EXPECT_EQ(answers.Shown(2).title, "Tarnwick");
+    EXPECT_TRUE(answers.Shown(2).modalFlag);
     EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
     EXPECT_TRUE(frame->textCtrl->IsModified());
     EXPECT_EQ(SelectedNote(), plan);
@@ -91,12 +91,11 @@ TEST_F(NoteFiles, LoadDetectsTheEncodingAndYesMakesANoteNamedAfterTheFile)
         {"utf16.txt", std::string("\xFF\xFE" "A\0\x04\x04\r\0\n\0", 10), "AЄ\n"}, // UTF-16 LE, mark
         {"plain.txt", "\xEF\xBB\xBFmark", "mark"},                           // UTF-8, mark
     };
-    answers.messageAnswer = wxID_YES;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const wxString path = files / c.file;
         WriteBytes(path, c.bytes);
-        answers.paths.push_back(path);
+        answers.Choose(path).Message(wxID_YES); // a new note
         Command(wxID_OPEN);
         EXPECT_NE(SelectedNote(), plan);
         EXPECT_EQ(frame->treeCtrl->GetItemText(frame->treeCtrl->GetSelection()),
@@ -114,10 +113,9 @@ TEST_F(NoteFiles, LoadWithoutANoteOnShowMakesANewNoteWithoutAsking)
     WriteBytes(path, "kept text");
     frame->treeCtrl->Unselect();
     ASSERT_TRUE(WaitUntilIdle()) << "the unselection was not handled";
-    answers.paths.push_back(path);
-    answers.messageAnswer = wxID_NO; // would throw the text away
+    answers.Choose(path); // a question would fail the test
     Command(wxID_OPEN);
-    ASSERT_EQ(answers.shown.size(), 1u); // the chooser only
+    ASSERT_EQ(answers.Count(), 1u); // the chooser only
     const int added = SelectedNote();
     EXPECT_GT(added, plan);
     EXPECT_EQ(frame->textCtrl->GetValue(), "kept text");
@@ -128,18 +126,18 @@ TEST_F(NoteFiles, LoadWithoutANoteOnShowMakesANewNoteWithoutAsking)
 
 TEST_F(NoteFiles, AFailedSaveIsReportedAndCancelDoesNothing)
 {
-    answers.paths.push_back(files / "missing/folder/note.txt");
+    answers.Choose(files / "missing/folder/note.txt").Message(wxID_OK);
     Command(wxID_SAVE);
-    ASSERT_EQ(answers.shown.size(), 2u);
-    EXPECT_EQ(answers.shown[1].kind, "message");
+    ASSERT_EQ(answers.Count(), 2u);
+    EXPECT_EQ(answers.Shown(1).kind, "message");
     const wxString missing = files.Path() + "/missing/folder/note.txt";
-    EXPECT_EQ(answers.shown[1].message, "Can't save the note to the file '" + missing + "'.\n'" +
+    EXPECT_EQ(answers.Shown(1).message, "Can't save the note to the file '" + missing + "'.\n'" +
                                             missing + "': No such file or directory");
-    EXPECT_TRUE(answers.shown[1].modalFlagSet);
+    EXPECT_TRUE(answers.Shown(1).modalFlag);
 
-    answers.paths.push_back(wxString()); // Cancel
+    answers.Choose(""); // Cancel
     Command(wxID_OPEN);
-    EXPECT_EQ(answers.shown.size(), 3u);
+    EXPECT_EQ(answers.Count(), 3u);
     EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
     EXPECT_FALSE(frame->textCtrl->IsModified());
 }
@@ -152,14 +150,14 @@ TEST_F(NoteFiles, APipeIsNeitherLoadedNorSavedAndHoldsNothingUp)
     ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
     const Deadline deadline("loading from and saving to a pipe", std::chrono::seconds(20));
     LogCapture log;
-    answers.paths.push_back(pipe);
+    answers.Choose(pipe);
     Command(wxID_OPEN);
     EXPECT_TRUE(log.AllErrors().Contains("'" + pipe + "' is not a regular file.")) << log.AllErrors();
     EXPECT_EQ(frame->textCtrl->GetValue(), U("Привет\nвторая строка"));
-    answers.paths.push_back(pipe);
+    answers.Choose(pipe).Message(wxID_OK);
     Command(wxID_SAVE);
-    ASSERT_EQ(answers.shown.size(), 3u);
-    EXPECT_EQ(answers.shown[2].message, "Can't save the note to the file '" + pipe + "'.\n'" +
+    ASSERT_EQ(answers.Count(), 3u);
+    EXPECT_EQ(answers.Shown(2).message, "Can't save the note to the file '" + pipe + "'.\n'" +
                                             pipe + "' is not a regular file.");
     EXPECT_TRUE(IsPipe(pipe));
 }
@@ -176,7 +174,7 @@ TEST_F(NoteFiles, SaveWritesThroughAChosenLinkAndTakesTheLongestNames)
     const wxString longName = files / (wxString('n', 251) + ".txt");
     for (const wxString& path : {link, longName}) {
         SCOPED_TRACE(path);
-        answers.paths.push_back(path);
+        answers.Choose(path);
         Command(wxID_SAVE);
         EXPECT_EQ(FileBytes(path), "Привет\r\nвторая строка");
     }
@@ -184,6 +182,6 @@ TEST_F(NoteFiles, SaveWritesThroughAChosenLinkAndTakesTheLongestNames)
     ASSERT_EQ(lstat(link.fn_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(FileBytes(target), "Привет\r\nвторая строка");
-    for (const auto& shown : answers.shown)
+    for (const DialogScript::Seen& shown : answers.AllShown())
         EXPECT_EQ(shown.kind, "file") << shown.message;
 }

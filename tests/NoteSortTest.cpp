@@ -170,7 +170,7 @@ TEST_F(NoteSort, EveryCombinationOfTheDialogSortsTheTreeAndTheDatabaseAlike)
             },
             wxID_OK);
         Command(ID_SORT_NOTES);
-        EXPECT_TRUE(answers.EachFoundTheGuardSet());
+        EXPECT_TRUE(answers.EachFoundModalFlag());
         EXPECT_FALSE(frame->isModalDialogShown);
 
         EXPECT_TRUE(MatchesOrder(ChildNames(box), level[key][descending][foldersFirst]))

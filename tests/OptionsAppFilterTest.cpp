@@ -89,8 +89,7 @@ TEST_F(ApplicationsFilterPage, StoredListIsShownInOrderAndWrittenBackUnchanged)
 TEST_F(ApplicationsFilterPage, ProgramsAreToldApartByTheirExactPath)
 {
     Settings().Write(kKey, "/usr/games/game*");
-    dialogs.ExpectMessage(wxID_OK);
-    dialogs.ExpectMessage(wxID_OK);
+    dialogs.Message(wxID_OK).Message(wxID_OK);
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         COPApplicationFilter& page = Page(dialog);
         PickProgram(page, "/usr/games/game");
@@ -99,10 +98,10 @@ TEST_F(ApplicationsFilterPage, ProgramsAreToldApartByTheirExactPath)
         PickProgram(page, "/opt/odd*name/tool");
         EXPECT_EQ(Rows(page), "game,GAME,Game");
     }));
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0], "This application already in the list.");
-    EXPECT_EQ(dialogs.captions[0], wxTheApp->GetAppDisplayName());
-    EXPECT_TRUE(dialogs.messages[1].Contains("*")) << dialogs.messages[1];
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(dialogs.Shown(0).message, "This application already in the list.");
+    EXPECT_EQ(dialogs.Shown(0).title, wxTheApp->GetAppDisplayName());
+    EXPECT_TRUE(dialogs.Shown(1).message.Contains("*")) << dialogs.Shown(1).message;
     EXPECT_EQ(SettingsFile()->Read(kKey, ""),
               "/usr/games/game*/home/u/Games/GAME*/usr/games/Game*");
     EXPECT_TRUE(frame->IsAppFiltered("game")) << "the window uses the new list at once";

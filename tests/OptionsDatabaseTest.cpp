@@ -52,12 +52,8 @@ protected:
     /// The database chooser answers `path` (the chooser adds ".db" itself).
     void ChooserAnswers(const wxString& path)
     {
-        dialogs.Expect([path](wxDialog& dialog) {
-            auto* chooser = dynamic_cast<wxFileDialog*>(&dialog);
-            EXPECT_TRUE(chooser) << "the database chooser";
-            if (!chooser)
-                return wxID_CANCEL;
-            chooser->SetPath(path);
+        dialogs.Answer<wxFileDialog>([path](wxFileDialog& chooser) {
+            chooser.SetPath(path);
             return wxID_OK;
         });
     }
@@ -114,13 +110,13 @@ TEST_F(DatabasePage, CloneOntoAnExistingFileAsksAboutThatFileAndSwitchesToAnExac
     const wxString target = other / "copy.db";
     wxFFile(target, "w").Write("old contents");
     ChooserAnswers(target);
-    dialogs.ExpectMessage(wxID_YES);
+    dialogs.Message(wxID_YES);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_CLONE));
         EXPECT_TRUE(WaitFor([&] { return !dialog.IsModal(); })) << "closed as after OK";
     }, wxID_CANCEL));
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_TRUE(dialogs.messages[0].Contains(target)) << dialogs.messages[0];
+    ASSERT_EQ(dialogs.Count(), 2u) << "the chooser, then the question";
+    EXPECT_TRUE(dialogs.Shown(1).message.Contains(target)) << dialogs.Shown(1).message;
     EXPECT_EQ(wxGetApp().dbPath, target);
     EXPECT_EQ(MostRecent(), dbPath);
     EXPECT_EQ(frame->treeCtrl->GetCount(), 2u);
@@ -138,7 +134,7 @@ TEST_F(DatabasePage, AFailedCloneSwitchesNothingAndSaysSo)
     const wxString target = other / "taken.db";
     ASSERT_TRUE(wxMkdir(target));
     ChooserAnswers(target);
-    dialogs.ExpectMessage(wxID_OK);
+    dialogs.Message(wxID_OK);
     bool stillOpen = false;
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [&](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_CLONE));
@@ -146,9 +142,9 @@ TEST_F(DatabasePage, AFailedCloneSwitchesNothingAndSaysSo)
         stillOpen = dialog.IsModal();
     }, wxID_CANCEL));
     EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].StartsWith("Can't clone the database to " + target))
-        << dialogs.messages[0];
+    ASSERT_EQ(dialogs.Count(), 2u) << "the chooser, then one message";
+    EXPECT_TRUE(dialogs.Shown(1).message.StartsWith("Can't clone the database to " + target))
+        << dialogs.Shown(1).message;
     EXPECT_EQ(wxGetApp().dbPath, dbPath);
     EXPECT_TRUE(wxDirExists(target));
     wxArrayString leftovers;
@@ -177,7 +173,7 @@ TEST_F(DatabasePage, ADatabaseOfAnotherProgramIsOnlyChangedWhenTheUserAgrees)
     }
     const wxString before = Bytes(path);
     ChooserAnswers(path);
-    dialogs.ExpectMessage(wxID_NO);
+    dialogs.Message(wxID_NO);
     bool stillOpen = false;
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [&](COptionsDlg& dialog) {
         Press(Page(dialog).FindWindow(COPDatabase::ID_SWITCH));
@@ -185,8 +181,8 @@ TEST_F(DatabasePage, ADatabaseOfAnotherProgramIsOnlyChangedWhenTheUserAgrees)
         stillOpen = dialog.IsModal();
         EXPECT_EQ(PathShown(dialog), dbPath);
     }, wxID_CANCEL));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].Contains("Add the table")) << dialogs.messages[0];
+    ASSERT_EQ(dialogs.Count(), 2u) << "the chooser, then one message";
+    EXPECT_TRUE(dialogs.Shown(1).message.Contains("Add the table")) << dialogs.Shown(1).message;
     EXPECT_EQ(Bytes(path), before) << "left as it was";
     // Refused: the open database stays, and the dialog with it.
     EXPECT_TRUE(stillOpen);

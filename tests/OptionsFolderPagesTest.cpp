@@ -109,8 +109,7 @@ TEST_F(BackupPage, ChoosingAFolderCreatesTheShownOneFirstAndStoresTheChoice)
     const wxString chosen = place / "chosen";
     wxMkdir(chosen);
     Settings().Write("/Options/Backup/Path", missing);
-    dialogs.ExpectFolderCancelled();
-    dialogs.ExpectFolder(chosen);
+    dialogs.ChooseShown("").ChooseShown(chosen);
     ASSERT_TRUE(ChangeOptions([&](COptionsDlg& dialog) {
         wxWindow* page = Page(dialog);
         Press(page->FindWindow(COPBackup::ID_BROWSE_FOLDER));
@@ -119,8 +118,8 @@ TEST_F(BackupPage, ChoosingAFolderCreatesTheShownOneFirstAndStoresTheChoice)
         Press(page->FindWindow(COPBackup::ID_BROWSE_FOLDER));
         EXPECT_EQ(Text(page, COPBackup::ID_FOLDER).GetValue(), chosen);
     }));
-    ASSERT_EQ(dialogs.folderStarts.size(), 2u);
-    EXPECT_EQ(dialogs.folderStarts[0], missing) << "the chooser starts at the shown folder";
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(dialogs.Shown(0).folder, missing) << "the chooser starts at the shown folder";
     EXPECT_EQ(SettingsFile()->Read("/Options/Backup/Path", ""), chosen);
 }
 
@@ -137,14 +136,13 @@ TEST_F(BackupPage, BackUpNowStoresAChangedFolderBeforeTheBackupEvenAfterCancel)
         event.Skip();
     }, ID_BACKUP_NOW);
     // Unchanged: the default stays unstored. The backup says it is done.
-    dialogs.ExpectMessage(wxID_OK);
+    dialogs.Message(wxID_OK);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog)->FindWindow(COPBackup::ID_BACK_UP_NOW));
     }, wxID_CANCEL));
     EXPECT_EQ(folderAtBackup, "(default)");
     // Changed, then Cancel: the backup went to the new folder, which stays.
-    dialogs.ExpectFolder(chosen);
-    dialogs.ExpectMessage(wxID_OK);
+    dialogs.ChooseShown(chosen).Message(wxID_OK);
     ASSERT_TRUE(RunOptions(wxID_PREFERENCES, [](COptionsDlg& dialog) {
         Press(Page(dialog)->FindWindow(COPBackup::ID_BROWSE_FOLDER));
         Press(Page(dialog)->FindWindow(COPBackup::ID_BACK_UP_NOW));
@@ -210,7 +208,7 @@ TEST_F(SyncPage, EditsAreStoredAndComeBackAfterARestart)
 {
     const wxString chosen = place / "Synced";
     wxMkdir(chosen);
-    dialogs.ExpectFolder(chosen);
+    dialogs.ChooseShown(chosen);
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         wxWindow* page = Page(dialog);
         Press(page->FindWindow(COPSync::ID_BROWSE_FOLDER));
@@ -266,7 +264,7 @@ TEST_F(SyncPage, RelativeFolderIsOpenedAndChosenInTheProgramFolder)
     LaunchRecorder launches;
     Settings().Write("/Options/Sync/Path", "../Shared");
     const wxString resolved = place / "Apps/Shared";
-    dialogs.ExpectFolderCancelled();
+    dialogs.ChooseShown("");
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         Press(Page(dialog)->FindWindow(COPSync::ID_OPEN_FOLDER));
         Press(Page(dialog)->FindWindow(COPSync::ID_BROWSE_FOLDER));
@@ -274,6 +272,7 @@ TEST_F(SyncPage, RelativeFolderIsOpenedAndChosenInTheProgramFolder)
     EXPECT_TRUE(wxDirExists(resolved));
     ASSERT_TRUE(launches.WaitForLaunches(1));
     EXPECT_EQ(launches.Launched()[0], resolved);
-    ASSERT_EQ(dialogs.folderStarts.size(), 1u);
-    EXPECT_EQ(dialogs.folderStarts[0], resolved);
+    ASSERT_EQ(dialogs.Count(), 1u);
+    EXPECT_EQ(dialogs.Shown(0).kind, "folder");
+    EXPECT_EQ(dialogs.Shown(0).folder, resolved);
 }

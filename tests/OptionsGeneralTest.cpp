@@ -105,7 +105,7 @@ TEST_F(GeneralPage, UntouchedOkKeepsTheLanguageAndWritesOnlyTheAlwaysWrittenKeys
         }));
         EXPECT_EQ(shown, c.shown) << c.stored;
         EXPECT_EQ(StoredLanguage(), c.stored) << "the language did not change";
-        EXPECT_TRUE(dialogs.messages.empty()) << "no restart notice";
+        EXPECT_EQ(dialogs.Count(), 0u) << "no restart notice";
     }
     const auto file = SettingsFile();
     EXPECT_FALSE(file->HasEntry("/Options/ShowIconInSystray"));
@@ -126,42 +126,42 @@ TEST_F(GeneralPage, LanguageListIsSortedAndHoldsTheCurrentLanguage)
 
 TEST_F(GeneralPage, ConfirmedLanguageIsStoredForTheNextStartWithANotice)
 {
-    dialogs.ExpectMessage(wxID_YES);
-    dialogs.ExpectMessage(wxID_OK);
+    dialogs.Message(wxID_YES);
+    dialogs.Message(wxID_OK);
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) { PickLanguage(dialog, "Russian"); }));
     EXPECT_EQ(StoredLanguage(), CanonicalName(wxLANGUAGE_RUSSIAN));
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0], "Are you sure you want to select Russian language? Please confirm");
-    EXPECT_EQ(dialogs.captions[0], wxTheApp->GetAppDisplayName());
-    EXPECT_EQ(dialogs.messages[1],
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(dialogs.Shown(0).message, "Are you sure you want to select Russian language? Please confirm");
+    EXPECT_EQ(dialogs.Shown(0).title, wxTheApp->GetAppDisplayName());
+    EXPECT_EQ(dialogs.Shown(1).message,
               "You must restart " + wxTheApp->GetAppDisplayName() +
                   " for interface language change to take effect");
-    EXPECT_EQ(dialogs.captions[1], wxTheApp->GetAppDisplayName());
+    EXPECT_EQ(dialogs.Shown(1).title, wxTheApp->GetAppDisplayName());
 }
 
 TEST_F(GeneralPage, LanguageNotConfirmedOrCancelledOrPickedBackChangesNothing)
 {
     StoreLanguage("en");
     // No: the list shows the previous language again.
-    dialogs.ExpectMessage(wxID_NO);
+    dialogs.Message(wxID_NO);
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         PickLanguage(dialog, "Russian");
         EXPECT_EQ(LanguageList(dialog).GetValue(), "English");
     }));
     // Yes, then the other language again, Yes: the same language as before.
-    dialogs.ExpectMessage(wxID_YES);
-    dialogs.ExpectMessage(wxID_YES);
+    dialogs.Message(wxID_YES);
+    dialogs.Message(wxID_YES);
     ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
         PickLanguage(dialog, "Russian");
         PickLanguage(dialog, "English");
     }));
     // Yes, then Cancel.
-    dialogs.ExpectMessage(wxID_YES);
+    dialogs.Message(wxID_YES);
     ASSERT_TRUE(RunOptions(
         wxID_PREFERENCES, [](COptionsDlg& dialog) { PickLanguage(dialog, "Russian"); },
         wxID_CANCEL));
     EXPECT_EQ(StoredLanguage(), "en");
-    EXPECT_EQ(dialogs.messages.size(), 4u) << "questions only, no restart notice";
+    EXPECT_EQ(dialogs.Count(), 4u) << "questions only, no restart notice";
 }
 
 TEST_F(GeneralPage, SwitchesTakeEffectAndComeBackAfterARestart)

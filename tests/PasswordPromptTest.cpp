@@ -157,26 +157,23 @@ TEST_F(PasswordPrompt, CancelHidesThePromptAndForgetsTheTypedPassword)
 TEST_F(PasswordPrompt, SwitchOpensAnotherDatabaseUnderTheModalGuard)
 {
     StartLocked();
-    bool guard = false;
-    auto choose = [&](const wxString& path) {
-        return ModalAnswer<wxFileDialog>([&guard, path, this](wxFileDialog* dialog) {
-            guard = frame->isModalDialogShown;
-            if (path.empty())
-                return static_cast<int>(wxID_CANCEL);
-            dialog->SetPath(path);
-            return static_cast<int>(wxID_OK);
-        });
+    // The chooser answers `path` (cancelled when empty); whether the main
+    // window was marked as showing a dialog meanwhile.
+    auto switchTo = [&](const wxString& path) {
+        DialogScript dialogs;
+        dialogs.Choose(path);
+        Click(Prompt(), PasswordDlg::kSwitchDatabaseId);
+        return dialogs.Last().kind == "file" && dialogs.Last().modalFlag;
     };
     TypePassword("typed");
-    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), choose(""));
-    EXPECT_TRUE(guard);
+    EXPECT_TRUE(switchTo("")) << "the chooser under the modal guard";
     EXPECT_TRUE(PromptIsShownAndFrameHidden()) << "cancelled: unchanged";
     EXPECT_EQ(Prompt()->PasswordField()->GetValue(), "typed");
 
     const wxString plain = other / "plain.db";
     MakePlain(plain);
     wxWeakRef<PasswordDlg> prompt(Prompt());
-    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId), choose(other / "plain"));
+    switchTo(other / "plain");
     EXPECT_FALSE(frame->isModalDialogShown);
     EXPECT_EQ(wxGetApp().dbPath, plain);
     EXPECT_TRUE(WaitFor([&] { return !prompt && frame->IsShownOnScreen(); }));
@@ -189,11 +186,11 @@ TEST_F(PasswordPrompt, SwitchToAnotherEncryptedDatabaseShowsItsOwnPrompt)
     StartLocked();
     const wxString second = other / "second.db";
     ASSERT_GT(MakeEncrypted(second, "two"), 0);
-    wxTEST_DIALOG(Click(Prompt(), PasswordDlg::kSwitchDatabaseId),
-                  ModalAnswer<wxFileDialog>([&](wxFileDialog* dialog) {
-                      dialog->SetPath(second);
-                      return static_cast<int>(wxID_OK);
-                  }));
+    {
+        DialogScript dialogs;
+        dialogs.Choose(second);
+        Click(Prompt(), PasswordDlg::kSwitchDatabaseId);
+    }
     EXPECT_TRUE(PromptIsShownAndFrameHidden());
     EXPECT_EQ(PromptPath(), second);
     TypePassword("two");

@@ -4,7 +4,7 @@
 #include "MainFrame.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalDriver.h"
+#include "support/UiScript.h"
 #include "support/ProgramRun.h"
 #include "support/XWindows.h"
 

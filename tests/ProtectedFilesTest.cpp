@@ -11,7 +11,7 @@
 #include "Utility/ProtectedFiles.h"
 #include "support/FileBytes.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalDriver.h"
+#include "support/DialogScript.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -153,12 +153,12 @@ protected:
     /// The one message shown was a refusal naming `path`.
     void ExpectRefused(const wxString& path, const char* what = "is the open database")
     {
-        ASSERT_FALSE(answers.shown.empty());
-        const DialogRecorder::Shown& last = answers.shown.back();
+        ASSERT_GT(answers.Count(), 0u);
+        const DialogScript::Seen& last = answers.Last();
         EXPECT_EQ(last.kind, "message");
         EXPECT_TRUE(last.message.StartsWith("'" + path + "' " + what)) << last.message;
-        EXPECT_TRUE(last.modalFlagSet);
-        answers.shown.clear();
+        EXPECT_TRUE(last.modalFlag);
+        answers.ForgetShown();
     }
 
     int note = 0;
@@ -166,7 +166,7 @@ protected:
     std::string bytes;
     TempDir elsewhere{"elsewhere"};
     Links links;
-    DialogRecorder answers;
+    DialogScript answers;
 };
 
 TEST_F(WritingCommands, PushIntoTheDatabaseFolderIsRefusedAndTheDatabaseStaysOpen)
@@ -174,7 +174,7 @@ TEST_F(WritingCommands, PushIntoTheDatabaseFolderIsRefusedAndTheDatabaseStaysOpe
     for (const wxString& folder : FolderSpellings(dataDir.Path(), elsewhere.Path(), links)) {
         SCOPED_TRACE(folder);
         Settings().Write("/Options/Sync/Path", folder);
-        answers.messageAnswer = wxID_YES; // the question, were it asked
+        answers.Message(wxID_OK); // the refusal; a question would fail the test
         Command(ID_SYNC_PUSH);
         ExpectRefused(folder + "/notes2.db");
         ExpectDatabaseKept();
@@ -187,9 +187,9 @@ TEST_F(WritingCommands, PullFromTheDatabaseFolderIsRefusedBeforeTheQuestionAndTh
     for (const wxString& folder : FolderSpellings(dataDir.Path(), elsewhere.Path(), links)) {
         SCOPED_TRACE(folder);
         Settings().Write("/Options/Sync/Path", folder);
-        answers.messageAnswer = wxID_YES;
+        answers.Message(wxID_OK);
         Command(ID_SYNC_PULL);
-        ASSERT_EQ(answers.shown.size(), 1u) << "no question, no success";
+        ASSERT_EQ(answers.Count(), 1u) << "no question, no success";
         ExpectRefused(folder + "/notes2.db", "is the open database itself");
         EXPECT_FALSE(wxDirExists(dataDir / "backup"));
         ExpectDatabaseKept();
@@ -206,17 +206,17 @@ TEST_F(WritingCommands, SaveToFileRefusesTheDatabaseAndTheSettingsUnderEverySpel
         targets.push_back(folder + "/notes2.db");
     for (const wxString& target : targets) {
         SCOPED_TRACE(target);
-        answers.paths.push_back(target);
+        answers.Choose(target).Message(wxID_OK);
         Command(wxID_SAVE);
         ExpectRefused(target);
         ExpectDatabaseKept();
     }
     // Up from another folder and down into the data folder.
-    answers.paths.push_back(elsewhere / "../" + wxFileName(dataDir.Path()).GetFullName() +
-                            "/tarnwick3.cfg");
+    answers.Choose(elsewhere / "../" + wxFileName(dataDir.Path()).GetFullName() + "/tarnwick3.cfg")
+        .Message(wxID_OK);
     Command(wxID_SAVE);
-    ASSERT_EQ(answers.shown.size(), 2u);
-    EXPECT_TRUE(answers.shown[1].message.Contains("is the settings file")) << answers.shown[1].message;
+    ASSERT_EQ(answers.Count(), 2u);
+    EXPECT_TRUE(answers.Shown(1).message.Contains("is the settings file")) << answers.Shown(1).message;
     EXPECT_EQ(FileBytes(settings), settingsBytes);
 }
 

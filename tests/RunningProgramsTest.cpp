@@ -4,7 +4,8 @@
 #include "Platform/Paths.h"
 #include "Platform/ProgramIcons.h"
 #include "Platform/RunningPrograms.h"
-#include "support/DialogAnswers.h"
+#include "Gui/AddApplicationButton.h"
+#include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/PopupMenus.h"
 #include "support/ProgramRun.h"
@@ -219,17 +220,14 @@ TEST_F(AddApplication, SpecifyPathToFileSendsTheChosenFileAndCancelNothing)
     TempDir place("picked");
     const wxString program = place / "Game Launcher";
     wxCopyFile("/bin/true", program);
-    DialogAnswers dialogs;
-    dialogs.ExpectFile(program);
+    DialogScript dialogs;
+    dialogs.ChooseShown(program);
     ClickAndChoose([](wxMenu& menu) { Activate(menu.FindItem(CAddApplicationButton::kSpecifyPathId)); });
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0], program);
 
     // The chooser cancelled, and the menu closed without a choice.
-    dialogs.Expect([](wxDialog& chooser) {
-        EXPECT_TRUE(dynamic_cast<wxFileDialog*>(&chooser));
-        return wxID_CANCEL;
-    });
+    dialogs.Answer<wxFileDialog>([](wxFileDialog&) { return wxID_CANCEL; });
     ClickAndChoose([](wxMenu& menu) { Activate(menu.FindItem(CAddApplicationButton::kSpecifyPathId)); });
     ClickAndChoose([](wxMenu&) {});
     EXPECT_EQ(added.size(), 1u);

@@ -13,7 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/ProgramRun.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/SmallDisk.h"
 
 #include <wx/button.h>
@@ -53,17 +53,14 @@ void Fill(SetPasswordDlg* dialog, const Fields& f)
 }
 
 // The dialog's answer: fill the fields and press OK; its result, or
-// kDialogStayedOpen when it did not end.
-AnsweredDialogs::Answer FillAndOk(const Fields& f)
+// DialogScript::kStayedOpen when it did not end.
+DialogScript::Act<SetPasswordDlg> FillAndOk(const Fields& f)
 {
-    return [f](wxDialog* dialog) -> int {
-        auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
-        if (!password)
-            return wxID_CANCEL;
-        Fill(password, f);
-        if (!password->okButton->IsEnabled())
-            return kDialogStayedOpen;
-        return ClickButton(dialog, wxID_OK);
+    return [f](SetPasswordDlg& password) -> int {
+        Fill(&password, f);
+        if (!password.okButton->IsEnabled())
+            return DialogScript::kStayedOpen;
+        return DialogScript::Click(password, wxID_OK);
     };
 }
 } // namespace
@@ -77,10 +74,10 @@ protected:
         frame->ProcessWindowEvent(event);
     }
     /// Runs the command with `answer` for the dialog; the answer's result.
-    int RunDialog(AnsweredDialogs::Answer answer, AnsweredDialogs& answers)
+    int RunDialog(DialogScript::Act<SetPasswordDlg> answer, DialogScript& answers)
     {
         int result = 0;
-        answers.Then([&](wxDialog* dialog) {
+        answers.Answer<SetPasswordDlg>([&](SetPasswordDlg& dialog) {
             result = answer(dialog);
             return result;
         });
@@ -116,10 +113,10 @@ TEST_F(SetPassword, OkNeedsTheCurrentPasswordExactlyWhenEncryptedAndMatchingNewO
             frame->dataProvider->db->ReKey("old");
             ASSERT_TRUE(Encrypted());
         }
-        AnsweredDialogs answers;
+        DialogScript answers;
         RunDialog(
-            [&](wxDialog* dialog) {
-                auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
+            [&](SetPasswordDlg& dialog) {
+                auto* password = &dialog;
                 EXPECT_EQ(password->GetTitle(), "Tarnwick");
                 for (const Case& c : cases) {
                     if (c.encrypted != encrypted)
@@ -132,7 +129,7 @@ TEST_F(SetPassword, OkNeedsTheCurrentPasswordExactlyWhenEncryptedAndMatchingNewO
                 return wxID_CANCEL;
             },
             answers);
-        EXPECT_TRUE(answers.Last().frameMarkedModal);
+        EXPECT_TRUE(answers.Last().modalFlag);
         EXPECT_FALSE(frame->isModalDialogShown);
     }
 }
@@ -144,7 +141,7 @@ TEST_F(SetPassword, SetChangeAndRemoveAPasswordKeepingTheNotes)
     SelectNote(1);
     Type("typed ");
     const wxString text = frame->textCtrl->GetValue();
-    AnsweredDialogs answers;
+    DialogScript answers;
 
     EXPECT_EQ(RunDialog(FillAndOk({"", "pw one", "pw one"}), answers), wxID_OK);
     EXPECT_FALSE(IsOpen()) << "locked at once: the password prompt asks";
@@ -204,7 +201,7 @@ TEST_F(SetPassword, SettingChangingAndRemovingAPasswordKeepTheModeAndFollowNoLin
     const Step steps[] = {{0600, {"", "pw one", "pw one"}, "pw one"},
                           {0640, {"pw one", "pw two", "pw two"}, "pw two"},
                           {0600, {"pw two", "", ""}, ""}};
-    AnsweredDialogs answers;
+    DialogScript answers;
     for (const Step& step : steps) {
         ASSERT_EQ(chmod(dbPath.fn_str(), static_cast<mode_t>(step.mode)), 0);
         EXPECT_EQ(RunDialog(FillAndOk(step.fields), answers), wxID_OK) << step.key;
@@ -231,7 +228,7 @@ TEST_F(SetPassword, ChangingThePasswordOfAnOldFileGivesItLargeCipherPages)
     ASSERT_TRUE(IsOpen());
     EXPECT_EQ(frame->dataProvider->db->CipherPageSize(), 1024);
 
-    AnsweredDialogs answers;
+    DialogScript answers;
     EXPECT_EQ(RunDialog(FillAndOk({"old pw", "new pw", "new pw"}), answers), wxID_OK);
     EXPECT_TRUE(DatabaseFile::OpensWithKey(dbPath, "new pw"));
     EXPECT_FALSE(DatabaseFile::OpensWithKey(dbPath, "old pw"));
@@ -246,12 +243,18 @@ TEST_F(SetPassword, AWrongCurrentPasswordIsRefused)
 {
     OpenFrame();
     frame->dataProvider->db->ReKey("right");
-    AnsweredDialogs answers;
-    EXPECT_EQ(RunDialog(FillAndOk({"wrong", "new", "new"}), answers), kDialogStayedOpen)
-        << "the dialog stays open";
+    DialogScript answers;
+    int result = 0;
+    answers
+        .Answer<SetPasswordDlg>([&](SetPasswordDlg& dialog) {
+            return result = FillAndOk({"wrong", "new", "new"})(dialog);
+        })
+        .Message(wxID_OK);
+    Command(ID_SET_PASSWORD);
+    EXPECT_EQ(result, DialogScript::kStayedOpen) << "the dialog stays open";
     ASSERT_EQ(answers.Count(), 2u);
     EXPECT_EQ(answers.Last().message, "Incorrect password!");
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_TRUE(DatabaseFile::OpensWithKey(dbPath, "right"));
     EXPECT_FALSE(DatabaseFile::OpensWithKey(dbPath, "new"));
 }
@@ -259,10 +262,10 @@ TEST_F(SetPassword, AWrongCurrentPasswordIsRefused)
 TEST_F(SetPassword, ShowPasswordUnmasksTheFieldsInTheirPlaces)
 {
     OpenFrame();
-    AnsweredDialogs answers;
+    DialogScript answers;
     RunDialog(
-        [](wxDialog* dialog) {
-            auto* password = dynamic_cast<SetPasswordDlg*>(dialog);
+        [](SetPasswordDlg& dialog) {
+            auto* password = &dialog;
             Fill(password, {"", "abc", "abc"});
             for (bool show : {true, false}) {
                 password->showPasswordCheckBox->SetValue(show);
@@ -305,7 +308,7 @@ TEST_F(SetPassword, AFailedChangeIsReportedAndTheDatabaseStaysAsItWas)
     const wxString before = frame->textCtrl->GetValue();
     disk.Fill("filler", 50 * 1024);
     LogCapture log;
-    AnsweredDialogs answers;
+    DialogScript answers;
     EXPECT_EQ(RunDialog(FillAndOk({"", "pw", "pw"}), answers), wxID_CANCEL);
     EXPECT_TRUE(log.AllErrors().Contains("Can't change the password.")) << log.AllErrors();
     EXPECT_FALSE(Encrypted());
@@ -331,8 +334,12 @@ TEST_F(SetPassword, OpenBackupFolderCreatesItAndOpensIt)
     const wxString folder = dataDir / "x/y/backups";
     Settings().Write("/Options/Backup/Path", folder);
     OpenFrame();
-    AnsweredDialogs answers;
-    RunDialog([](wxDialog* dialog) { return ClickButton(dialog, SetPasswordDlg::ID_OPEN_BACKUP_FOLDER, wxID_CANCEL); },
+    DialogScript answers;
+    RunDialog(
+        [](SetPasswordDlg& dialog) {
+            const int result = DialogScript::Click(dialog, SetPasswordDlg::ID_OPEN_BACKUP_FOLDER);
+            return result == DialogScript::kStayedOpen ? wxID_CANCEL : result;
+        },
               answers);
     EXPECT_TRUE(wxDirExists(folder));
     // The recorder's file is made before its line is written.

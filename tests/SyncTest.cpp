@@ -9,7 +9,7 @@
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/Deadline.h"
 #include "support/Leftovers.h"
 #include "support/SmallDisk.h"
@@ -56,12 +56,12 @@ TEST_F(Sync, FirstPushWritesTheCopyAndWhoPushedIt)
 {
     Settings().Write("/Options/Sync/InstanceName", "Laptop");
     OpenFrame();
-    AnsweredDialogs answers;
-    answers.Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_OK);
     Command(ID_SYNC_PUSH);
     ASSERT_EQ(answers.Count(), 1u) << "no question into an empty folder, only the success";
     EXPECT_EQ(answers.Last().message, "Database was successfully pushed");
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_TRUE(wxFileExists(syncDir / "notes2.db"));
     EXPECT_EQ(wxFileName::GetSize(syncDir / "notes2.db"), wxFileName::GetSize(dbPath));
     EXPECT_TRUE(Info().StartsWith("Database was pushed ")) << Info();
@@ -80,13 +80,13 @@ TEST_F(Sync, ASecondPushAsksWithThePreviousPushAndNoKeepsIt)
 
     SelectNote(1);
     Type("changed ");
-    AnsweredDialogs answers;
-    answers.Then(wxID_NO);
+    DialogScript answers;
+    answers.Message(wxID_NO);
     const wxULongLong sizeBefore = wxFileName::GetSize(syncDir / "notes2.db");
     Command(ID_SYNC_PUSH);
     ASSERT_EQ(answers.Count(), 1u);
     EXPECT_TRUE(answers.Last().message.Contains(firstInfo)) << answers.Last().message;
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     EXPECT_EQ(Info(), firstInfo);
     MyDataProvider shared;
     ASSERT_TRUE(shared.Open(syncDir / "notes2.db", wxString()));
@@ -108,13 +108,13 @@ TEST_F(Sync, PullBringsThePushedStateBackAfterTheQuestionAndABackup)
     Type("local ");
     frame->SaveNote();
 
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES).Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_YES).Message(wxID_OK);
     frame->confirmationPushPop = true;
     Command(ID_SYNC_PULL);
     ASSERT_EQ(answers.Count(), 2u);
-    EXPECT_TRUE(answers.SeenDialogs()[0].message.Contains(Info()));
-    EXPECT_TRUE(answers.SeenDialogs()[0].message.StartsWith(
+    EXPECT_TRUE(answers.Shown(0).message.Contains(Info()));
+    EXPECT_TRUE(answers.Shown(0).message.StartsWith(
         "Are you sure you want to update current database from synchronization folder?"));
     EXPECT_EQ(answers.Last().message, "Database was successfully updated");
     EXPECT_EQ(StoredText(1), pushed);
@@ -131,8 +131,8 @@ TEST_F(Sync, NoAtThePullQuestionChangesNothing)
     Type("local ");
     frame->SaveNote();
     const wxString local = StoredText(1);
-    AnsweredDialogs answers;
-    answers.Then(wxID_NO);
+    DialogScript answers;
+    answers.Message(wxID_NO);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(StoredText(1), local);
     EXPECT_EQ(BackupCount(), 0u);
@@ -158,7 +158,7 @@ TEST_F(Sync, UnsetFolderAndMissingCopyAreReportedAndChangeNothing)
     {
         Settings().Write("/Options/Sync/Path", wxString());
         LogCapture log;
-        AnsweredDialogs answers;
+        DialogScript answers;
         Command(ID_SYNC_PUSH);
         Command(ID_SYNC_PULL);
         EXPECT_TRUE(log.AllErrors().Contains("Can't push database file. Please, specify correct folder"));
@@ -179,8 +179,8 @@ TEST_F(Sync, AFolderWhereTheInformationFileGoesIsReportedBeforeAnythingIsPushed)
 {
     ASSERT_TRUE(wxMkdir(syncDir / "notes2.db.txt"));
     OpenFrame();
-    AnsweredDialogs answers;
-    answers.Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_OK);
     Command(ID_SYNC_PUSH);
     ASSERT_EQ(answers.Count(), 1u) << "no success claimed";
     EXPECT_EQ(answers.Last().message, "'" + syncDir / "notes2.db.txt" + "' is a folder, not a file.");
@@ -206,8 +206,8 @@ TEST_F(Sync, AFullDiskDuringPullLeavesTheDatabaseIntact)
     const wxString before = frame->textCtrl->GetValue();
     disk.Fill("filler", 100 * 1024);
     LogCapture log;
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES);
+    DialogScript answers;
+    answers.Message(wxID_YES);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(answers.Count(), 1u) << "the question, and no success box";
     EXPECT_TRUE(log.AllErrors().Contains("Can't pull database file.")) << log.AllErrors();
@@ -235,8 +235,8 @@ TEST_F(Sync, PushAndPullClearOnlyWhatKilledPushesLeft)
         planted.ExpectSwept("push");
     }
     const PlantedLeftovers planted(syncDir.Path() + "/", "notes2.db");
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES);
+    DialogScript answers;
+    answers.Message(wxID_YES);
     Command(ID_SYNC_PULL);
     EXPECT_EQ(answers.Count(), 1u);
     planted.ExpectSwept("pull");
@@ -258,8 +258,8 @@ TEST_F(Sync, APipeAsTheInformationFileHoldsUpNoPull)
     const wxString typed = frame->textCtrl->GetValue();
     {
         const Deadline deadline("a pull beside a pipe", std::chrono::seconds(20));
-        AnsweredDialogs answers;
-        answers.Then(wxID_NO);
+        DialogScript answers;
+        answers.Message(wxID_NO);
         Command(ID_SYNC_PULL);
         ASSERT_EQ(answers.Count(), 1u);
         EXPECT_TRUE(answers.Last().message.Contains("'" + info + "' is not a regular file."))
@@ -283,8 +283,8 @@ TEST_F(Sync, APushOntoAPipeIsRefusedAndLeavesThePipe)
         ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
         {
             const Deadline deadline("a push onto a pipe", std::chrono::seconds(20));
-            AnsweredDialogs answers;
-            answers.Then(wxID_OK);
+            DialogScript answers;
+            answers.Message(wxID_OK);
             Command(ID_SYNC_PUSH);
             ASSERT_EQ(answers.Count(), 1u);
             EXPECT_EQ(answers.Last().message, "'" + pipe + "' is not a regular file.");
@@ -308,8 +308,8 @@ TEST_F(Sync, TheInformationFileIsReplacedWholeNotRewrittenInPlace)
     ASSERT_EQ(link((syncDir / "notes2.db.txt").fn_str(), (syncDir / "seen-before").fn_str()), 0);
 
     Settings().Write("/Options/Sync/InstanceName", "Second");
-    AnsweredDialogs answers;
-    answers.Then(wxID_YES);
+    DialogScript answers;
+    answers.Message(wxID_YES);
     Command(ID_SYNC_PUSH);
     EXPECT_TRUE(Info().EndsWith(" from Second")) << Info();
     wxString seen;

@@ -6,7 +6,8 @@
 #include "support/EventWait.h"
 #include "support/LaunchRecorder.h"
 #include "support/MainFrameFixture.h"
-#include "support/ModalDriver.h"
+#include "support/DialogScript.h"
+#include "support/UiScript.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
@@ -66,7 +67,7 @@ protected:
 
     int note = 0;
     int shopping = 0;
-    DialogRecorder answers;
+    DialogScript answers;
 };
 
 TEST_F(TextTools, SelectionLengthCountsWordsCharactersAndLines)
@@ -84,13 +85,14 @@ TEST_F(TextTools, SelectionLengthCountsWordsCharactersAndLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        answers.shown.clear();
+        answers.ForgetShown();
+        answers.Message(wxID_OK);
         const wxString text = U(c.text);
         Run(ID_SELECTION_LENGTH, "<" + text + ">", 1, static_cast<long>(text.length()) + 1);
-        ASSERT_EQ(answers.shown.size(), 1u);
-        EXPECT_EQ(answers.shown[0].message, "\nLength of selection:\n\n" + U(c.counts));
-        EXPECT_EQ(answers.shown[0].caption, wxTheApp->GetAppDisplayName());
-        EXPECT_TRUE(answers.shown[0].modalFlagSet);
+        ASSERT_EQ(answers.Count(), 1u);
+        EXPECT_EQ(answers.Shown(0).message, "\nLength of selection:\n\n" + U(c.counts));
+        EXPECT_EQ(answers.Shown(0).title, wxTheApp->GetAppDisplayName());
+        EXPECT_TRUE(answers.Shown(0).modalFlag);
     }
 }
 

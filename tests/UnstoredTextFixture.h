@@ -7,7 +7,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "DatabaseFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/ExclusiveLockHolder.h"
 #include "support/LogCapture.h"
 #include "support/ShortBusyTime.h"
@@ -22,8 +22,8 @@ protected:
     /// Opens the window on note 1, has another process lock the file, types
     /// into the note and runs `command`, which answers the dialogs it shows.
     /// Returns what the dialogs were.
-    std::vector<AnsweredDialogs::Seen> RunWithTextUnstorable(
-        const std::function<void(AnsweredDialogs&)>& command)
+    std::vector<DialogScript::Seen> RunWithTextUnstorable(
+        const std::function<void(DialogScript&)>& command)
     {
         OpenFrame();
         EXPECT_EQ(SelectedNote(), 1);
@@ -32,11 +32,11 @@ protected:
         Type(" TYPED-IMPORTANT");
         typed = frame->textCtrl->GetValue();
         LogCapture log;
-        AnsweredDialogs answers;
+        DialogScript answers;
         command(answers);
         EXPECT_TRUE(log.AllErrors().Contains("Can't save Note")) << log.AllErrors();
         EXPECT_TRUE(log.AllErrors().Contains("database is locked")) << log.AllErrors();
-        return answers.SeenDialogs();
+        return answers.AllShown();
     }
 
     /// The typed text is on show in its note, still to be stored; once the

@@ -6,7 +6,7 @@
 #include "Utility/CheckForUpdates.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/AnsweredDialogs.h"
+#include "support/DialogScript.h"
 #include "support/SettingsFixture.h"
 #include "support/TinyHttpServer.h"
 
@@ -362,8 +362,8 @@ TEST_F(UpdateCheckCommand, TheMenuCommandAnswersWithoutFreezingTheWindow)
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
-    AnsweredDialogs answers;
-    answers.Then(wxID_NO);
+    DialogScript answers;
+    answers.Message(wxID_NO);
     const wxLongLong start = wxGetLocalTimeMillis();
     Command(ID_CHECK_FOR_UPDATES);
     EXPECT_LT((wxGetLocalTimeMillis() - start).ToLong(), 300) << "the command returns at once";
@@ -376,7 +376,7 @@ TEST_F(UpdateCheckCommand, TheMenuCommandAnswersWithoutFreezingTheWindow)
     EXPECT_TRUE(answers.Last().message.StartsWith("New version of Tarnwick is available."))
         << answers.Last().message;
     EXPECT_TRUE(answers.Last().message.EndsWith("Do you want to open website for an update?"));
-    EXPECT_TRUE(answers.Last().frameMarkedModal);
+    EXPECT_TRUE(answers.Last().modalFlag);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_NE(server.Requests()[0].find("GET /tarnwick/updates/tarnwick.php?utm_nooverride=1&ver=4.7&"),
               std::string::npos)
@@ -391,13 +391,13 @@ TEST_F(UpdateCheckCommand, SilentChecksShowOnlyErrors)
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
-    AnsweredDialogs answers;
+    DialogScript answers;
     frame->StartUpdateCheck(true);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     EXPECT_EQ(answers.Count(), 0u) << "up to date, silently";
 
     UseServer(TinyHttpServer::DownHost());
-    answers.Then(wxID_OK);
+    answers.Message(wxID_OK);
     frame->StartUpdateCheck(true);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     ASSERT_EQ(answers.Count(), 1u) << "an error is shown in silent mode too";
@@ -405,7 +405,7 @@ TEST_F(UpdateCheckCommand, SilentChecksShowOnlyErrors)
     EXPECT_EQ(answers.Last().title, "Tarnwick: Error");
     EXPECT_EQ(Settings().ReadLong("/updates/ErrorCount", 0), 1);
 
-    answers.Then(wxID_OK);
+    answers.Message(wxID_OK);
     Command(ID_CHECK_FOR_UPDATES);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
     EXPECT_EQ(answers.Count(), 2u);
@@ -419,8 +419,8 @@ TEST_F(UpdateCheckCommand, TheMenuCommandDuringASilentCheckIsAnswered)
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
-    AnsweredDialogs answers;
-    answers.Then(wxID_OK);
+    DialogScript answers;
+    answers.Message(wxID_OK);
     frame->StartUpdateCheck(true);
     Command(ID_CHECK_FOR_UPDATES);
     ASSERT_TRUE(WaitFor([&] { return !frame->updateCheck; }, 20000));
@@ -443,7 +443,7 @@ TEST_F(UpdateCheckCommand, QuittingNeverWaitsForACheckUnderWay)
     ASSERT_TRUE(server.Ok());
     UseServer(server.Host());
     OpenFrame();
-    AnsweredDialogs answers;
+    DialogScript answers;
     Command(ID_CHECK_FOR_UPDATES);
     ASSERT_TRUE(WaitFor([&] { return server.Requests().size() == 1; }, 20000));
     const wxLongLong start = wxGetLocalTimeMillis();

@@ -8,6 +8,7 @@
 #include "Platform/WindowActivation.h"
 #include "Utility/TrayIcon.h"
 #include "Utility/begutils.h"
+#include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/StoredNotes.h"
@@ -17,46 +18,16 @@
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/menu.h>
-#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include <X11/Xlib.h>
 
-#include <deque>
 #include <functional>
 #include <unistd.h>
 
 namespace
 {
-// Answers the message boxes the program shows, in order, and notes what they
-// said and whether the modal guard was up meanwhile.
-class BoxAnswers : public wxModalDialogHook
-{
-public:
-    explicit BoxAnswers(std::deque<int> answers) : answers(std::move(answers)) { Register(); }
-    ~BoxAnswers() override { Unregister(); }
-
-    std::vector<wxString> messages;
-    std::vector<bool> guarded;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        messages.push_back(box ? box->GetMessage() : dialog->GetTitle());
-        guarded.push_back(theMainFrame && theMainFrame->isModalDialogShown);
-        const int answer = answers.empty() ? wxID_OK : answers.front();
-        if (!answers.empty())
-            answers.pop_front();
-        return answer;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::deque<int> answers;
-};
-
 // Runs `action` once, `ms` from now, from the event loop (also inside a
 // modal dialog's loop).
 class Later : public wxTimer
@@ -163,20 +134,22 @@ TEST_F(Visibility, ExitAsksWhenConfiguredAndCancelKeepsTheProgram)
 {
     MainFrame& f = OpenFrame();
     {
-        BoxAnswers boxes({wxID_CANCEL});
+        DialogScript boxes;
+        boxes.Message(wxID_CANCEL);
         f.Quit(false);
-        ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_EQ(boxes.messages[0], "Quit program?");
-        EXPECT_TRUE(boxes.guarded[0]) << "the modal guard is up during the box";
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Shown(0).message, "Quit program?");
+        EXPECT_TRUE(boxes.Shown(0).modalFlag) << "the modal guard is up during the box";
     }
     ASSERT_TRUE(WaitUntilIdle()) << "the cancelled exit was not handled to its end";
     EXPECT_EQ(theMainFrame, &f);
     EXPECT_FALSE(f.isModalDialogShown);
     {
-        BoxAnswers boxes({wxID_OK});
+        DialogScript boxes;
+        boxes.Message(wxID_OK);
         wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
         f.ProcessWindowEvent(exit);
-        EXPECT_EQ(boxes.messages.size(), 1u);
+        EXPECT_EQ(boxes.Count(), 1u);
     }
     EXPECT_TRUE(Gone());
     frame = nullptr;
@@ -190,15 +163,16 @@ TEST_F(Visibility, AFailedSaveAtExitOrCloseOffersToStayAndStayingKeepsTheText)
     RefuseSaves(true);
     Type("not lost ");
     {
-        BoxAnswers boxes({wxID_NO, wxID_NO}); // "Stay", twice
+        DialogScript boxes;
+        boxes.Message(wxID_NO).Message(wxID_NO); // "Stay", twice
         f.Quit(false);
         EXPECT_FALSE(f.Close()) << "vetoed: the window stays";
         ASSERT_TRUE(WaitUntilIdle()) << "the vetoed close was not handled to its end";
-        ASSERT_EQ(boxes.messages.size(), 2u);
-        for (size_t i = 0; i < boxes.messages.size(); ++i) {
-            EXPECT_TRUE(boxes.messages[i].Contains("Can't save Note")) << boxes.messages[i];
-            EXPECT_TRUE(boxes.messages[i].Contains("Quit anyway?")) << boxes.messages[i];
-            EXPECT_TRUE(boxes.guarded[i]);
+        ASSERT_EQ(boxes.Count(), 2u);
+        for (size_t i = 0; i < boxes.Count(); ++i) {
+            EXPECT_TRUE(boxes.Shown(i).message.Contains("Can't save Note")) << boxes.Shown(i).message;
+            EXPECT_TRUE(boxes.Shown(i).message.Contains("Quit anyway?")) << boxes.Shown(i).message;
+            EXPECT_TRUE(boxes.Shown(i).modalFlag);
         }
     }
     ASSERT_EQ(theMainFrame, &f);
@@ -221,12 +195,13 @@ TEST_F(Visibility, AFailedSaveAtExitQuitsWhenToldToAndKeepsTheText)
     MainFrame& f = OpenFrame();
     RefuseSaves(true);
     Type("keep me ");
-    BoxAnswers boxes({wxID_YES}); // "Quit and keep the text"
+    DialogScript boxes;
+    boxes.Message(wxID_YES); // "Quit and keep the text"
     wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
     f.ProcessWindowEvent(exit);
     EXPECT_TRUE(Gone());
     frame = nullptr;
-    ASSERT_EQ(boxes.messages.size(), 1u) << "no further question after the answer";
+    ASSERT_EQ(boxes.Count(), 1u) << "no further question after the answer";
     const wxArrayString kept = KeptTexts();
     ASSERT_EQ(kept.size(), 1u);
     wxString text;
@@ -250,14 +225,15 @@ TEST_F(Visibility, AForcedQuitKeepsTextItCannotStoreAndTheNextStartNamesIt)
 
     RefuseSaves(false);
     {
-        BoxAnswers boxes({wxID_OK});
+        DialogScript boxes;
+        boxes.Message(wxID_OK);
         OpenFrame();
-        ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
-        EXPECT_TRUE(boxes.messages[0].Contains(kept[0])) << boxes.messages[0];
-        EXPECT_TRUE(boxes.guarded[0]);
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; }));
+        EXPECT_TRUE(boxes.Shown(0).message.Contains(kept[0])) << boxes.Shown(0).message;
+        EXPECT_TRUE(boxes.Shown(0).modalFlag);
         Restart();
         ASSERT_TRUE(WaitUntilIdle()) << "the restart was not handled to its end";
-        EXPECT_EQ(boxes.messages.size(), 1u) << "said once";
+        EXPECT_EQ(boxes.Count(), 1u) << "said once";
     }
 }
 
@@ -268,15 +244,16 @@ TEST_F(Visibility, KeptTextIsReportedByTheNextStartThatRunsNotByAQuit)
 {
     const wxString kept = dataDir / "notes2 - unsaved text - Earlier.txt";
     ASSERT_TRUE(BegUtils::WriteTextFile(kept, "kept before", false));
-    BoxAnswers boxes({});
+    DialogScript boxes;
     CreateFrame().Quit(true);
     EXPECT_TRUE(Gone());
     frame = nullptr;
-    EXPECT_TRUE(boxes.messages.empty()) << boxes.messages.size() << " boxes while quitting";
+    EXPECT_EQ(boxes.Count(), 0u) << boxes.Count() << " boxes while quitting";
 
+    boxes.Message(wxID_OK);
     OpenFrame();
-    ASSERT_TRUE(WaitFor([&] { return !boxes.messages.empty(); }));
-    EXPECT_TRUE(boxes.messages[0].Contains(kept)) << boxes.messages[0];
+    ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; }));
+    EXPECT_TRUE(boxes.Shown(0).message.Contains(kept)) << boxes.Shown(0).message;
     EXPECT_TRUE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
 
     // Once the file is gone, its name is no longer carried in the settings.
@@ -284,7 +261,7 @@ TEST_F(Visibility, KeptTextIsReportedByTheNextStartThatRunsNotByAQuit)
     Restart();
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_FALSE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
-    EXPECT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST_F(Visibility, AForcedQuitEndsAnOpenDialogOrBoxBeforeTheWindowGoes)
@@ -419,17 +396,18 @@ TEST_F(Visibility, ShowingAfterTheMaintenanceFoundABigBackupFolderAsksOnce)
     Settings().Write("/Options/Backup/Path", dataDir / "no such folder");
     MainFrame& f = OpenFrame();
     f.backupFolderTooBig = true;
-    BoxAnswers boxes({wxID_NO});
+    DialogScript boxes;
+    boxes.Message(wxID_NO);
     f.ShowMainWindow();
     // Asked from the main loop, once the show has returned.
-    EXPECT_TRUE(boxes.messages.empty());
+    EXPECT_EQ(boxes.Count(), 0u);
     ASSERT_TRUE(WaitUntilIdle());
-    ASSERT_EQ(boxes.messages.size(), 1u);
-    EXPECT_TRUE(boxes.messages[0].StartsWith("Size of your Tarnwick backup folder Not available"))
-        << boxes.messages[0];
-    EXPECT_TRUE(boxes.guarded[0]);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_TRUE(boxes.Shown(0).message.StartsWith("Size of your Tarnwick backup folder Not available"))
+        << boxes.Shown(0).message;
+    EXPECT_TRUE(boxes.Shown(0).modalFlag);
     EXPECT_FALSE(f.backupFolderTooBig);
     f.ShowMainWindow();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(boxes.messages.size(), 1u);
+    EXPECT_EQ(boxes.Count(), 1u);
 }

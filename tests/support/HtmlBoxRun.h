@@ -10,7 +10,6 @@
 #include <wx/display.h>
 #include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
-#include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include <functional>
@@ -88,40 +87,6 @@ inline int Show(ShowHtmlBox& box, const Script& script)
     Deadline deadline(box, 20);
     return box.ShowModal();
 }
-
-/// Catches the boxes that commands show and runs each for real with `script`.
-class Catcher : public wxModalDialogHook
-{
-public:
-    explicit Catcher(Script script) : m_script(std::move(script)) { Register(); }
-    ~Catcher() override { Unregister(); }
-
-    int shown = 0;
-    /// MainFrame::isModalDialogShown as each box found it (set by the test).
-    std::function<bool()> guard;
-    bool guardSeen = true;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        auto* box = dynamic_cast<ShowHtmlBox*>(dialog);
-        if (!box) {
-            ADD_FAILURE() << "unexpected dialog \"" << dialog->GetTitle() << "\"";
-            return wxID_CANCEL;
-        }
-        ++shown;
-        if (guard && !guard())
-            guardSeen = false;
-        box->CallAfter([box, this] { m_script(*box); });
-        m_deadline = std::make_unique<Deadline>(*box, 20);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { m_deadline.reset(); }
-
-private:
-    Script m_script;
-    std::unique_ptr<Deadline> m_deadline;
-};
 
 /// The middle of the link to `href` on the screen; (-1, -1) when the page
 /// has no such link.

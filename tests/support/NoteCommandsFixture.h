@@ -8,8 +8,7 @@
 #include "MainFrame.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
-#include "support/DialogDriver.h"
-#include "support/ModalAnswers.h"
+#include "support/DialogScript.h"
 
 #include <wx/msgdlg.h>
 
@@ -49,20 +48,21 @@ protected:
 
     /// Works every dialog of the test; one that no test step expects is a
     /// failure and is cancelled, so that nothing ever waits for a click.
-    DialogDriver answers;
+    DialogScript answers;
 
     /// Runs the command `id` and answers the message box it shows with
     /// `answer`; `look` sees the box first.
     void CommandAnsweringBox(int id, int answer,
                              const std::function<void(wxMessageDialog&)>& look = {})
     {
-        boxFoundTheGuardSet = false;
-        wxTEST_DIALOG(Command(id), ModalAnswer<wxMessageDialog>([&](wxMessageDialog* box) {
-                          boxFoundTheGuardSet = frame->isModalDialogShown;
-                          if (look)
-                              look(*box);
-                          return answer;
-                      }));
+        answers.Answer<wxMessageDialog>([&](wxMessageDialog& box) {
+            if (look)
+                look(box);
+            return answer;
+        });
+        Command(id);
+        EXPECT_EQ(answers.Pending(), 0u) << "no message box";
+        boxFoundTheGuardSet = answers.Count() > 0 && answers.Last().modalFlag;
     }
     bool boxFoundTheGuardSet = false;
 

@@ -2,7 +2,7 @@
 // through the window's real commands and works while it runs modally.
 #pragma once
 
-#include "support/DialogAnswers.h"
+#include "support/DialogScript.h"
 #include "support/MainFrameFixture.h"
 
 #include <functional>
@@ -37,7 +37,7 @@ protected:
 
     /// Answers the dialogs that the options show; the options dialog itself
     /// runs for real.
-    DialogAnswers dialogs;
+    DialogScript dialogs;
     /// isModalDialogShown as it was while the dialog ran.
     bool modalFlagWhileShown = false;
     /// The page shown first, and the header's text then.

@@ -4,7 +4,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrame.h"
-#include "support/DialogDriver.h"
+#include "support/DialogScript.h"
 #include "support/MainFrameFixture.h"
 #include "support/PrimarySelection.h"
 
@@ -29,5 +29,5 @@ protected:
     }
 
     /// A dialog that no step expects fails the test and is cancelled.
-    DialogDriver answers;
+    DialogScript answers;
 };

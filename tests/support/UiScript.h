@@ -1,58 +1,17 @@
-// Driving commands that show modal windows, from inside their modal loops:
-// DialogRecorder answers message boxes through the toolkit's modal-dialog
-// hook and the program's file and folder choosers in their place, and notes
-// whether the main window marked itself as showing a dialog; UiScript runs
-// steps from a timer, each once its condition holds, for windows such as
-// wizards that stay on screen.
+// Runs a test's steps from a timer, each once its condition holds, for
+// windows such as wizards that stay on screen while the test works them
+// from inside their modal loop.
 #pragma once
 
-#include "Gui/Choosers.h"
-
-#include <wx/modalhook.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
 class wxButton;
 class wxWindow;
-
-class DialogRecorder : public wxModalDialogHook
-{
-public:
-    /// Answers from now on, the program's file and folder choosers too.
-    DialogRecorder();
-    ~DialogRecorder() override;
-
-    struct Shown
-    {
-        wxString kind;    ///< "message", "file" or "folder"
-        wxString message; ///< a message box's text, a chooser's title
-        wxString caption; ///< a message box's caption
-        wxString fileName; ///< a file chooser's file name as offered
-        long style = 0;
-        bool modalFlagSet = false; ///< MainFrame::isModalDialogShown at the time
-    };
-    std::vector<Shown> shown;
-    /// The answer to every message box.
-    int messageAnswer = wxID_OK;
-    /// The answers of the file and folder choosers in turn; an empty one cancels.
-    std::deque<wxString> paths;
-
-protected:
-    int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog*) override {}
-
-private:
-    wxString Choose(const wxString& kind, const wxString& title, const wxString& fileName,
-                    long style);
-
-    Choosers::FileChooser m_savedFileChooser;
-    Choosers::FolderChooser m_savedFolderChooser;
-};
 
 class UiScript : public wxTimer
 {
