@@ -1,5 +1,6 @@
 #include "Gui/CaptureClipboardDlg.h"
 
+#include "Gui/DialogSetup.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
@@ -62,12 +63,8 @@ CCaptureClipboardDlg::~CCaptureClipboardDlg()
 bool CCaptureClipboardDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                                   const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    DialogSetup::Create(*this, parent, id, caption, pos, size, style,
+                        [this] { CreateControls(); });
     if (!listener.Start(this))
         wxMessageBox("Can't connect to Clipbioard", wxTheApp->GetAppName(),
                      wxOK | wxICON_ERROR);

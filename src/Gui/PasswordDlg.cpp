@@ -1,5 +1,6 @@
 #include "Gui/PasswordDlg.h"
 
+#include "Gui/DialogSetup.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 
@@ -33,12 +34,8 @@ PasswordDlg::~PasswordDlg() = default;
 bool PasswordDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                          const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    DialogSetup::Create(*this, parent, id, caption, pos, size, style,
+                        [this] { CreateControls(); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Gui/AutoSizeListColumn.h"
 #include "Gui/Choosers.h"
+#include "Gui/DialogSetup.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Utility/ProtectedFiles.h"
@@ -42,12 +43,8 @@ RestoreBackupWizard::RestoreBackupWizard(wxWindow* parent, wxWindowID id,
 bool RestoreBackupWizard::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                                  const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style);
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre();
+    DialogSetup::Create(*this, parent, id, caption, pos, size, style,
+                        [this] { CreateControls(); });
     return true;
 }
 

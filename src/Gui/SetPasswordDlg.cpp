@@ -2,6 +2,7 @@
 
 #include "Core/DatabaseFile.h"
 #include "Core/MyDataProvider.h"
+#include "Gui/DialogSetup.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/WholeFile.h"
@@ -50,12 +51,8 @@ SetPasswordDlg::~SetPasswordDlg() = default;
 bool SetPasswordDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                             const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style);
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre();
+    DialogSetup::Create(*this, parent, id, caption, pos, size, style,
+                        [this] { CreateControls(); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Gui/SortOptionsDlg.h"
 
+#include "Gui/DialogSetup.h"
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/config.h>
@@ -35,12 +36,8 @@ bool CSortOptionsDlg::Create(wxWindow* parent, bool hasSubNotes, wxWindowID id,
                              long style)
 {
     this->hasSubNotes = hasSubNotes;
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    DialogSetup::Create(*this, parent, id, caption, pos, size, style,
+                        [this] { CreateControls(); });
     LoadSettings();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Options/OptionsDlg.h"
 
+#include "Gui/DialogSetup.h"
 #include "MyApp.h"
 #include "Options/OPAdvanced.h"
 #include "Options/OPApplicationFilter.h"
@@ -45,12 +46,8 @@ COptionsDlg::COptionsDlg(wxWindow* parent, wxWindowID id, const wxString& captio
 bool COptionsDlg::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                          const wxPoint& pos, const wxSize& size, long style)
 {
-    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-    wxDialog::Create(parent, id, caption, pos, size, style, "dialog");
-    CreateControls();
-    if (GetSizer())
-        GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    DialogSetup::Create(*this, parent, id, caption, pos, size, style,
+                        [this] { CreateControls(); });
     pageTree->SetFocus();
     return true;
 }
