@@ -1,5 +1,7 @@
 #include "Platform/DisplayLoss.h"
 
+#include "Platform/WindowErrors.h"
+
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/toplevel.h>
@@ -7,7 +9,6 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
-#include <X11/Xlibint.h>
 
 #include <cstdio>
 #include <unistd.h>
@@ -93,38 +94,6 @@ int OnConnectionBroken(Display*) { End(); }
 // heard of its destruction it no longer knows the number.
 XID watchedWindow = 0;
 
-using WireToError = Bool (*)(Display*, XErrorEvent*, xError*);
-WireToError previousBadWindow = nullptr;
-WireToError previousBadDrawable = nullptr;
-
-// The toolkit's handler of X errors ends the process, with nothing saved, at
-// any error it did not expect: also while it traps the errors of its own
-// requests, at an error of an earlier one. One comes when the program draws
-// into its main window in the instant after another program destroyed it.
-// The X library asks this before any handler, whichever is in place, with
-// the display locked: it only drops the error; the destruction's own
-// notice, which the server sent before it, ends the program.
-Bool OnWireError(Display* display, XErrorEvent* error, xError* wire)
-{
-    // While the last words are said, what they ask of the lost window fails
-    // and is of no account.
-    if (ending || (watchedWindow != 0 && error->resourceid == watchedWindow))
-        return False;
-    const WireToError previous =
-        error->error_code == BadWindow ? previousBadWindow : previousBadDrawable;
-    return previous ? previous(display, error, wire) : True;
-}
-
-void WatchErrorsOn(Display* display)
-{
-    static Display* watched = nullptr;
-    if (watched == display)
-        return;
-    watched = display;
-    previousBadWindow = XESetWireToError(display, BadWindow, OnWireError);
-    previousBadDrawable = XESetWireToError(display, BadDrawable, OnWireError);
-}
-
 // The toolkit hears of the destruction here, before it would tell the
 // widget, which it would then tear down under the program.
 GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer /*data*/)
@@ -143,7 +112,6 @@ void NoteWindow(GtkWidget* widget, gpointer /*data*/)
     GdkWindow* window = gtk_widget_get_window(widget);
     if (!window || !GDK_IS_X11_WINDOW(window))
         return;
-    WatchErrorsOn(GDK_WINDOW_XDISPLAY(window));
     watchedWindow = GDK_WINDOW_XID(window);
 }
 } // namespace
@@ -167,5 +135,19 @@ void EndWhenDestroyedFromOutside(wxTopLevelWindow& window)
     if (gtk_widget_get_realized(widget))
         NoteWindow(widget, nullptr);
     gdk_window_add_filter(nullptr, OnXEvent, nullptr);
+    // The toolkit's handler of X errors ends the process, with nothing saved,
+    // at any error it did not expect: also while it traps the errors of its
+    // own requests, at an error of an earlier one. One comes when the program
+    // draws into its main window in the instant after another program
+    // destroyed it: dropped, as what the last words ask of the lost window;
+    // the destruction's own notice, which the server sent before, ends the
+    // program.
+    static bool dropping = false;
+    if (!dropping) {
+        dropping = true;
+        DropWindowErrors([](unsigned long xid) {
+            return ending || (watchedWindow != 0 && xid == watchedWindow);
+        });
+    }
 }
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "Platform/OutsideDestruction.h"
 
+#include "Platform/WindowErrors.h"
+
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
@@ -8,7 +10,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <X11/Xlib.h>
-#include <X11/Xlibint.h> // XESetError, the per-display error hook
+
+#include <algorithm>
+#include <vector>
 
 namespace Platform
 {
@@ -42,12 +46,25 @@ void EndAsCancel(wxDialog& dialog)
     gtk_widget_unrealize(widget);
 }
 
-// `xid` is the top-level window of a dialog of the program, or one inside it.
+// The X windows of dialogs that another program destroyed. The toolkit may
+// still draw into one after the dialog let go of it (ended and unrealized),
+// and the errors about it come later still.
+std::vector<XID>& DestroyedWindows()
+{
+    static std::vector<XID> windows;
+    return windows;
+}
+
+// `xid` is the top-level window of a dialog of the program, or one inside it,
+// or one that another program destroyed.
 // The toolkit forgets the number of a window destroyed from outside as soon
 // as it reads the news, before it passes the news on: the dialog's own
 // window still knows it.
 bool IsDialogWindow(XID xid)
 {
+    const std::vector<XID>& destroyed = DestroyedWindows();
+    if (std::find(destroyed.begin(), destroyed.end(), xid) != destroyed.end())
+        return true;
     GdkWindow* window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), xid);
     GdkWindow* topLevel = window ? gdk_window_get_toplevel(window) : nullptr;
     for (wxWindow* candidate : wxTopLevelWindows) {
@@ -60,20 +77,6 @@ bool IsDialogWindow(XID xid)
     return false;
 }
 
-// The toolkit may ask about a dialog's window (its frame, say) in the instant
-// after another program destroyed it, before it has heard of the destruction:
-// its handler of X errors would end the process for that. Only a window
-// destroyed from outside is gone while its dialog still holds it, and that
-// dialog ends when the news arrives; the error is of no account.
-int OnXError(Display* /*display*/, xError* error, XExtCodes* /*codes*/, int* result)
-{
-    const bool gone = error->errorCode == BadWindow || error->errorCode == BadDrawable;
-    if (!gone || !IsDialogWindow(error->resourceID))
-        return 0; // for the handlers
-    *result = 0; // the request failed: a call that waits for a reply says so
-    return 1;
-}
-
 // The toolkit reports an X window that someone else destroyed as a destroy
 // event of its top-level widget, and destroys the widget unless the event is
 // handled.
@@ -81,6 +84,9 @@ gboolean OnDestroyEvent(GtkWidget* widget, GdkEvent* event)
 {
     wxDialog* dialog = wxTheApp ? DialogOf(widget) : nullptr;
     if (dialog) {
+        GdkWindow* gone = event->any.window;
+        if (gone && GDK_IS_X11_WINDOW(gone))
+            DestroyedWindows().push_back(GDK_WINDOW_XID(gone));
         // Ended from the main loop, not inside the toolkit's event handling:
         // ending runs the dialog's own handlers.
         const wxWeakRef<wxDialog> target(dialog);
@@ -106,12 +112,10 @@ void EndDialogsDestroyedFromOutside()
     // place: the class handler of the signal.
     g_type_class_unref(g_type_class_ref(GTK_TYPE_WINDOW)); // its signals exist from here on
     g_signal_override_class_handler("destroy-event", GTK_TYPE_WINDOW, G_CALLBACK(OnDestroyEvent));
-    // Xlib's own hook for errors, per display: it comes before any handler.
-    GdkDisplay* gdkDisplay = gdk_display_get_default();
-    if (gdkDisplay && GDK_IS_X11_DISPLAY(gdkDisplay)) {
-        Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
-        if (XExtCodes* codes = XAddExtension(display))
-            XESetError(display, codes->extension, OnXError);
-    }
+    // The toolkit may draw into a dialog's window in the instant after
+    // another program destroyed it, or after the dialog let go of it: only a
+    // window destroyed from outside is gone while the program still uses it,
+    // and its dialog ends when the news arrives, so the error is of no account.
+    DropWindowErrors([](unsigned long xid) { return IsDialogWindow(xid); });
 }
 } // namespace Platform
