@@ -16,6 +16,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -109,6 +111,7 @@ size_t NameBytes(const wxString& name)
     const wxCharBuffer bytes = name.fn_str();
     return bytes.data() ? bytes.length() : name.utf8_str().length();
 }
+
 } // namespace
 
 size_t FileNameLimit(const wxString& folder)
@@ -141,8 +144,15 @@ int UserFileMode()
 
 int ExistingFileMode(const wxString& path, int fallback)
 {
+    return ExistingFileMode(path, fallback, Links::DoNotFollow);
+}
+
+int ExistingFileMode(const wxString& path, int fallback, Links links)
+{
     struct stat info;
-    if (lstat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const int looked = links == Links::Follow ? stat(path.fn_str(), &info)
+                                              : lstat(path.fn_str(), &info);
+    if (looked != 0 || !S_ISREG(info.st_mode))
         return fallback;
     return static_cast<int>(info.st_mode & 07777);
 }
@@ -189,6 +199,22 @@ int OpenRegularFile(const wxString& path)
     return file.Release();
 }
 
+ssize_t ReadFull(int fd, char* data, size_t size)
+{
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t n = read(fd, data + total, size - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(total);
+}
+
 bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
     bytes.clear();
@@ -197,14 +223,12 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
         return false;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = read(in.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadFull(in.Get(), buffer, sizeof buffer);
         if (n < 0)
             return false;
-        if (n == 0)
-            return true;
         bytes.append(buffer, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buffer)
+            return true;
     }
 }
 
@@ -257,13 +281,10 @@ bool WriteAll(int fd, const char* data, size_t size)
 bool FinishTemporary(int fd, int mode)
 {
     Descriptor file(fd);
-    // The mode is set explicitly and only now: the umask must not narrow a
-    // file the user made readable, and the copy is private while written.
     bool ok = fchmod(file.Get(), static_cast<mode_t>(mode)) == 0;
-    // The data must be on the disk before the rename makes it the file.
     ok = ok && fsync(file.Get()) == 0;
     const int error = errno;
-    const bool closed = file.Close(); // a full disk may only show here
+    const bool closed = file.Close();
     if (!ok)
         errno = error;
     return ok && closed;
@@ -277,27 +298,92 @@ bool RenameOver(const wxString& temporary, const wxString& target)
     return true;
 }
 
+StagedFile::StagedFile(const wxString& target) : m_target(target)
+{
+    m_fd = CreateTemporaryBeside(target, m_path);
+    m_owned = m_fd >= 0;
+}
+
+StagedFile::~StagedFile()
+{
+    const int error = errno; // a failure the caller is still reporting
+    if (m_fd >= 0)
+        close(m_fd);
+    if (m_owned) {
+        unlink(m_path.fn_str());
+        if (m_database)
+            unlink((m_path + kJournal).fn_str());
+    }
+    errno = error;
+}
+
+bool StagedFile::Write(const char* data, size_t size) { return WriteAll(m_fd, data, size); }
+
+bool StagedFile::WriteFrom(int from, bool& readFailed)
+{
+    readFailed = false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ReadFull(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            readFailed = true;
+            return false;
+        }
+        if (!Write(buffer.data(), static_cast<size_t>(n)))
+            return false;
+        if (static_cast<size_t>(n) < buffer.size())
+            return true;
+    }
+}
+
+bool StagedFile::CloseForDatabase()
+{
+    m_database = true;
+    return close(std::exchange(m_fd, -1)) == 0;
+}
+
+bool StagedFile::Finish(int mode)
+{
+    // A file SQLite filled by its name is opened again, never through a link.
+    Descriptor file(m_fd >= 0 ? std::exchange(m_fd, -1)
+                              : open(m_path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!m_owned || !file.Ok())
+        return false;
+    // The mode is set explicitly and only now: the umask must not narrow a
+    // file the user made readable, and the copy is private while written.
+    bool ok = fchmod(file.Get(), static_cast<mode_t>(mode)) == 0;
+    // The data must be on the disk before the rename makes it the file.
+    ok = ok && fsync(file.Get()) == 0;
+    const int error = errno;
+    const bool closed = file.Close(); // a full disk may only show here
+    if (!ok)
+        errno = error;
+    m_finished = ok && closed;
+    return m_finished;
+}
+
+bool StagedFile::Commit()
+{
+    if (!m_finished) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!IsReplaceable(m_target) || rename(m_path.fn_str(), m_target.fn_str()) != 0)
+        return false;
+    m_owned = false;
+    SyncFolderOf(m_target);
+    return true;
+}
+
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode)
 {
     if (!IsReplaceable(target))
         return false;
-    const int mode = ExistingFileMode(target, newMode);
+    const int mode = ExistingFileMode(target, newMode, Links::DoNotFollow);
     // What a killed writer left in this folder goes at its next use.
     RemoveStaleTemporaries(wxFileName(target).GetPath());
-    wxString temporary;
-    const int fd = CreateTemporaryBeside(target, temporary);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, data, size);
-    const int error = errno;
-    if (!written)
-        close(fd);
-    if (written && FinishTemporary(fd, mode) && RenameOver(temporary, target))
-        return true;
-    const int failure = written ? errno : error;
-    unlink(temporary.fn_str());
-    errno = failure;
-    return false;
+    StagedFile staged(target);
+    return staged.Ok() && staged.Write(data, size) && staged.Commit(mode);
 }
 
 bool CopyWholeFile(const wxString& source, const wxString& target, int newMode)
