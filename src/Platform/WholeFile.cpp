@@ -112,6 +112,31 @@ size_t NameBytes(const wxString& name)
     return bytes.data() ? bytes.length() : name.utf8_str().length();
 }
 
+// A new empty private file beside `target`: its descriptor, or -1 with errno
+// set; the name comes back in `temporary`, leaving room for SQLite's
+// "-journal" after it.
+int CreateTemporaryBeside(const wxString& target, wxString& temporary)
+{
+    const wxFileName name(target);
+    // A target whose name nearly fills the limit still gets a temporary, and
+    // SQLite can still add its journal's ending to it.
+    const size_t limit = FileNameLimit(name.GetPath()) - strlen(kJournal);
+    for (int i = 0; i < 1000; ++i) {
+        temporary = name.GetPathWithSep() +
+                    FitFileName("." + name.GetFullName(),
+                                wxString::Format("%s%s.%d.%d", kMark, HostPart(),
+                                                 static_cast<int>(getpid()), i),
+                                limit);
+        // O_EXCL never follows a link: a name planted in a shared folder is
+        // passed over, never written through.
+        const int fd = open(temporary.fn_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
 } // namespace
 
 size_t FileNameLimit(const wxString& folder)
@@ -142,11 +167,6 @@ int UserFileMode()
     return static_cast<int>(0666 & ~mask);
 }
 
-int ExistingFileMode(const wxString& path, int fallback)
-{
-    return ExistingFileMode(path, fallback, Links::DoNotFollow);
-}
-
 int ExistingFileMode(const wxString& path, int fallback, Links links)
 {
     struct stat info;
@@ -155,29 +175,6 @@ int ExistingFileMode(const wxString& path, int fallback, Links links)
     if (looked != 0 || !S_ISREG(info.st_mode))
         return fallback;
     return static_cast<int>(info.st_mode & 07777);
-}
-
-int CreateTemporaryBeside(const wxString& target, wxString& temporary)
-{
-    const wxFileName name(target);
-    // A target whose name nearly fills the limit still gets a temporary, and
-    // SQLite can still add its journal's ending to it.
-    const size_t limit = FileNameLimit(name.GetPath()) - strlen(kJournal);
-    for (int i = 0; i < 1000; ++i) {
-        temporary = name.GetPathWithSep() +
-                    FitFileName("." + name.GetFullName(),
-                                wxString::Format("%s%s.%d.%d", kMark, HostPart(),
-                                                 static_cast<int>(getpid()), i),
-                                limit);
-        // O_EXCL never follows a link: a name planted in a shared folder is
-        // passed over, never written through.
-        const int fd = open(temporary.fn_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 bool IsTemporaryName(const wxString& name) { return TemporaryPattern().Matches(name); }
@@ -278,26 +275,6 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-bool FinishTemporary(int fd, int mode)
-{
-    Descriptor file(fd);
-    bool ok = fchmod(file.Get(), static_cast<mode_t>(mode)) == 0;
-    ok = ok && fsync(file.Get()) == 0;
-    const int error = errno;
-    const bool closed = file.Close();
-    if (!ok)
-        errno = error;
-    return ok && closed;
-}
-
-bool RenameOver(const wxString& temporary, const wxString& target)
-{
-    if (!IsReplaceable(target) || rename(temporary.fn_str(), target.fn_str()) != 0)
-        return false;
-    SyncFolderOf(target);
-    return true;
-}
-
 StagedFile::StagedFile(const wxString& target) : m_target(target)
 {
     m_fd = CreateTemporaryBeside(target, m_path);
@@ -344,10 +321,14 @@ bool StagedFile::CloseForDatabase()
 
 bool StagedFile::Finish(int mode)
 {
+    if (!m_owned) {
+        errno = EBADF;
+        return false;
+    }
     // A file SQLite filled by its name is opened again, never through a link.
     Descriptor file(m_fd >= 0 ? std::exchange(m_fd, -1)
                               : open(m_path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (!m_owned || !file.Ok())
+    if (!file.Ok())
         return false;
     // The mode is set explicitly and only now: the umask must not narrow a
     // file the user made readable, and the copy is private while written.

@@ -34,9 +34,6 @@ enum class Links
 /// there is none (also when `links` is DoNotFollow and a link is there).
 int ExistingFileMode(const wxString& path, int fallback, Links links);
 
-/// ExistingFileMode(path, fallback, Links::DoNotFollow).
-int ExistingFileMode(const wxString& path, int fallback);
-
 /// The longest file name, in bytes, that the file system of `folder` takes.
 size_t FileNameLimit(const wxString& folder);
 
@@ -44,15 +41,8 @@ size_t FileNameLimit(const wxString& folder);
 /// whole would not fit in a file name of `limit` bytes.
 wxString FitFileName(const wxString& name, const wxString& suffix, size_t limit);
 
-/// Creates a new empty file beside `target` (hidden, named from the target,
-/// the program's mark, this computer and this process), mode 0600,
-/// exclusively and never through a link. Its descriptor, or -1 with errno
-/// set; the name comes back in `temporary`. The name leaves room for
-/// SQLite's "-journal" after it.
-int CreateTemporaryBeside(const wxString& target, wxString& temporary);
-
 /// True when `name` (a file name without folder) is the name of a temporary
-/// file CreateTemporaryBeside made, or of its SQLite journal.
+/// file (a StagedFile), or of its SQLite journal.
 bool IsTemporaryName(const wxString& name);
 
 /// Opens the file at `path` for reading without waiting on it: a pipe, a
@@ -79,15 +69,6 @@ wxString LinkTarget(const wxString& path);
 
 /// Writes all `size` bytes at `data` to `fd`; false with errno set.
 bool WriteAll(int fd, const char* data, size_t size);
-
-/// Gives the written temporary file `mode`, flushes it to the disk and
-/// closes `fd` (in every case); false with errno set when any step failed.
-bool FinishTemporary(int fd, int mode);
-
-/// Renames `temporary` over `target` and flushes the folder entry; false
-/// with errno set. Only a regular file or a link is ever replaced: anything
-/// else at `target` stays (EISDIR or EINVAL).
-bool RenameOver(const wxString& temporary, const wxString& target);
 
 /// A new file that takes the place of its target whole or not at all. The
 /// file is made beside the target (hidden, named from the target, the
