@@ -25,9 +25,8 @@ wxString SystemError(const wxString& what, const wxString& path)
 using Platform::Descriptor;
 } // namespace
 
-std::unique_ptr<Platform::StagedFile> CopyToTemporary(const wxString& source,
-                                                      const wxString& target, int mode,
-                                                      wxString& error)
+std::unique_ptr<Platform::StagedFile> StageCopy(const wxString& source, const wxString& target,
+                                                int mode, wxString& error)
 {
     const Descriptor in(Platform::OpenRegularFile(source));
     if (!in.Ok()) {
@@ -64,8 +63,7 @@ wxString ReplaceError(const wxString& target) { return SystemError("Can't replac
 
 bool CopyAtomically(const wxString& source, const wxString& target, int mode, wxString& error)
 {
-    const std::unique_ptr<Platform::StagedFile> staged =
-        CopyToTemporary(source, target, mode, error);
+    const std::unique_ptr<Platform::StagedFile> staged = StageCopy(source, target, mode, error);
     if (!staged)
         return false;
     if (staged->Commit())

@@ -28,9 +28,8 @@ enum class Kind
 /// Platform::StagedFile), gives it the permission bits `mode` and flushes it
 /// to the disk, ready to be checked and committed. On failure nothing is
 /// left behind, the result is empty and `error` says why.
-std::unique_ptr<Platform::StagedFile> CopyToTemporary(const wxString& source,
-                                                      const wxString& target, int mode,
-                                                      wxString& error);
+std::unique_ptr<Platform::StagedFile> StageCopy(const wxString& source, const wxString& target,
+                                                int mode, wxString& error);
 
 /// What to tell when the commit of a staged copy over `target` failed.
 wxString ReplaceError(const wxString& target);

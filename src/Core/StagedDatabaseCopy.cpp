@@ -23,7 +23,7 @@ bool StagedDatabaseCopy::Stage(const wxString& source)
         return false;
     }
     // The replaced file keeps the permissions the user gave it.
-    std::unique_ptr<Platform::StagedFile> staged = DatabaseFile::CopyToTemporary(
+    std::unique_ptr<Platform::StagedFile> staged = DatabaseFile::StageCopy(
         source, m_target, DatabaseFile::CopyMode(source, m_target), m_error);
     if (!staged)
         return false;

@@ -125,10 +125,11 @@ private:
 };
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file
-/// keeps its mode; a new one gets `newMode`; anything at `target` that is no
-/// regular file or link is refused (EISDIR or EINVAL). What killed writers
-/// left in the folder goes first. False (errno set, `target` as it was,
-/// nothing left behind) on failure.
+/// keeps its mode; a new one gets `newMode`, and so does a link at `target`,
+/// which is replaced (a caller that means the file behind it passes its
+/// LinkTarget); anything else that is no regular file is refused (EISDIR or
+/// EINVAL). What killed writers left in the folder goes first. False (errno
+/// set, `target` as it was, nothing left behind) on failure.
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode);
 
 /// Copies the regular file `source` as the whole file `target`, as
