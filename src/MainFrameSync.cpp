@@ -113,7 +113,7 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
     // the whole new one, never a half-written file.
     // The shared copy keeps the mode it was given; a first one gets the
     // database's.
-    const int mode = DatabaseFile::FileMode(target, DatabaseFile::FileMode(wxGetApp().dbPath, 0600));
+    const int mode = DatabaseFile::CopyMode(wxGetApp().dbPath, target);
     wxString error;
     if (!DatabaseFile::CopyAtomically(wxGetApp().dbPath, target, mode, error)) {
         wxLogError("%s", error);

@@ -1,14 +1,11 @@
 #include "Core/CipherDatabase.h"
 
-#include "Core/DatabaseFile.h"
 #include "Core/LockWait.h"
-#include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <cerrno>
@@ -26,18 +23,6 @@ void ThrowIfFailed(sqlite3* db, int rc, const char* what)
     if (rc != SQLITE_OK)
         throw wxSQLite3Exception(rc, wxString::FromUTF8(what) + ": " +
                                          wxString::FromUTF8(sqlite3_errmsg(db)));
-}
-
-// A new, empty, private file beside the target, made here exclusively and
-// never through a link planted beside the database; SQLite then writes into
-// this very file. The rename at the end never crosses file systems.
-wxString CreateTemporaryBeside(const wxString& path)
-{
-    wxString temporary;
-    Platform::Descriptor made(Platform::CreateTemporaryBeside(path, temporary));
-    if (!made.Ok() || !made.Close())
-        throw wxSQLite3Exception(SQLITE_CANTOPEN, "cannot create a temporary file beside " + path);
-    return temporary;
 }
 
 // A new database file is as private as the notes in it: SQLite would make
@@ -75,13 +60,6 @@ int FirstRead(sqlite3* db)
     return rc;
 }
 
-// Gives the finished file the mode of the one it replaces and puts it on
-// the disk, so the rename below cannot expose a half-written or wider copy.
-bool FinishFile(const wxString& path, int mode)
-{
-    const int fd = open(path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    return fd >= 0 && Platform::FinishTemporary(fd, mode);
-}
 } // namespace
 
 void CipherDatabase::Open(const wxString& fileName, const wxString& key, int flags)
@@ -156,38 +134,39 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
     // link leads to is replaced (the database's lock is on that file too).
     const wxString opened = m_path;
     const wxString target = Platform::LinkTarget(opened);
-    const int mode = DatabaseFile::FileMode(target, 0600);
-    const wxString temp = CreateTemporaryBeside(target);
+    const int mode = Platform::ExistingFileMode(target, 0600, Platform::Links::Follow);
+    // A new, empty, private file beside the target, made here exclusively and
+    // never through a link planted beside the database; SQLite then writes
+    // into this very file. The rename at the end never crosses file systems.
+    Platform::StagedFile staged(target);
+    if (!staged.Ok() || !staged.CloseForDatabase())
+        throw wxSQLite3Exception(SQLITE_CANTOPEN, "cannot create a temporary file beside " + target);
+    const wxString temp = staged.Path();
+    wxSQLite3Statement attach = PrepareStatement("ATTACH DATABASE ? AS rekey_target KEY ?;");
+    attach.Bind(1, temp);
+    attach.Bind(2, newKey);
+    attach.ExecuteUpdate();
     try {
-        wxSQLite3Statement attach =
-            PrepareStatement("ATTACH DATABASE ? AS rekey_target KEY ?;");
-        attach.Bind(1, temp);
-        attach.Bind(2, newKey);
-        attach.ExecuteUpdate();
-        try {
-            if (!newKey.empty())
-                SetCipherPageSize(Handle(GetDatabaseHandle()), "rekey_target", kCipherPageSize);
-            ExecuteQuery("SELECT sqlcipher_export('rekey_target');").NextRow();
-        } catch (...) {
-            ExecuteUpdate("DETACH DATABASE rekey_target;");
-            throw;
-        }
-        ExecuteUpdate("DETACH DATABASE rekey_target;");
-        if (!FinishFile(temp, mode))
-            throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + temp);
-
-        CipherDatabase check;
-        check.Open(temp, newKey, WXSQLITE_OPEN_READWRITE);
-        check.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
-        check.Close();
+        if (!newKey.empty())
+            SetCipherPageSize(Handle(GetDatabaseHandle()), "rekey_target", kCipherPageSize);
+        ExecuteQuery("SELECT sqlcipher_export('rekey_target');").NextRow();
     } catch (...) {
-        wxRemoveFile(temp);
+        ExecuteUpdate("DETACH DATABASE rekey_target;");
         throw;
     }
+    ExecuteUpdate("DETACH DATABASE rekey_target;");
+    // The mode of the file it replaces, and on the disk, so the rename below
+    // cannot expose a half-written or wider copy.
+    if (!staged.Finish(mode))
+        throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + temp);
+
+    CipherDatabase check;
+    check.Open(temp, newKey, WXSQLITE_OPEN_READWRITE);
+    check.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+    check.Close();
 
     Close();
-    if (!Platform::RenameOver(temp, target)) {
-        wxRemoveFile(temp);
+    if (!staged.Commit()) {
         Open(opened, m_key); // the old file is untouched: keep working on it
         throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
     }

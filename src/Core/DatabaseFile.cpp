@@ -9,10 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
 
 namespace DatabaseFile
 {
@@ -26,79 +23,52 @@ wxString SystemError(const wxString& what, const wxString& path)
 }
 
 using Platform::Descriptor;
-
-// Copies everything from one descriptor to the other; false with errno set.
-bool CopyContents(int from, int to, bool& readFailed)
-{
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t n = read(from, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            readFailed = true;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        if (!Platform::WriteAll(to, buffer.data(), static_cast<size_t>(n)))
-            return false;
-    }
-}
 } // namespace
 
-int FileMode(const wxString& path, int fallback)
-{
-    struct stat info;
-    if (stat(path.fn_str(), &info) != 0)
-        return fallback;
-    return static_cast<int>(info.st_mode & 07777);
-}
-
-bool CopyToTemporary(const wxString& source, const wxString& target, int mode,
-                     wxString& temporary, wxString& error)
+std::unique_ptr<Platform::StagedFile> StageCopy(const wxString& source, const wxString& target,
+                                                int mode, wxString& error)
 {
     const Descriptor in(Platform::OpenRegularFile(source));
     if (!in.Ok()) {
         error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
                                                    : SystemError("Can't open", source);
-        return false;
+        return nullptr;
     }
-    Descriptor out(Platform::CreateTemporaryBeside(target, temporary));
-    if (!out.Ok()) {
-        error = SystemError("Can't create", temporary);
-        return false;
+    auto staged = std::make_unique<Platform::StagedFile>(target);
+    if (!staged->Ok()) {
+        error = SystemError("Can't create", staged->Path());
+        return nullptr;
     }
     bool readFailed = false;
-    bool ok = CopyContents(in.Get(), out.Get(), readFailed);
-    if (!ok) {
-        error = readFailed ? SystemError("Can't read", source) : SystemError("Can't write", temporary);
-        out.Close();
-    } else if (!Platform::FinishTemporary(out.Release(), mode)) {
-        error = SystemError("Can't write", temporary);
-        ok = false;
+    if (!staged->WriteFrom(in.Get(), readFailed)) {
+        error = readFailed ? SystemError("Can't read", source)
+                           : SystemError("Can't write", staged->Path());
+        return nullptr;
     }
-    if (!ok)
-        unlink(temporary.fn_str());
-    return ok;
+    if (!staged->Finish(mode)) {
+        error = SystemError("Can't write", staged->Path());
+        return nullptr;
+    }
+    return staged;
 }
 
-bool RenameOver(const wxString& temporary, const wxString& target, wxString& error)
+int CopyMode(const wxString& source, const wxString& target)
 {
-    if (Platform::RenameOver(temporary, target))
-        return true;
-    error = SystemError("Can't replace", target);
-    return false;
+    using Platform::Links;
+    return Platform::ExistingFileMode(
+        target, Platform::ExistingFileMode(source, 0600, Links::Follow), Links::Follow);
 }
+
+wxString ReplaceError(const wxString& target) { return SystemError("Can't replace", target); }
 
 bool CopyAtomically(const wxString& source, const wxString& target, int mode, wxString& error)
 {
-    wxString temporary;
-    if (!CopyToTemporary(source, target, mode, temporary, error))
+    const std::unique_ptr<Platform::StagedFile> staged = StageCopy(source, target, mode, error);
+    if (!staged)
         return false;
-    if (RenameOver(temporary, target, error))
+    if (staged->Commit())
         return true;
-    unlink(temporary.fn_str());
+    error = ReplaceError(target);
     return false;
 }
 
@@ -110,7 +80,8 @@ Kind Probe(const wxString& path)
     char header[sizeof kSqliteHeader] = {};
     {
         const Descriptor fd(Platform::OpenRegularFile(path));
-        if (!fd.Ok() || read(fd.Get(), header, sizeof header) != static_cast<ssize_t>(sizeof header))
+        if (!fd.Ok() ||
+            Platform::ReadFull(fd.Get(), header, sizeof header) != static_cast<ssize_t>(sizeof header))
             return Kind::NotNoteDatabase;
     }
     if (memcmp(header, kSqliteHeader, sizeof header) != 0) {

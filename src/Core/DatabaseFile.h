@@ -7,6 +7,13 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
+namespace Platform
+{
+class StagedFile;
+}
+
 namespace DatabaseFile
 {
 /// What a file is, as far as can be told without a password.
@@ -17,15 +24,20 @@ enum class Kind
     NotNoteDatabase ///< missing, empty, damaged, or a database of another kind
 };
 
-/// Copies `source` to a new temporary file beside `target` (private while
-/// it is written, never through a link), gives it the permission bits
-/// `mode` and flushes it to the disk; its name comes back in `temporary`.
-/// On failure nothing is left behind and `error` says why.
-bool CopyToTemporary(const wxString& source, const wxString& target, int mode,
-                     wxString& temporary, wxString& error);
+/// Copies `source` to a new staged file beside `target` (see
+/// Platform::StagedFile), gives it the permission bits `mode` and flushes it
+/// to the disk, ready to be checked and committed. On failure nothing is
+/// left behind, the result is empty and `error` says why.
+std::unique_ptr<Platform::StagedFile> StageCopy(const wxString& source, const wxString& target,
+                                                int mode, wxString& error);
 
-/// Renames `temporary` over `target` and flushes the folder entry.
-bool RenameOver(const wxString& temporary, const wxString& target, wxString& error);
+/// What to tell when the commit of a staged copy over `target` failed.
+wxString ReplaceError(const wxString& target);
+
+/// The mode a copy of `source` over `target` gets: the target's, which the
+/// user may have given it, else the source's (else 0600). Both are looked
+/// at where their links lead: a database is as private as the file it is.
+int CopyMode(const wxString& source, const wxString& target);
 
 /// Copies `source` to `target` through a temporary file beside it: `target`
 /// is replaced only by a complete copy, and left as it was on failure. The
@@ -38,7 +50,4 @@ Kind Probe(const wxString& path);
 /// True when the file opens with `key` (empty: none) and holds the notes
 /// table. Never creates a file.
 bool OpensWithKey(const wxString& path, const wxString& key);
-
-/// The permission bits of the file at `path`, or `fallback` when it has none.
-int FileMode(const wxString& path, int fallback);
 } // namespace DatabaseFile

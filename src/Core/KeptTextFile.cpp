@@ -1,7 +1,6 @@
 #include "Core/KeptTextFile.h"
 
 #include "Core/CipherDatabase.h"
-#include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 
 #include <wx/file.h>
@@ -58,21 +57,15 @@ bool Write(const CipherDatabase& keyed, const wxString& path, const wxString& ti
 
 bool Rewrite(const CipherDatabase& keyed, const Content& kept)
 {
-    wxString temporary;
-    Platform::Descriptor made(Platform::CreateTemporaryBeside(kept.path, temporary));
-    if (!made.Ok())
+    Platform::StagedFile staged(kept.path);
+    if (!staged.Ok() || !staged.CloseForDatabase())
         return false;
     // The new file must be whole on the disk, and hold the very text, before
     // the only other copy of the text goes.
     wxString title, text;
-    const bool written = Fill(keyed, temporary, kept.title, kept.text) &&
-                         Platform::FinishTemporary(made.Release(), 0600) &&
-                         Read(keyed, temporary, title, text) && title == kept.title &&
-                         text == kept.text;
-    if (written && Platform::RenameOver(temporary, kept.path))
-        return true;
-    RemoveWithJournal(temporary);
-    return false;
+    return Fill(keyed, staged.Path(), kept.title, kept.text) && staged.Finish(0600) &&
+           Read(keyed, staged.Path(), title, text) && title == kept.title && text == kept.text &&
+           staged.Commit();
 }
 
 bool Read(const CipherDatabase& keyed, const wxString& path, wxString& title, wxString& text)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -204,7 +205,6 @@ class ExportFile
 {
 public:
     ExportFile() { m_buffer.reserve(kBufferSize); }
-    ~ExportFile() { Discard(); }
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
@@ -213,10 +213,8 @@ public:
         m_path = path;
         // What a killed export left in this folder goes first.
         Platform::RemoveStaleTemporaries(wxFileName(path).GetPath());
-        m_fd = Platform::CreateTemporaryBeside(path, m_temp);
-        if (m_fd < 0)
-            m_temp.clear();
-        return m_fd >= 0;
+        m_staged = std::make_unique<Platform::StagedFile>(path);
+        return m_staged->Ok();
     }
 
     /// Appends a copy of `length` bytes at `bytes`.
@@ -245,27 +243,11 @@ public:
     {
         if (!Flush())
             return false;
-        const int fd = m_fd;
-        m_fd = -1;
-        // A replaced file keeps its mode; a new one is narrowed by the umask,
-        // as any file the user saves.
-        const int mode = Platform::ExistingFileMode(m_path, Platform::UserFileMode());
-        if (!Platform::FinishTemporary(fd, mode) || !Platform::RenameOver(m_temp, m_path)) {
-            unlink(m_temp.fn_str());
-            return false;
-        }
-        m_temp.clear();
-        return true;
-    }
-
-    void Discard()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = -1;
-        if (!m_temp.empty())
-            unlink(m_temp.fn_str());
-        m_temp.clear();
+        // A replaced file keeps its mode (a link there is replaced, so it
+        // has none); a new one is narrowed by the umask, as any file the
+        // user saves.
+        return m_staged->Commit(Platform::ExistingFileMode(m_path, Platform::UserFileMode(),
+                                                           Platform::Links::DoNotFollow));
     }
 
 private:
@@ -285,7 +267,7 @@ private:
             if (piece.length > 0)
                 m_segments.push_back({const_cast<char*>(bytes), piece.length});
         }
-        const bool written = WriteSegments(m_fd, m_segments);
+        const bool written = WriteSegments(m_staged->Fd(), m_segments);
         m_pieces.clear();
         m_buffer.clear();
         m_referred = 0;
@@ -295,8 +277,7 @@ private:
     static constexpr size_t kBufferSize = 4 << 20;
     static constexpr size_t kMaxPieces = 1024;
     wxString m_path;
-    wxString m_temp;
-    int m_fd = -1;
+    std::unique_ptr<Platform::StagedFile> m_staged;
     std::string m_buffer;
     std::vector<Piece> m_pieces;
     std::vector<iovec> m_segments;

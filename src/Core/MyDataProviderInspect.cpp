@@ -38,10 +38,8 @@ bool LooksLikeText(const wxString& path)
     if (!file.Ok())
         return false;
     unsigned char bytes[kTextProbeSize];
-    ssize_t read = -1;
-    do
-        read = ::read(file.Get(), bytes, sizeof bytes);
-    while (read < 0 && errno == EINTR);
+    const ssize_t read =
+        Platform::ReadFull(file.Get(), reinterpret_cast<char*>(bytes), sizeof bytes);
     if (read <= 0)
         return false;
     const size_t size = static_cast<size_t>(read);

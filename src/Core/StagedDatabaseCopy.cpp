@@ -3,7 +3,6 @@
 #include "Core/DatabaseFile.h"
 #include "Platform/WholeFile.h"
 
-#include <wx/filefn.h>
 #include <wx/intl.h>
 
 // A database reached through a link stays behind its link: the file the
@@ -13,43 +12,40 @@ StagedDatabaseCopy::StagedDatabaseCopy(const wxString& target)
 {
 }
 
-StagedDatabaseCopy::~StagedDatabaseCopy()
-{
-    if (!m_temporary.empty())
-        wxRemoveFile(m_temporary);
-}
+StagedDatabaseCopy::~StagedDatabaseCopy() = default;
 
 bool StagedDatabaseCopy::Stage(const wxString& source)
 {
     m_error.clear();
+    m_staged.reset();
     if (DatabaseFile::Probe(source) == DatabaseFile::Kind::NotNoteDatabase) {
         m_error = wxString::Format(_("'%s' is not a Tarnwick database."), source);
         return false;
     }
     // The replaced file keeps the permissions the user gave it.
-    const int mode = DatabaseFile::FileMode(m_target, DatabaseFile::FileMode(source, 0600));
-    wxString temporary;
-    if (!DatabaseFile::CopyToTemporary(source, m_target, mode, temporary, m_error))
+    std::unique_ptr<Platform::StagedFile> staged = DatabaseFile::StageCopy(
+        source, m_target, DatabaseFile::CopyMode(source, m_target), m_error);
+    if (!staged)
         return false;
-    m_temporary = temporary;
     // The copy itself is checked: what was written is what will be opened.
-    if (DatabaseFile::Probe(m_temporary) == DatabaseFile::Kind::NotNoteDatabase) {
+    if (DatabaseFile::Probe(staged->Path()) == DatabaseFile::Kind::NotNoteDatabase) {
         m_error = wxString::Format(_("The copy of '%s' is damaged."), source);
-        wxRemoveFile(m_temporary);
-        m_temporary.clear();
         return false;
     }
+    m_staged = std::move(staged);
     return true;
 }
 
 bool StagedDatabaseCopy::Commit()
 {
-    if (m_temporary.empty()) {
+    if (!m_staged) {
         m_error = "nothing staged";
         return false;
     }
-    if (!DatabaseFile::RenameOver(m_temporary, m_target, m_error))
+    if (!m_staged->Commit()) {
+        m_error = DatabaseFile::ReplaceError(m_target);
         return false;
-    m_temporary.clear();
+    }
+    m_staged.reset();
     return true;
 }

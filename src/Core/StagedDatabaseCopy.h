@@ -8,6 +8,13 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
+namespace Platform
+{
+class StagedFile;
+}
+
 class StagedDatabaseCopy
 {
 public:
@@ -27,6 +34,6 @@ public:
 
 private:
     wxString m_target;
-    wxString m_temporary;
+    std::unique_ptr<Platform::StagedFile> m_staged;
     wxString m_error;
 };

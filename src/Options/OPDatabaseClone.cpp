@@ -14,9 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -24,44 +21,6 @@ namespace
 const size_t kChunk = 1 << 16;
 
 wxString SystemError() { return wxString::FromUTF8(std::strerror(errno)); }
-
-ssize_t ReadSome(int fd, char* data, size_t size)
-{
-    ssize_t got;
-    do
-        got = ::read(fd, data, size);
-    while (got < 0 && errno == EINTR);
-    return got;
-}
-
-// Reads exactly `size` bytes unless the file ends first; the count read.
-ssize_t ReadFull(int fd, char* data, size_t size)
-{
-    size_t total = 0;
-    while (total < size) {
-        const ssize_t got = ReadSome(fd, data + total, size - total);
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        total += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(total);
-}
-
-bool CopyBytes(int in, int out, wxString& error)
-{
-    std::vector<char> buffer(kChunk);
-    for (;;) {
-        const ssize_t got = ReadSome(in, buffer.data(), buffer.size());
-        if (got == 0)
-            return true;
-        if (got < 0 || !Platform::WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
-            error = SystemError();
-            return false;
-        }
-    }
-}
 
 bool SameBytes(const wxString& a, const wxString& b)
 {
@@ -71,8 +30,8 @@ bool SameBytes(const wxString& a, const wxString& b)
         return false;
     std::vector<char> one(kChunk), two(kChunk);
     for (;;) {
-        const ssize_t got = ReadFull(first.Get(), one.data(), one.size());
-        if (got < 0 || ReadFull(second.Get(), two.data(), two.size()) != got)
+        const ssize_t got = Platform::ReadFull(first.Get(), one.data(), one.size());
+        if (got < 0 || Platform::ReadFull(second.Get(), two.data(), two.size()) != got)
             return false;
         if (got == 0)
             return true;
@@ -92,47 +51,31 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
     // Hidden and not ending in ".db": no listing of databases or backups
     // ever offers a half-made clone. What a killed clone left goes first.
     Platform::RemoveStaleTemporaries(wxFileName(target).GetPath());
-    wxString temporary;
-    Platform::Descriptor out(Platform::CreateTemporaryBeside(target, temporary));
-    if (out.Get() < 0) {
+    Platform::StagedFile staged(target);
+    if (!staged.Ok()) {
         error = SystemError();
         return false;
     }
-    bool done = false;
-    struct RemoveUnlessDone
-    {
-        const wxString& path;
-        const bool& done;
-        ~RemoveUnlessDone()
-        {
-            if (!done)
-                ::unlink(path.fn_str());
-        }
-    } cleanup{temporary, done};
-
     Platform::Descriptor in(Platform::OpenRegularFile(source));
-    struct stat info;
-    if (in.Get() < 0 || ::fstat(in.Get(), &info) != 0) {
+    bool readFailed = false;
+    if (!in.Ok() || !staged.WriteFrom(in.Get(), readFailed)) {
         error = SystemError();
         return false;
     }
-    if (!CopyBytes(in.Get(), out.Get(), error))
-        return false;
-    // The clone is as private as the original.
-    if (!Platform::FinishTemporary(out.Release(), static_cast<int>(info.st_mode & 07777))) {
+    // The clone is as private as the original, where its link leads.
+    if (!staged.Finish(Platform::ExistingFileMode(source, 0600, Platform::Links::Follow))) {
         error = SystemError();
         return false;
     }
     // The copy must be the original, byte for byte, and read as one.
-    if (!SameBytes(source, temporary) ||
-        MyDataProvider::Inspect(temporary, wxString()) != MyDataProvider::Inspect(source, wxString())) {
+    if (!SameBytes(source, staged.Path()) || MyDataProvider::Inspect(staged.Path(), wxString()) !=
+                                                 MyDataProvider::Inspect(source, wxString())) {
         error = _("The copy differs from the database.");
         return false;
     }
-    if (!Platform::RenameOver(temporary, target)) {
+    if (!staged.Commit()) {
         error = SystemError();
         return false;
     }
-    done = true;
     return true;
 }

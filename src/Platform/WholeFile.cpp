@@ -16,6 +16,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -109,6 +111,32 @@ size_t NameBytes(const wxString& name)
     const wxCharBuffer bytes = name.fn_str();
     return bytes.data() ? bytes.length() : name.utf8_str().length();
 }
+
+// A new empty private file beside `target`: its descriptor, or -1 with errno
+// set; the name comes back in `temporary`, leaving room for SQLite's
+// "-journal" after it.
+int CreateTemporaryBeside(const wxString& target, wxString& temporary)
+{
+    const wxFileName name(target);
+    // A target whose name nearly fills the limit still gets a temporary, and
+    // SQLite can still add its journal's ending to it.
+    const size_t limit = FileNameLimit(name.GetPath()) - strlen(kJournal);
+    for (int i = 0; i < 1000; ++i) {
+        temporary = name.GetPathWithSep() +
+                    FitFileName("." + name.GetFullName(),
+                                wxString::Format("%s%s.%d.%d", kMark, HostPart(),
+                                                 static_cast<int>(getpid()), i),
+                                limit);
+        // O_EXCL never follows a link: a name planted in a shared folder is
+        // passed over, never written through.
+        const int fd = open(temporary.fn_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
 } // namespace
 
 size_t FileNameLimit(const wxString& folder)
@@ -139,35 +167,14 @@ int UserFileMode()
     return static_cast<int>(0666 & ~mask);
 }
 
-int ExistingFileMode(const wxString& path, int fallback)
+int ExistingFileMode(const wxString& path, int fallback, Links links)
 {
     struct stat info;
-    if (lstat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const int looked = links == Links::Follow ? stat(path.fn_str(), &info)
+                                              : lstat(path.fn_str(), &info);
+    if (looked != 0 || !S_ISREG(info.st_mode))
         return fallback;
     return static_cast<int>(info.st_mode & 07777);
-}
-
-int CreateTemporaryBeside(const wxString& target, wxString& temporary)
-{
-    const wxFileName name(target);
-    // A target whose name nearly fills the limit still gets a temporary, and
-    // SQLite can still add its journal's ending to it.
-    const size_t limit = FileNameLimit(name.GetPath()) - strlen(kJournal);
-    for (int i = 0; i < 1000; ++i) {
-        temporary = name.GetPathWithSep() +
-                    FitFileName("." + name.GetFullName(),
-                                wxString::Format("%s%s.%d.%d", kMark, HostPart(),
-                                                 static_cast<int>(getpid()), i),
-                                limit);
-        // O_EXCL never follows a link: a name planted in a shared folder is
-        // passed over, never written through.
-        const int fd = open(temporary.fn_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 bool IsTemporaryName(const wxString& name) { return TemporaryPattern().Matches(name); }
@@ -189,6 +196,22 @@ int OpenRegularFile(const wxString& path)
     return file.Release();
 }
 
+ssize_t ReadFull(int fd, char* data, size_t size)
+{
+    size_t total = 0;
+    while (total < size) {
+        const ssize_t n = read(fd, data + total, size - total);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        total += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(total);
+}
+
 bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
     bytes.clear();
@@ -197,14 +220,12 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
         return false;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t n = read(in.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadFull(in.Get(), buffer, sizeof buffer);
         if (n < 0)
             return false;
-        if (n == 0)
-            return true;
         bytes.append(buffer, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buffer)
+            return true;
     }
 }
 
@@ -254,9 +275,61 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
-bool FinishTemporary(int fd, int mode)
+StagedFile::StagedFile(const wxString& target) : m_target(target)
 {
-    Descriptor file(fd);
+    m_fd = CreateTemporaryBeside(target, m_path);
+    m_owned = m_fd >= 0;
+}
+
+StagedFile::~StagedFile()
+{
+    const int error = errno; // a failure the caller is still reporting
+    if (m_fd >= 0)
+        close(m_fd);
+    if (m_owned) {
+        unlink(m_path.fn_str());
+        if (m_database)
+            unlink((m_path + kJournal).fn_str());
+    }
+    errno = error;
+}
+
+bool StagedFile::Write(const char* data, size_t size) { return WriteAll(m_fd, data, size); }
+
+bool StagedFile::WriteFrom(int from, bool& readFailed)
+{
+    readFailed = false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ReadFull(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            readFailed = true;
+            return false;
+        }
+        if (!Write(buffer.data(), static_cast<size_t>(n)))
+            return false;
+        if (static_cast<size_t>(n) < buffer.size())
+            return true;
+    }
+}
+
+bool StagedFile::CloseForDatabase()
+{
+    m_database = true;
+    return close(std::exchange(m_fd, -1)) == 0;
+}
+
+bool StagedFile::Finish(int mode)
+{
+    if (!m_owned) {
+        errno = EBADF;
+        return false;
+    }
+    // A file SQLite filled by its name is opened again, never through a link.
+    Descriptor file(m_fd >= 0 ? std::exchange(m_fd, -1)
+                              : open(m_path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.Ok())
+        return false;
     // The mode is set explicitly and only now: the umask must not narrow a
     // file the user made readable, and the copy is private while written.
     bool ok = fchmod(file.Get(), static_cast<mode_t>(mode)) == 0;
@@ -266,14 +339,20 @@ bool FinishTemporary(int fd, int mode)
     const bool closed = file.Close(); // a full disk may only show here
     if (!ok)
         errno = error;
-    return ok && closed;
+    m_finished = ok && closed;
+    return m_finished;
 }
 
-bool RenameOver(const wxString& temporary, const wxString& target)
+bool StagedFile::Commit()
 {
-    if (!IsReplaceable(target) || rename(temporary.fn_str(), target.fn_str()) != 0)
+    if (!m_finished) {
+        errno = EINVAL;
         return false;
-    SyncFolderOf(target);
+    }
+    if (!IsReplaceable(m_target) || rename(m_path.fn_str(), m_target.fn_str()) != 0)
+        return false;
+    m_owned = false;
+    SyncFolderOf(m_target);
     return true;
 }
 
@@ -281,23 +360,11 @@ bool WriteWholeFile(const wxString& target, const char* data, size_t size, int n
 {
     if (!IsReplaceable(target))
         return false;
-    const int mode = ExistingFileMode(target, newMode);
+    const int mode = ExistingFileMode(target, newMode, Links::DoNotFollow);
     // What a killed writer left in this folder goes at its next use.
     RemoveStaleTemporaries(wxFileName(target).GetPath());
-    wxString temporary;
-    const int fd = CreateTemporaryBeside(target, temporary);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAll(fd, data, size);
-    const int error = errno;
-    if (!written)
-        close(fd);
-    if (written && FinishTemporary(fd, mode) && RenameOver(temporary, target))
-        return true;
-    const int failure = written ? errno : error;
-    unlink(temporary.fn_str());
-    errno = failure;
-    return false;
+    StagedFile staged(target);
+    return staged.Ok() && staged.Write(data, size) && staged.Commit(mode);
 }
 
 bool CopyWholeFile(const wxString& source, const wxString& target, int newMode)

@@ -12,15 +12,27 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 namespace Platform
 {
 /// Mode of a new file the user names: 0666 narrowed by the umask.
 int UserFileMode();
 
-/// The permission bits of the regular file at `path` (a link is not
-/// followed), or `fallback` when there is none.
-int ExistingFileMode(const wxString& path, int fallback);
+/// Whether a look at a path goes through a link at it.
+enum class Links
+{
+    /// The file a link leads to: for a file that is replaced where its link
+    /// leads (see LinkTarget), or that is only read.
+    Follow,
+    /// The path itself: a link there has no mode of its own to keep, since
+    /// the new file replaces the link.
+    DoNotFollow
+};
+
+/// The permission bits of the regular file at `path`, or `fallback` when
+/// there is none (also when `links` is DoNotFollow and a link is there).
+int ExistingFileMode(const wxString& path, int fallback, Links links);
 
 /// The longest file name, in bytes, that the file system of `folder` takes.
 size_t FileNameLimit(const wxString& folder);
@@ -29,15 +41,8 @@ size_t FileNameLimit(const wxString& folder);
 /// whole would not fit in a file name of `limit` bytes.
 wxString FitFileName(const wxString& name, const wxString& suffix, size_t limit);
 
-/// Creates a new empty file beside `target` (hidden, named from the target,
-/// the program's mark, this computer and this process), mode 0600,
-/// exclusively and never through a link. Its descriptor, or -1 with errno
-/// set; the name comes back in `temporary`. The name leaves room for
-/// SQLite's "-journal" after it.
-int CreateTemporaryBeside(const wxString& target, wxString& temporary);
-
 /// True when `name` (a file name without folder) is the name of a temporary
-/// file CreateTemporaryBeside made, or of its SQLite journal.
+/// file (a StagedFile), or of its SQLite journal.
 bool IsTemporaryName(const wxString& name);
 
 /// Opens the file at `path` for reading without waiting on it: a pipe, a
@@ -46,8 +51,12 @@ bool IsTemporaryName(const wxString& name);
 /// anything else that is not a regular file.
 int OpenRegularFile(const wxString& path);
 
-/// Reads the whole regular file at `path` into `bytes` (as OpenRegularFile,
-/// reads interrupted by a signal go on); false with errno set.
+/// Reads from `fd` until `size` bytes are in `data` or the file ends (a
+/// read interrupted by a signal goes on): the count read, -1 with errno set.
+ssize_t ReadFull(int fd, char* data, size_t size);
+
+/// Reads the whole regular file at `path` into `bytes` (as OpenRegularFile
+/// and ReadFull); false with errno set.
 bool ReadWholeFile(const wxString& path, std::string& bytes);
 
 /// False (errno EISDIR or EINVAL) when something that is not a regular file
@@ -61,20 +70,66 @@ wxString LinkTarget(const wxString& path);
 /// Writes all `size` bytes at `data` to `fd`; false with errno set.
 bool WriteAll(int fd, const char* data, size_t size);
 
-/// Gives the written temporary file `mode`, flushes it to the disk and
-/// closes `fd` (in every case); false with errno set when any step failed.
-bool FinishTemporary(int fd, int mode);
+/// A new file that takes the place of its target whole or not at all. The
+/// file is made beside the target (hidden, named from the target, the
+/// program's mark, this computer and this process), mode 0600, exclusively
+/// and never through a link, and is written while private. Finish gives it
+/// its mode and puts it on the disk; Commit renames it over the target and
+/// flushes the folder entry. A staged file dropped before its commit is
+/// removed, with the journal SQLite may have made beside it.
+class StagedFile
+{
+public:
+    /// Makes the file beside `target`; Ok() tells, errno says why not.
+    explicit StagedFile(const wxString& target);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
 
-/// Renames `temporary` over `target` and flushes the folder entry; false
-/// with errno set. Only a regular file or a link is ever replaced: anything
-/// else at `target` stays (EISDIR or EINVAL).
-bool RenameOver(const wxString& temporary, const wxString& target);
+    /// True once the file was made (and until it is committed).
+    bool Ok() const { return m_owned; }
+    /// The file's own name (the one tried last when it could not be made).
+    const wxString& Path() const { return m_path; }
+    /// Its descriptor for writing; -1 once it is closed.
+    int Fd() const { return m_fd; }
+
+    /// Appends `size` bytes at `data`; false with errno set.
+    bool Write(const char* data, size_t size);
+    /// Appends everything `from` holds from where it is read on; false with
+    /// errno set (`readFailed` true when the read failed, not the write).
+    bool WriteFrom(int from, bool& readFailed);
+    /// Closes the descriptor (false with errno set when the close failed) so
+    /// that SQLite fills the file by its name; its journal is then the
+    /// file's own too, removed with it.
+    bool CloseForDatabase();
+
+    /// Gives the file `mode` (only now: the umask must not narrow a file the
+    /// user made readable), flushes it to the disk and closes it, checked;
+    /// false with errno set. It may then be read back by Path().
+    bool Finish(int mode);
+    /// Renames the finished file over the target and flushes the folder
+    /// entry; false with errno set and the target as it was. Only a regular
+    /// file or a link is ever replaced: anything else at the target stays
+    /// (EISDIR or EINVAL).
+    bool Commit();
+    /// Finish(mode), then Commit().
+    bool Commit(int mode) { return Finish(mode) && Commit(); }
+
+private:
+    wxString m_target;
+    wxString m_path;
+    int m_fd = -1;
+    bool m_owned = false; // made here and not yet committed: removed at the end
+    bool m_finished = false;
+    bool m_database = false;
+};
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file
-/// keeps its mode; a new one gets `newMode`; anything at `target` that is no
-/// regular file or link is refused (EISDIR or EINVAL). What killed writers
-/// left in the folder goes first. False (errno set, `target` as it was,
-/// nothing left behind) on failure.
+/// keeps its mode; a new one gets `newMode`, and so does a link at `target`,
+/// which is replaced (a caller that means the file behind it passes its
+/// LinkTarget); anything else that is no regular file is refused (EISDIR or
+/// EINVAL). What killed writers left in the folder goes first. False (errno
+/// set, `target` as it was, nothing left behind) on failure.
 bool WriteWholeFile(const wxString& target, const char* data, size_t size, int newMode);
 
 /// Copies the regular file `source` as the whole file `target`, as
