@@ -2,7 +2,6 @@
 
 #include "Platform/WholeFile.h"
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -162,10 +161,9 @@ bool WriteAutostartEntry(const wxString& name, const wxString& command)
          << "Icon=tarnwick\n"
          << "Terminal=false\n"
          << "X-GNOME-Autostart-enabled=true\n";
-    // Written beside the target and renamed over it: a half-written entry
-    // would start nothing.
-    wxTempFile file(AutostartEntryPath(name));
-    return file.IsOpened() && file.Write(text, wxConvUTF8) && file.Commit();
+    // Written whole: a half-written entry would start nothing.
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return WriteWholeFile(AutostartEntryPath(name), bytes.data(), bytes.length(), UserFileMode());
 }
 
 bool RemoveAutostartEntry(const wxString& name)
