@@ -45,6 +45,13 @@ enum class Kind
     RandomBytes,
     Text,
     OtherSchema,
+    Utf16Text,
+    Utf32Text,
+    // An encrypted database's first bytes are random: these begin as a text
+    // file's byte-order mark does.
+    RandomAfterUtf8Mark,
+    RandomAfterUtf16LeMark,
+    RandomAfterUtf16BeMark,
 };
 
 void MakeFile(Kind kind, const wxString& path)
@@ -59,6 +66,21 @@ void MakeFile(Kind kind, const wxString& path)
     case Kind::OtherSchema:
         MakeOtherSchema(path);
         break;
+    case Kind::Utf16Text:
+        WriteBytes(path, std::string("\xFF\xFE" "A\0\x04\x04\r\0\n\0" "=\xD8\0\xDE", 14));
+        break;
+    case Kind::Utf32Text:
+        WriteBytes(path, std::string("\xFF\xFE\0\0" "h\0\0\0" "\x16\x04\0\0" "\n\0\0\0", 16));
+        break;
+    case Kind::RandomAfterUtf8Mark:
+        WriteBytes(path, "\xEF\xBB\xBF" + RandomBytes(8192));
+        break;
+    case Kind::RandomAfterUtf16LeMark:
+        WriteBytes(path, "\xFF\xFE" + RandomBytes(8192));
+        break;
+    case Kind::RandomAfterUtf16BeMark:
+        WriteBytes(path, "\xFE\xFF" + RandomBytes(8192));
+        break;
     }
 }
 } // namespace
@@ -69,7 +91,9 @@ protected:
     /// A piece of the message box the file brings; empty when it brings none.
     wxString MessageFor(Kind kind) const
     {
-        return kind == Kind::Text ? "is a text file" : kind == Kind::OtherSchema ? "Add the table" : "";
+        if (kind == Kind::Text || kind == Kind::Utf16Text || kind == Kind::Utf32Text)
+            return "is a text file";
+        return kind == Kind::OtherSchema ? "Add the table" : "";
     }
     /// Adds the file's message box, answered with `answer`, to `dialogs`; a
     /// file that brings none adds nothing (a box then fails the test).
@@ -121,7 +145,10 @@ protected:
 
 TEST_F(ForeignDatabaseFile, NamedInTheSettingsItIsLeftUnchangedAndThePromptOffersAnother)
 {
-    for (Kind kind : {Kind::RandomBytes, Kind::Text, Kind::OtherSchema}) {
+    for (Kind kind : {Kind::RandomBytes, Kind::Text, Kind::OtherSchema, Kind::Utf16Text, Kind::Utf32Text,
+                      Kind::RandomAfterUtf8Mark, Kind::RandomAfterUtf16LeMark,
+                      Kind::RandomAfterUtf16BeMark}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         const wxString path = other / wxString::Format("start%d.db", static_cast<int>(kind));
         MakeFile(kind, path);
         const wxString before = Bytes(path);
