@@ -26,6 +26,24 @@ ClaimedWindow::ClaimedWindow(long pid)
     XFlush(display);
 }
 
+std::string ClaimedWindow::Describe() const
+{
+    Display* display = XDisplay();
+    if (!display || !m_window)
+        return "no window was made";
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, m_window, &attributes))
+        return "the window is gone";
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, m_window, &root, &parent, &children, &count) && children)
+        XFree(children);
+    const char* states[] = {"unmapped", "unviewable", "viewable"};
+    return std::string("window ") + std::to_string(m_window) + " " +
+           states[attributes.map_state % 3] +
+           (parent == root ? ", not framed by the window manager" : ", framed");
+}
+
 ClaimedWindow::~ClaimedWindow()
 {
     Display* display = XDisplay();

@@ -62,12 +62,23 @@ public:
         windows.push_back(std::make_unique<ClaimedWindow>(pid));
         // The window manager lists the window once it has managed it, which
         // a busy machine may delay for seconds.
-        return WaitFor(
-            [pid] {
-                std::set<long> pids;
-                return Platform::ProcessesWithWindows(pids) && pids.count(pid) > 0;
-            },
-            30000);
+        std::set<long> pids;
+        bool listed = false;
+        if (WaitFor(
+                [&] {
+                    listed = Platform::ProcessesWithWindows(pids);
+                    return listed && pids.count(pid) > 0;
+                },
+                30000))
+            return true;
+        std::string owners;
+        for (long owner : pids)
+            owners += " " + std::to_string(owner);
+        ADD_FAILURE() << "the window manager did not list the window of process " << pid << " ("
+                      << windows.back()->Describe() << "); "
+                      << (listed ? "it lists windows of:" + owners : std::string("no client list"))
+                      << "; the process " << (runs.at(index)->Running() ? "runs" : "ended");
+        return false;
     }
     /// GiveWindow for each.
     [[nodiscard]] bool GiveWindows()
