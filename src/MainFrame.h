@@ -513,6 +513,8 @@ private:
     /// more, then ends the frame.
     void OnQuitTimer(wxTimerEvent& event);
     void FinishQuit();
+    /// The last save waits a moment for a lock, not the whole busy time.
+    void ShortenLockWait();
     /// Shows what went to the error log now, as a modal box.
     void ShowLoggedErrors();
     /// The note could not be stored at a quit (`failure` says why): true

@@ -113,6 +113,10 @@ void MainFrame::OnQuitTimer(wxTimerEvent& /*event*/)
 
 void MainFrame::FinishQuit()
 {
+    // The user already waited out a lock once and chose to leave keeping the
+    // text: one more look, not a second full wait before the window goes.
+    if (keepTextAtQuit)
+        ShortenLockWait();
     if (!SaveNote()) {
         if (!forcedQuit && !keepTextAtQuit) {
             quitting = false;
@@ -148,13 +152,18 @@ void MainFrame::EndWithoutDisplay()
     quitting = forcedQuit = true;
     // The session is over: a lock that may already have held a save up for
     // its full time must not keep the text from its file for as long again.
-    if (dataProvider && dataProvider->IsOpen())
-        dataProvider->db->SetBusyTimeout(kLastWordsBusyMs);
+    ShortenLockWait();
     SaveAll();
     if (!SaveNote())
         KeepUnsavedText();
     ignoreTreeSelection = true;
     dataProvider.reset(); // leaves the file complete and closed
+}
+
+void MainFrame::ShortenLockWait()
+{
+    if (dataProvider && dataProvider->IsOpen())
+        dataProvider->db->SetBusyTimeout(kLastWordsBusyMs);
 }
 
 void MainFrame::ShowLoggedErrors()

@@ -13,6 +13,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <wx/dir.h>
 #include <wx/timer.h>
 
 namespace
@@ -111,4 +112,30 @@ TEST_F(LockWaits, AStartWaitsOnceThenSaysTheDatabaseIsLocked)
     EXPECT_EQ(LockWait::WaitsBegun() - before, 1);
     EXPECT_TRUE(log.AllErrors().Contains("database is locked")) << log.AllErrors();
     EXPECT_TRUE(frame->IsPasswordPromptPending());
+}
+
+// The user met the lock at Exit, waited it out once and chose to quit keeping
+// the text: the quit takes one more look at the lock, not a second full wait,
+// and the text is in its file.
+TEST_F(LockWaits, AQuitThatKeepsTheTextWaitsOnce)
+{
+    OpenFrame();
+    ASSERT_EQ(SelectedNote(), 1);
+    ExclusiveLockHolder holder(dbPath);
+    ASSERT_TRUE(holder.Held());
+    Type(" typed while the file is locked");
+    const long before = LockWait::WaitsBegun();
+    {
+        LogCapture log;
+        DialogScript answers;
+        answers.Message(wxID_YES); // "Quit and keep the text"
+        frame->Quit(false);
+        ASSERT_TRUE(WaitFor([] { return theMainFrame == nullptr; }, 20000));
+        frame = nullptr;
+    }
+    EXPECT_EQ(LockWait::WaitsBegun() - before, 1);
+    wxArrayString kept;
+    wxDir::GetAllFiles(dataDir.Path(), &kept, "notes2 - unsaved text - *.txt", wxDIR_FILES);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(Bytes(kept[0]).Contains("typed while the file is locked")) << Bytes(kept[0]);
 }
