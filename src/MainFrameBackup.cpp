@@ -123,6 +123,14 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
 
 bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText)
 {
+    // Open read-only (another user's lock file beside it, a file or folder
+    // this user may not write): someone else may be working on it, and it is
+    // not this program's to replace.
+    if (!wxGetApp().MayWriteDatabase() || (dataProvider && dataProvider->IsReadOnly())) {
+        wxLogError("%s", _("The database is read-only here: it is not replaced."));
+        wxLogError("%s", failureText);
+        return false;
+    }
     const wxString dbPath = wxGetApp().dbPath;
     const wxString refusal =
         ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());

@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
@@ -145,6 +146,23 @@ TEST_F(BackupRestore, BackupsArePrivateAndSoIsTheDefaultFolderButNotOneTheUserNa
     ASSERT_EQ(chmod(dbPath.fn_str(), 0640), 0);
     ASSERT_TRUE(frame->ReplaceDatabaseFile(Backups(named)[0], "restore failed"));
     EXPECT_EQ(PermissionsOf(dbPath), 0640);
+}
+
+// Open read-only (here as with another user's lock file beside it): a restore
+// or a pull does not put another file in its place.
+TEST_F(BackupRestore, ADatabaseOpenReadOnlyIsNotReplaced)
+{
+    OpenFrame();
+    ASSERT_TRUE(frame->BackupDatabaseFile(false));
+    const wxString backup = Backups(DefaultBackupFolder())[0];
+    AddNote("added after the backup", "text");
+    const std::string before = FileBytes(dbPath);
+    ASSERT_TRUE(frame->dataProvider->Open(dbPath, wxEmptyString, false, true));
+    ASSERT_TRUE(frame->dataProvider->IsReadOnly());
+    LogCapture log;
+    EXPECT_FALSE(frame->ReplaceDatabaseFile(backup, "Can't restore database file."));
+    EXPECT_TRUE(log.AllErrors().Contains("read-only here: it is not replaced")) << log.AllErrors();
+    EXPECT_TRUE(FileBytes(dbPath) == before) << "the database was replaced";
 }
 
 TEST_F(BackupRestore, MissingFoldersAreCreatedAndAMissingDatabaseIsLeftAlone)
