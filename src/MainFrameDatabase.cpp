@@ -13,6 +13,8 @@
 #include "Utility/ModalGuard.h"
 #include "Utility/RecentDatabaseList.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <wx/config.h>
 #include <wx/control.h>
 #include <wx/filename.h>
@@ -292,6 +294,10 @@ bool MainFrame::CheckDatabasePassword()
         MyDataProvider probe;
         if (probe.Open(wxGetApp().dbPath, password, false))
             return true;
+        // The file could not be read (another program holds it locked, say):
+        // that has been reported, and the password may well be right.
+        if (probe.OpenFailure() != 0 && (probe.OpenFailure() & 0xFF) != SQLITE_NOTADB)
+            return false;
         AskUser(_("Incorrect password!"), wxOK | wxICON_ERROR);
         // A forced quit closed the box: no new question under a closing window.
         if (IsQuitting())

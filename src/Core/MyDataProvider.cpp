@@ -109,6 +109,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
 {
     Close();
     db = new CipherDatabase;
+    openFailure = 0;
     create = create && !readOnly;
     try {
         db->Open(path, password,
@@ -123,6 +124,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
         db->Close();
         return false;
     } catch (const wxSQLite3Exception& e) {
+        openFailure = e.GetErrorCode();
         // SQLITE_NOTADB: wrong or missing password, or not a database. The
         // caller asks for a password; nothing is reported here.
         if (e.GetErrorCode() != SQLITE_NOTADB) {

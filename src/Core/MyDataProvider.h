@@ -35,6 +35,10 @@ public:
     /// With `readOnly` nothing is written to the file, nor made.
     bool Open(const wxString& path, const wxString& password, bool create = true,
               bool readOnly = false);
+    /// SQLite's code of the last Open's failure (0 when it opened):
+    /// SQLITE_NOTADB for a wrong or missing password, else a failure that
+    /// Open has reported.
+    int OpenFailure() const { return openFailure; }
     /// Releases the file; `db` is null afterwards.
     void Close();
     /// Creates notes3 and its first note in one transaction.
@@ -211,6 +215,7 @@ public:
     static int siblingFindChunkRows;
 
 private:
+    int openFailure = 0;
     /// A timer that runs `step` between the window's events.
     static std::unique_ptr<wxTimer> MakeStepTimer(std::function<void()> step);
     enum class CompactionMode { None, Steps, FullWhenIdle };
