@@ -62,9 +62,11 @@ TEST_F(DatabasePasswordCheck, TestingAPasswordNeverCreatesAFile)
     bool ok = true;
     {
         LogCapture log;
+        // The missing file is reported as such, not as a wrong password.
         DialogScript dialogs;
-        dialogs.Enter("any").Message(wxID_OK).Enter("");
+        dialogs.Enter("any");
         ok = frame->CheckDatabasePassword();
+        EXPECT_TRUE(log.AllErrors().Contains("Can't open database")) << log.AllErrors();
     }
     EXPECT_FALSE(ok);
     EXPECT_FALSE(wxFileExists(secret));
