@@ -86,7 +86,7 @@ bool MainFrame::KeepUnsavedText()
 {
     const wxString title = treeCtrl ? treeCtrl->GetItemText(treeCtrl->GetSelection()) : wxString();
     const CipherDatabase* keyed =
-        dataProvider && dataProvider->db && dataProvider->db->IsEncrypted() ? dataProvider->db
+        dataProvider && dataProvider->db && dataProvider->db->IsEncrypted() ? dataProvider->db.get()
                                                                             : nullptr;
     const wxString stamp = wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S");
     const wxString name =

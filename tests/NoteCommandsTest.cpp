@@ -568,7 +568,7 @@ TEST_F(NoteCommands, DeleteInALongLevelLeavesTheMovesToLaterAndAMoveUpFinishesTh
     {
         MyDataProvider store;
         ASSERT_TRUE(store.Open(dbPath, wxString()));
-        wxSQLite3Transaction transaction(store.db);
+        wxSQLite3Transaction transaction(store.db.get());
         for (int i = 2; i <= 2000; ++i)
             ids.push_back(store.AddNote(0, i, wxString::Format("n%04d", i), "", 1));
         transaction.Commit();

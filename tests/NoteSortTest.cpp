@@ -245,7 +245,7 @@ TEST_F(NoteSort, ASortWhileADeleteStillMovesNotesKeepsTheSortedOrder)
         MyDataProvider store;
         ASSERT_TRUE(store.Open(dbPath, wxString()));
         longLevel = store.AddNote(0, 3, "Long", "", 1);
-        wxSQLite3Transaction transaction(store.db);
+        wxSQLite3Transaction transaction(store.db.get());
         for (int i = 0; i < 600; ++i) // named backwards, so that the sort turns them round
             notes.push_back(store.AddNote(longLevel, i + 1, wxString::Format("n%03d", 599 - i), "", 1));
         transaction.Commit();

@@ -44,7 +44,7 @@ protected:
     std::vector<int> AddLevel(int pid, int count, const wxString& text = "")
     {
         std::vector<int> ids;
-        wxSQLite3Transaction transaction(store.db);
+        wxSQLite3Transaction transaction(store.db.get());
         for (int i = 1; i <= count; ++i)
             ids.push_back(Add(pid, i, "n", text));
         transaction.Commit();
@@ -285,7 +285,7 @@ TEST_P(NoteStoreFolderShift, OtherPositionWritesNeverMeetAWaitingMove)
         {"a move of another note into the level",
          [this](const std::vector<int>&) {
              const int other = Add(0, 2);
-             wxSQLite3Transaction transaction(store.db);
+             wxSQLite3Transaction transaction(store.db.get());
              ASSERT_TRUE(store.SetParent(other, firstNote));
              ASSERT_TRUE(store.SetFolderPos(other, kLevel + 1));
              transaction.Commit();

@@ -14,7 +14,7 @@ protected:
     // exist, cycles, self-parents and a row with id 0 that has children.
     void InsertRandomTable(unsigned seed)
     {
-        wxSQLite3Transaction transaction(store.db);
+        wxSQLite3Transaction transaction(store.db.get());
         std::mt19937 random(seed);
         const wxString words[] = {"Alpha", "бета", "GAMMA", "delta", "ÉPÉE", "straße"};
         for (int id = 1; id <= 300; ++id) {
@@ -133,7 +133,7 @@ TEST_F(NotesTree, TimesAreReadAsTheirLocalTime)
     for (const char* zone : zones) {
         setenv("TZ", zone, 1);
         tzset();
-        wxSQLite3Transaction transaction(store.db);
+        wxSQLite3Transaction transaction(store.db.get());
         store.db->ExecuteUpdate("DELETE FROM notes3;");
         for (size_t i = 0; i < texts.size(); ++i)
             Insert(static_cast<int>(i) + 1, 0, static_cast<int>(i), "n", "", texts[i], texts[i]);

@@ -123,7 +123,7 @@ TEST_F(TextExport, SingleFileFollowsTheLevelByLevelWalkOverADamagedTable)
 {
     std::mt19937 random(7);
     const wxString words[] = {"Plan", "заметка", "été", "a/b", "x\ny", ""};
-    wxSQLite3Transaction transaction(store.db);
+    wxSQLite3Transaction transaction(store.db.get());
     for (int id = 1; id <= 200; ++id) {
         int pid = static_cast<int>(random() % (id + 3)); // later, itself or missing too
         if (random() % 3 == 0)

@@ -108,7 +108,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
                           bool readOnly)
 {
     Close();
-    db = new CipherDatabase;
+    db = std::make_unique<CipherDatabase>();
     openFailure = 0;
     create = create && !readOnly;
     try {
@@ -147,8 +147,7 @@ void MyDataProvider::Close()
     compactionDone.clear();
     if (db && db->IsOpen())
         db->Close();
-    delete db;
-    db = nullptr;
+    db.reset();
 }
 
 bool MyDataProvider::CreateTables()
@@ -156,7 +155,7 @@ bool MyDataProvider::CreateTables()
     try {
         // One transaction: a file must never be left with the table but
         // without its first note (the next start would not repair it).
-        wxSQLite3Transaction transaction(db);
+        wxSQLite3Transaction transaction(db.get());
         db->ExecuteUpdate(kCreateTableSql);
         if (AddNote(0, 1, GetNewNoteName(), _("Write your note here"), 1) <= 0)
             return false; // already reported; the transaction rolls back
@@ -219,7 +218,7 @@ int MyDataProvider::AddNoteAt(int pid, size_t index, const std::vector<int>& sib
     try {
         // The row and the level's new numbers stand or fall together: a
         // row left at a provisional position would sort wrongly next time.
-        wxSQLite3Transaction transaction(db);
+        wxSQLite3Transaction transaction(db.get());
         DropFolderShifts(pid); // the level is numbered afresh below
         index = std::min(index, siblings.size());
         const int id = InsertNoteRow(*db, pid, static_cast<int>(index) + 1, name, note, type);
@@ -412,7 +411,7 @@ bool MyDataProvider::DeleteNoteRows(int id, const std::vector<int>* below)
     wxCHECK_MSG(id != kRootId, false, "DeleteNote: the hidden root is not a note");
     int orphans = 0;
     try {
-        wxSQLite3Transaction transaction(db);
+        wxSQLite3Transaction transaction(db.get());
         FolderShift shift;
         std::vector<int> branch{id};
         if (below)
@@ -451,7 +450,7 @@ bool MyDataProvider::DeleteNoteRows(int id, const std::vector<int>* below)
 
 int MyDataProvider::DeleteBranches(const std::vector<int>& roots, const std::vector<int>& gone)
 {
-    wxSQLite3Database& connection = Connection(db);
+    wxSQLite3Database& connection = Connection(db.get());
     const TableLinks links = ReadLinks(connection);
     std::vector<int> rows;
     std::unordered_set<int> seen(gone.begin(), gone.end()); // a damaged file's cycle leads back
@@ -583,14 +582,14 @@ bool MyDataProvider::SetNoteName(int id, const wxString& name)
 
 bool MyDataProvider::SetFolderPos(int id, int folderpos)
 {
-    wxSQLite3Database& connection = Connection(db);
+    wxSQLite3Database& connection = Connection(db.get());
     FinishFolderShiftsOrThrow();
     return WriteFolderPos(connection, id, folderpos);
 }
 
 bool MyDataProvider::SetParent(int id, int pid)
 {
-    wxSQLite3Database& connection = Connection(db);
+    wxSQLite3Database& connection = Connection(db.get());
     FinishFolderShiftsOrThrow(); // the row may join a level whose rows still move
     return connection.ExecuteUpdate(
                wxString::Format("UPDATE notes3 SET pid=%i WHERE id=%i;", pid, id)) > 0;
@@ -610,7 +609,7 @@ bool MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
     if (tree->GetChildrenCount(parent, false) == 0)
         return true;
     try {
-        wxSQLite3Transaction transaction(&Connection(db));
+        wxSQLite3Transaction transaction(&Connection(db.get()));
         ResetFolderPosFromTreeToDataBaseSimple(tree, parent, recursive);
         transaction.Commit();
         return true;
@@ -625,7 +624,7 @@ void MyDataProvider::ResetFolderPosFromTreeToDataBaseSimple(CMyTWTreeCtrl* tree,
                                                             bool recursive)
 {
     wxCHECK_RET(parent.IsOk(), "ResetFolderPosFromTreeToDataBaseSimple: parent is NULL");
-    wxSQLite3Database& connection = Connection(db);
+    wxSQLite3Database& connection = Connection(db.get());
     // The tree's order replaces every position of the level: rows still to
     // move up must not move afterwards. Other levels keep theirs.
     DropFolderShifts(tree->GetItemDataID(parent));

@@ -124,7 +124,7 @@ public:
 
     /// The connection; used directly for encryption state, re-keying,
     /// compaction and branch-copy transactions.
-    CipherDatabase* db = nullptr;
+    std::unique_ptr<CipherDatabase> db;
     /// Note rows deleted since the last compaction (one value for the program).
     uint32_t deletedCount = 0;
 

@@ -210,7 +210,7 @@ bool MyDataProvider::FolderShiftStep()
     const wxStopWatch clock;
     try {
         while (!folderShifts.empty() && clock.Time() < kShiftStepMs) {
-            wxSQLite3Transaction transaction(db);
+            wxSQLite3Transaction transaction(db.get());
             // Finds first: nothing may move while a set is still being found.
             const auto finding = std::find_if(folderShifts.begin(), folderShifts.end(),
                                               [](const FolderShift& s) { return s.finding; });
@@ -249,7 +249,7 @@ void MyDataProvider::FinishFolderShiftsOrThrow()
             }
     };
     if (db->GetAutoCommit()) {
-        wxSQLite3Transaction transaction(db);
+        wxSQLite3Transaction transaction(db.get());
         moveAll();
         transaction.Commit();
     } else {

@@ -216,7 +216,7 @@ wxSQLite3Database& Connection(CipherDatabase* db)
 bool MyDataProvider::FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentItem)
 {
     try {
-        std::vector<NoteRow> rows = ReadRows(Connection(db), nullptr);
+        std::vector<NoteRow> rows = ReadRows(Connection(db.get()), nullptr);
         if (!parentItem.IsOk())
             parentItem = AddHiddenRoot(tree);
         AddItems(tree, rows, NoteTableWalk::WalkFrom(rows, pid), parentItem, nullptr);
@@ -234,7 +234,7 @@ bool MyDataProvider::FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term
         parentItem = AddHiddenRoot(tree);
     try {
         NoteTextMatcher matcher(term, matchCase);
-        std::vector<NoteRow> rows = ReadRows(Connection(db), &matcher);
+        std::vector<NoteRow> rows = ReadRows(Connection(db.get()), &matcher);
         const NoteTableWalk::Branch branch = NoteTableWalk::WalkFrom(rows, pid);
         // A note stays when it is a hit or holds one below it; children come
         // after their parent in pre-order, so one backward pass settles it.
