@@ -149,6 +149,10 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
     try {
         if (!newKey.empty())
             SetCipherPageSize(Handle(GetDatabaseHandle()), "rekey_target", kCipherPageSize);
+        // The export copies tables, not the file's settings: the new file
+        // frees its pages the way the old one did.
+        ExecuteUpdate(wxString::Format("PRAGMA rekey_target.auto_vacuum = %d;",
+                                       ExecuteScalar("PRAGMA main.auto_vacuum;")));
         ExecuteQuery("SELECT sqlcipher_export('rekey_target');").NextRow();
     } catch (...) {
         ExecuteUpdate("DETACH DATABASE rekey_target;");

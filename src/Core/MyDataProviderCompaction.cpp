@@ -64,7 +64,11 @@ std::unique_ptr<wxTimer> MyDataProvider::MakeStepTimer(std::function<void()> ste
 void MyDataProvider::RequestIncrementalVacuum()
 {
     // On a file without tables the mode takes effect at once; on any other
-    // it is the mode the next VACUUM on this connection gives the file.
+    // it is the mode the next VACUUM on this connection gives the file. A
+    // connection that may not write asks for nothing: SQLite refuses the
+    // request there, and no VACUUM will come.
+    if (db->IsReadOnly())
+        return;
     if (db->ExecuteScalar("PRAGMA auto_vacuum;") == kAutoVacuumNone)
         db->ExecuteUpdate("PRAGMA auto_vacuum = INCREMENTAL;");
 }
