@@ -27,6 +27,7 @@ class CMyTWTreeCtrl;
 class CTrayIcon;
 class MyDataProvider;
 class PasswordDlg;
+class StagedDatabaseCopy;
 class WindowManagerHelper;
 class wxAuiManagerEvent;
 class wxCheckBox;
@@ -44,6 +45,10 @@ class wxUpdateUIEvent;
 namespace KeptTextFile
 {
 struct Content;
+}
+namespace Platform
+{
+class StagedFile;
 }
 
 /// One snippet of insert.cfg: its menu label and the text it writes.
@@ -321,10 +326,21 @@ public:
     /// from the oldest to the newest (time, then copy number).
     static bool IsBackupFileName(const wxString& fileName, const wxString& dbPath,
                                  wxString& age);
-    /// Replaces the database file with a checked copy of `source` and reopens
-    /// it. On failure the database is left as it was (and open), `failureText`
-    /// and the reason go to the error log, and the result is false.
-    bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText);
+    /// Replaces the database file with a copy of `source` proven a whole
+    /// note database (an encrypted one that the database's password does not
+    /// open is asked for its own), and reopens it. The file is replaced only
+    /// while SQLite's write lock is held on it; `backupFirst` makes the
+    /// backup under that lock. On failure the database is left as it was
+    /// (and open), `failureText` and the reason go to the error log, and the
+    /// result is false.
+    bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText,
+                             bool backupFirst = false);
+    /// A copy of the open database (or, with no store open, of its file)
+    /// staged beside `target` as SQLite allows it to be copied; null with
+    /// `error` when it could not be made (a lock met by background work is
+    /// noted as such).
+    std::unique_ptr<Platform::StagedFile> StageDatabaseCopy(const wxString& target, int mode,
+                                                            wxString& error);
     /// A message box run with isModalDialogShown set; wxMessageBox's result.
     int ShowMessageBox(const wxString& text, const wxString& caption, long style,
                        wxWindow* parent);
@@ -501,6 +517,19 @@ private:
     void RunScheduledBackup(const wxDateTime& now);
     void RunCompaction(const wxDateTime& now);
     void RunBackupFolderSizeCheck(const wxDateTime& now);
+    /// A job found the database locked: the next tick comes in minutes.
+    void PutOffMaintenance();
+
+    // Backup and restore (MainFrameBackup.cpp).
+    /// Logs why a backup failed, unless background work met a lock.
+    static void LogBackupFailure(const wxString& error);
+    /// Takes SQLite's write lock on the open database, makes the backup when
+    /// asked, puts the staged copy in place and reopens; false (the lock
+    /// given back, the database as it was) when any of it fails.
+    bool ReplaceUnderWriteLock(StagedDatabaseCopy& copy, const wxString& failureText,
+                               bool backupFirst);
+    /// Asks for the password of `file` (StagedDatabaseCopy::PasswordQuestion).
+    bool AskFilePassword(const wxString& file, bool again, wxString& password);
 
     /// Tab and Shift+Tab: from the editor to the tree, from elsewhere to the editor.
     void SwitchFocus(wxWindow* source);

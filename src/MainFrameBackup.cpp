@@ -1,7 +1,9 @@
 // The main window: backup and restore.
 #include "MainFrame.h"
 
+#include "Core/CipherDatabase.h"
 #include "Core/DatabaseFile.h"
+#include "Core/LockWait.h"
 #include "Core/MyDataProvider.h"
 #include "Core/StagedDatabaseCopy.h"
 #include "Gui/RestoreBackupWizard.h"
@@ -18,6 +20,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 int MainFrame::ShowMessageBox(const wxString& text, const wxString& caption, long style,
                               wxWindow* parent)
@@ -91,6 +94,19 @@ bool MainFrame::IsBackupFileName(const wxString& fileName, const wxString& dbPat
     return true;
 }
 
+std::unique_ptr<Platform::StagedFile> MainFrame::StageDatabaseCopy(const wxString& target,
+                                                                   int mode, wxString& error)
+{
+    bool locked = false;
+    std::unique_ptr<Platform::StagedFile> staged =
+        dataProvider && dataProvider->IsOpen()
+            ? DatabaseFile::StageOpenDatabase(*dataProvider->db, target, mode, error, locked)
+            : DatabaseFile::StageClosedDatabase(wxGetApp().dbPath, target, mode, error, locked);
+    if (locked)
+        LockWait::NoteLockMet();
+    return staged;
+}
+
 bool MainFrame::BackupDatabaseFile(bool showMessage)
 {
     const wxString& dbPath = wxGetApp().dbPath;
@@ -98,12 +114,11 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
         return false;
     // A copy without the text on show is no backup of it: the text stays on
     // show, still to be stored, and nothing is copied (the store said why).
-    if (!SaveNote()) {
-        wxLogError("Can't backup database file.");
+    // The same when the waiting moves of a delete cannot be made.
+    if (!SaveNote() || (dataProvider && !dataProvider->FinishFolderShifts())) {
+        LogBackupFailure(wxString());
         return false;
     }
-    if (dataProvider)
-        dataProvider->FinishFolderShifts(); // a copy holds every level dense
     const wxString folder = BackupFolder();
     MakeBackupFolder(folder);
     Platform::RemoveStaleTemporaries(folder);
@@ -111,9 +126,13 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     // Through a temporary file: a backup that is listed is a whole one. It
     // holds the notes: only the user may read it.
     wxString error = ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), dbPath);
-    if (!error.empty() || !DatabaseFile::CopyAtomically(dbPath, target, 0600, error)) {
-        wxLogError("%s", error);
-        wxLogError("Can't backup database file.");
+    std::unique_ptr<Platform::StagedFile> staged;
+    if (error.empty())
+        staged = StageDatabaseCopy(target, 0600, error);
+    if (staged && !staged->Commit())
+        error = DatabaseFile::ReplaceError(target);
+    if (!error.empty()) {
+        LogBackupFailure(error);
         return false;
     }
     if (showMessage)
@@ -121,7 +140,18 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     return true;
 }
 
-bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText)
+void MainFrame::LogBackupFailure(const wxString& error)
+{
+    // Work nobody asked for that found the file locked is put off, not failed.
+    if (LockWait::LockMet())
+        return;
+    if (!error.empty())
+        wxLogError("%s", error);
+    wxLogError("Can't backup database file.");
+}
+
+bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText,
+                                    bool backupFirst)
 {
     // Open read-only (another user's lock file beside it, a file or folder
     // this user may not write): someone else may be working on it, and it is
@@ -139,28 +169,83 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
         wxLogError("%s", failureText);
         return false;
     }
-    // The copy is made and checked while the database stays open, so a
-    // failure changes nothing at all.
+    // The copy is made and proven a whole note database while the database
+    // stays open, so a refused file changes nothing at all.
     Platform::RemoveStaleTemporaries(wxFileName(Platform::LinkTarget(dbPath)).GetPath());
     StagedDatabaseCopy copy(dbPath);
-    if (!copy.Stage(source)) {
+    const bool open = dataProvider && dataProvider->IsOpen();
+    if (!copy.Stage(source, open ? dataProvider->db.get() : nullptr,
+                    [this](const wxString& file, bool again, wxString& password) {
+                        return AskFilePassword(file, again, password);
+                    })) {
         wxLogError("%s", copy.Error());
         wxLogError("%s", failureText);
         return false;
     }
     // A note that cannot be stored keeps the database as it is: replacing
     // the file would throw the text away.
-    if (!CloseDatabase()) {
+    if (!SaveNote() || (open && !dataProvider->FinishFolderShifts())) {
         wxLogError("%s", failureText);
         return false;
     }
-    const bool replaced = copy.Commit();
-    OpenDatabase(wxEmptyString);
-    if (!replaced) {
+    const bool replaced = open ? ReplaceUnderWriteLock(copy, failureText, backupFirst)
+                               : (!backupFirst || BackupDatabaseFile(false)) && copy.Commit();
+    if (!replaced && !copy.Error().empty()) {
         wxLogError("%s", copy.Error());
         wxLogError("%s", failureText);
     }
     return replaced;
+}
+
+bool MainFrame::ReplaceUnderWriteLock(StagedDatabaseCopy& copy, const wxString& failureText,
+                                      bool backupFirst)
+{
+    // No other program may be half way through a write when the file goes:
+    // it would finish that write into the replaced file, and lose it.
+    CipherDatabase& db = *dataProvider->db;
+    try {
+        db.HoldWriteLock();
+    } catch (const wxSQLite3Exception& e) {
+        wxLogError("%s", LockWait::IsLockFailure(e.GetErrorCode())
+                             ? _("The database file is in use by another program: it is not "
+                                 "replaced. Please try again later.")
+                             : MyDataProvider::StoreMessage(e));
+        wxLogError("%s", failureText);
+        return false;
+    }
+    {
+        // The backup holds what is replaced, to the last change of anyone.
+        CipherDatabase::WriteLockRelease release(db);
+        if (backupFirst && !BackupDatabaseFile(false))
+            return false;
+        if (!copy.Commit())
+            return false; // the caller reports the copy's error
+        release.Dismiss();
+    }
+    // Closing gives the lock up; other programs find the new file from then
+    // on, and a write they began on the old one fails instead of being lost.
+    CloseDatabase();
+    OpenDatabase(wxEmptyString);
+    return true;
+}
+
+bool MainFrame::AskFilePassword(const wxString& file, bool again, wxString& password)
+{
+    const wxString question =
+        again ? wxString::Format(_("This password does not open '%s' either.\n"
+                                   "Enter its password:"),
+                                 file)
+              : wxString::Format(_("'%s' does not open with the password of the database.\n"
+                                   "If it is a Tarnwick database made under another password, "
+                                   "enter that password:"),
+                                 file);
+    wxPasswordEntryDialog dialog(this, question, wxTheApp->GetAppDisplayName(), wxEmptyString,
+                                 wxOK | wxCANCEL | wxCENTRE);
+    ModalGuard guard(isModalDialogShown);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    password = dialog.GetValue();
+    return true;
 }
 
 void MainFrame::OpenBackupFolder()

@@ -37,16 +37,31 @@ wxString SyncDatabaseFile(const wxString& folder)
 
 wxString SyncInfoFile(const wxString& syncDatabaseFile) { return syncDatabaseFile + ".txt"; }
 
-// The information about the shared copy; anyone who can write the shared
-// folder may have put something else than a file there, which is said in
-// its place.
+// The information about the shared copy: the one short line a push writes.
+// Anyone who can write the shared folder may have put something else there:
+// what is no file is said in its place, and of a long file only the start of
+// its first line is read and shown, with a word that there is more.
 wxString ReadSyncInfo(const wxString& path)
 {
     if (!Platform::IsRegularOrAbsent(path))
         return BegUtils::FileProblem(path, errno);
+    const size_t kMaxBytes = 1024; // some lines of information, in any encoding
+    const size_t kMaxCharacters = 300;
     wxString text;
-    if (!BegUtils::ReadTextFile(path, text, true))
-        text.clear();
+    bool cut = false;
+    if (!BegUtils::ReadTextFileStart(path, kMaxBytes, text, cut))
+        return wxString();
+    const size_t lineEnd = text.find('\n');
+    if (lineEnd != wxString::npos) {
+        cut = cut || lineEnd + 1 < text.length();
+        text.erase(lineEnd);
+    }
+    if (text.length() > kMaxCharacters) {
+        text.erase(kMaxCharacters);
+        cut = true;
+    }
+    if (cut)
+        text << wxString::FromUTF8("\u2026") << "\n" << _("(The information file holds more; only its start is shown.)");
     return text;
 }
 
@@ -107,22 +122,31 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         if (ShowMessageBox(question, "Tarnwick", wxYES_NO | wxICON_QUESTION, this) != wxYES)
             return;
     }
-    if (dataProvider)
-        dataProvider->FinishFolderShifts(); // a copy holds every level dense
+    // A copy holds every level dense: when the waiting moves cannot be made,
+    // nothing is copied (the store said why).
+    if (dataProvider && !dataProvider->FinishFolderShifts()) {
+        wxLogError("Can't push database file.");
+        return;
+    }
     // Another computer may pull at any moment: it must find the old copy or
-    // the whole new one, never a half-written file.
+    // the whole new one, never a half-written file. A link in the folder (to
+    // a cloud folder, a mounted share) stays: the copy goes where it leads.
     // The shared copy keeps the mode it was given; a first one gets the
     // database's.
-    const int mode = DatabaseFile::CopyMode(wxGetApp().dbPath, target);
+    const wxString copyTarget = Platform::LinkTarget(target);
     wxString error;
-    if (!DatabaseFile::CopyAtomically(wxGetApp().dbPath, target, mode, error)) {
+    std::unique_ptr<Platform::StagedFile> staged =
+        StageDatabaseCopy(copyTarget, DatabaseFile::CopyMode(wxGetApp().dbPath, copyTarget), error);
+    if (staged && !staged->Commit())
+        error = DatabaseFile::ReplaceError(copyTarget);
+    if (!error.empty()) {
         wxLogError("%s", error);
         wxLogError("Can't push database file.");
         return;
     }
     const wxString info = wxString::Format(_("Database was pushed %s from %s"),
                                            wxDateTime::Now().Format("%c"), InstanceName());
-    if (!BegUtils::WriteTextFile(infoFile, info, false)) {
+    if (!BegUtils::WriteTextFile(Platform::LinkTarget(infoFile), info, false)) {
         wxLogError("Can't write the synchronization information file %s.", infoFile);
         return;
     }
@@ -159,11 +183,12 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
     // The text on show must be stored before the file is replaced.
     if (!SaveNote())
         return;
+    // The backup, when asked for, is made once the pulled file is proven
+    // whole and the database is locked against other writers: it holds
+    // exactly what the pull replaces.
     wxConfigBase* config = wxConfigBase::Get(false);
     const bool backupFirst = config ? config->ReadBool("/Options/Sync/BackupBeforePull", true) : true;
-    if (backupFirst && !BackupDatabaseFile(false))
-        return;
-    if (!ReplaceDatabaseFile(source, "Can't pull database file."))
+    if (!ReplaceDatabaseFile(source, "Can't pull database file.", backupFirst))
         return;
     if (confirmationPushPop)
         ShowMessageBox(_("Database was successfully updated"), "Tarnwick", wxOK | wxCENTRE, nullptr);

@@ -136,8 +136,13 @@ TEST(KilledDuringFileWork, ABackupIsListedOnlyWhenWhole)
         [] {},
         [&] {
             wxString error;
-            DatabaseFile::CopyAtomically(db, backups + wxString::Format("/notes2 backup %d.db", made),
-                                         0600, error);
+            bool locked = false;
+            CipherDatabase open;
+            open.Open(db, wxString());
+            const std::unique_ptr<Platform::StagedFile> staged = DatabaseFile::StageOpenDatabase(
+                open, backups + wxString::Format("/notes2 backup %d.db", made), 0600, error, locked);
+            if (staged)
+                staged->Commit();
         },
         [&](double moment) {
             ++made;

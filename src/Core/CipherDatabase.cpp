@@ -1,6 +1,7 @@
 #include "Core/CipherDatabase.h"
 
 #include "Core/LockWait.h"
+#include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 
@@ -8,9 +9,12 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +120,116 @@ wxString CipherDatabase::CipherVersion()
     return rs.NextRow() ? rs.GetAsString(0) : wxString();
 }
 
+void CipherDatabase::CopyTo(const wxString& fileName)
+{
+    wxSQLite3ResultSet mode = ExecuteQuery("PRAGMA main.journal_mode;");
+    const bool writeAheadLog = mode.NextRow() && mode.GetAsString(0).IsSameAs("wal", false);
+    mode.Finalize();
+    if (writeAheadLog)
+        BackupTo(fileName);
+    else
+        CopyBytesTo(fileName);
+}
+
+// Reads the file through SQLite's own handle of it: a descriptor of its own
+// would, when closed, give up the locks SQLite holds on the file.
+void CipherDatabase::CopyBytesTo(const wxString& fileName)
+{
+    sqlite3* db = Handle(GetDatabaseHandle());
+    const bool ownTransaction = GetAutoCommit();
+    if (ownTransaction)
+        ExecuteUpdate("BEGIN;");
+    try {
+        // The first read takes the shared lock (waiting for a writer as any
+        // read does, and putting back what a killed writer left half done):
+        // from now until the end of the transaction nobody writes the file.
+        ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+        sqlite3_file* file = nullptr;
+        ThrowIfFailed(db, sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file),
+                      "file handle");
+        if (!file || !file->pMethods)
+            throw wxSQLite3Exception(SQLITE_MISUSE, "no file behind the connection");
+        sqlite3_int64 size = 0;
+        ThrowIfFailed(db, file->pMethods->xFileSize(file, &size), "file size");
+        Platform::Descriptor out(open(fileName.fn_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+        if (!out.Ok())
+            throw wxSQLite3Exception(SQLITE_CANTOPEN, "cannot open " + fileName);
+        std::vector<char> chunk(1 << 20);
+        for (sqlite3_int64 at = 0; at < size;) {
+            const int length = static_cast<int>(std::min<sqlite3_int64>(chunk.size(), size - at));
+            ThrowIfFailed(db, file->pMethods->xRead(file, chunk.data(), length, at), "read");
+            if (!Platform::WriteAll(out.Get(), chunk.data(), static_cast<size_t>(length)))
+                throw wxSQLite3Exception(SQLITE_IOERR, "cannot write " + fileName + ": " +
+                                                           wxString::FromUTF8(strerror(errno)));
+            at += length;
+        }
+        if (close(out.Release()) != 0)
+            throw wxSQLite3Exception(SQLITE_IOERR, "cannot write " + fileName + ": " +
+                                                       wxString::FromUTF8(strerror(errno)));
+    } catch (...) {
+        if (ownTransaction)
+            ExecuteUpdate("ROLLBACK;");
+        throw;
+    }
+    if (ownTransaction)
+        ExecuteUpdate("COMMIT;");
+}
+
+void CipherDatabase::BackupTo(const wxString& fileName)
+{
+    CipherDatabase copy;
+    copy.OpenWithKeyOf(*this, fileName, WXSQLITE_OPEN_READWRITE);
+    sqlite3* to = Handle(copy.GetDatabaseHandle());
+    // SQLite copies the pages as they are: both sides use one page size.
+    if (m_encrypted)
+        SetCipherPageSize(to, "main", CipherPageSize());
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", Handle(GetDatabaseHandle()), "main");
+    if (!backup)
+        ThrowIfFailed(to, sqlite3_errcode(to), "backup");
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        // The step's own failure (a lock that outlasted the wait) tells
+        // more than the finish, which only repeats it.
+        throw wxSQLite3Exception(stepped, wxString::FromUTF8("backup: ") +
+                                              wxString::FromUTF8(sqlite3_errstr(stepped)));
+    }
+    ThrowIfFailed(to, finished, "backup");
+    copy.Close();
+}
+
+void CipherDatabase::HoldWriteLock()
+{
+    // In SQLite's exclusive locking mode a connection keeps the lock of its
+    // first write transaction; an empty one takes it without changing a page.
+    ExecuteUpdate("PRAGMA main.locking_mode = EXCLUSIVE;");
+    try {
+        ExecuteUpdate("BEGIN EXCLUSIVE;");
+        ExecuteUpdate("COMMIT;");
+    } catch (const wxSQLite3Exception&) {
+        ExecuteUpdate("PRAGMA main.locking_mode = NORMAL;");
+        throw;
+    }
+}
+
+void CipherDatabase::ReleaseWriteLock()
+{
+    // Back in the normal mode, the next read ends with the lock given up.
+    ExecuteUpdate("PRAGMA main.locking_mode = NORMAL;");
+    ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+}
+
+CipherDatabase::WriteLockRelease::~WriteLockRelease()
+{
+    if (!m_db)
+        return;
+    try {
+        m_db->ReleaseWriteLock();
+    } catch (const wxSQLite3Exception&) {
+        // The connection is in trouble already; its close gives the lock up.
+    }
+}
+
 void CipherDatabase::ReKey(const wxString& newKey)
 {
     if (!m_encrypted && newKey.empty())
@@ -142,6 +256,35 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
     if (!staged.Ok() || !staged.CloseForDatabase())
         throw wxSQLite3Exception(SQLITE_CANTOPEN, "cannot create a temporary file beside " + target);
     const wxString temp = staged.Path();
+    // From the export until the rename nobody else may write the file: a
+    // change made in between would be in the old file only, and lost.
+    HoldWriteLock();
+    WriteLockRelease release(*this); // on failure; Close gives it up otherwise
+    ExportWithKey(temp, newKey);
+    // The mode of the file it replaces, and on the disk, so the rename below
+    // cannot expose a half-written or wider copy.
+    if (!staged.Finish(mode))
+        throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + temp);
+    {
+        CipherDatabase check;
+        check.Open(temp, newKey, WXSQLITE_OPEN_READWRITE);
+        check.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+    }
+    // The new file takes the name while the lock is held; the close gives
+    // the lock up, and other programs find the new file from then on.
+    const bool replaced = staged.Commit();
+    release.Dismiss();
+    Close();
+    if (!replaced) {
+        Open(opened, m_key); // the old file is untouched: keep working on it
+        throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
+    }
+    Open(opened, newKey);
+}
+
+// Copies every table into the new file `temp` under `newKey`.
+void CipherDatabase::ExportWithKey(const wxString& temp, const wxString& newKey)
+{
     wxSQLite3Statement attach = PrepareStatement("ATTACH DATABASE ? AS rekey_target KEY ?;");
     attach.Bind(1, temp);
     attach.Bind(2, newKey);
@@ -159,20 +302,4 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
         throw;
     }
     ExecuteUpdate("DETACH DATABASE rekey_target;");
-    // The mode of the file it replaces, and on the disk, so the rename below
-    // cannot expose a half-written or wider copy.
-    if (!staged.Finish(mode))
-        throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + temp);
-
-    CipherDatabase check;
-    check.Open(temp, newKey, WXSQLITE_OPEN_READWRITE);
-    check.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
-    check.Close();
-
-    Close();
-    if (!staged.Commit()) {
-        Open(opened, m_key); // the old file is untouched: keep working on it
-        throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
-    }
-    Open(opened, newKey);
 }

@@ -39,6 +39,38 @@ public:
     /// Throws wxSQLite3Exception; on failure the file keeps its old password.
     void ReKey(const wxString& newKey);
 
+    /// Writes a copy of the open database into the existing, empty file
+    /// `fileName`, read inside one read transaction of this connection, so
+    /// that another program's unfinished write never reaches it: the file's
+    /// bytes as they are on disk, or, for a database with a write-ahead log
+    /// (where the file alone is not the database), SQLite's online backup
+    /// under this connection's password. Throws wxSQLite3Exception
+    /// (SQLITE_BUSY when the file stayed locked for the whole wait).
+    void CopyTo(const wxString& fileName);
+
+    /// Takes SQLite's write lock on the file and keeps it, also across
+    /// transactions, until ReleaseWriteLock or Close: no other program reads
+    /// or writes the file meanwhile, while this connection works as usual.
+    /// Throws wxSQLite3Exception (SQLITE_BUSY when the lock could not be had).
+    void HoldWriteLock();
+    /// Gives the lock HoldWriteLock took back to the other programs.
+    void ReleaseWriteLock();
+
+    /// Gives a held write lock back when it goes, unless dismissed (the
+    /// connection's close gives it up then).
+    class WriteLockRelease
+    {
+    public:
+        explicit WriteLockRelease(CipherDatabase& db) : m_db(&db) {}
+        ~WriteLockRelease();
+        WriteLockRelease(const WriteLockRelease&) = delete;
+        WriteLockRelease& operator=(const WriteLockRelease&) = delete;
+        void Dismiss() { m_db = nullptr; }
+
+    private:
+        CipherDatabase* m_db;
+    };
+
     /// The SQLCipher version that serves this connection ("" if none).
     wxString CipherVersion();
 
@@ -48,6 +80,9 @@ public:
 private:
     void FindCipherPageSize(bool fresh);
     void RewriteWithKey(const wxString& newKey);
+    void ExportWithKey(const wxString& temp, const wxString& newKey);
+    void BackupTo(const wxString& fileName);
+    void CopyBytesTo(const wxString& fileName);
 
     wxString m_path;
     wxString m_key; // needed to reopen the file if a rewrite cannot be put in place

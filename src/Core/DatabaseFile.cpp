@@ -1,14 +1,19 @@
 #include "Core/DatabaseFile.h"
 
 #include "Core/CipherDatabase.h"
+#include "Core/LockWait.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <wx/filename.h>
+#include <wx/intl.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace DatabaseFile
@@ -23,6 +28,80 @@ wxString SystemError(const wxString& what, const wxString& path)
 }
 
 using Platform::Descriptor;
+
+wxString InUseText()
+{
+    return _("The database file is in use by another program: no copy was made. "
+             "Please try again later.");
+}
+
+// SQLite's locks are byte ranges of the database file, the same for every
+// program that opens it: the pending byte, the reserved byte and the range
+// of shared locks that follows them.
+const off_t kPendingByte = 0x40000000;
+const off_t kSharedFirst = kPendingByte + 2;
+const off_t kSharedSize = 510;
+
+bool SetLock(int fd, short type, off_t start, off_t length)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Takes a shared lock as SQLite does: a writer may not end its write while
+// it is held. Through the pending byte first, so that a writer already
+// waiting for its turn is not kept waiting by a new reader.
+bool TakeSharedLock(int fd)
+{
+    if (!SetLock(fd, F_RDLCK, kPendingByte, 1))
+        return false;
+    const bool taken = SetLock(fd, F_RDLCK, kSharedFirst, kSharedSize);
+    SetLock(fd, F_UNLCK, kPendingByte, 1);
+    return taken;
+}
+
+// A journal that holds a write's old pages (a writer busy or killed), or a
+// write-ahead log: the file alone is not the database then, and only SQLite
+// with the database's password can make it whole.
+bool HasUnfinishedWrite(const wxString& path)
+{
+    for (const char* suffix : {"-journal", "-wal"}) {
+        struct stat info;
+        if (stat((path + suffix).fn_str(), &info) == 0 && info.st_size > 0)
+            return true;
+    }
+    return false;
+}
+
+// Opens a file with `open` and checks that it is a whole note database.
+template <class OpenFile>
+Proof CheckOpened(CipherDatabase& db, const OpenFile& open, wxString& why)
+{
+    try {
+        open();
+        db.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+        if (!db.TableExists("notes3")) {
+            why = _("it holds no notes");
+            return Proof::Damaged;
+        }
+        wxSQLite3ResultSet check = db.ExecuteQuery("PRAGMA integrity_check;");
+        const wxString verdict = check.NextRow() ? check.GetAsString(0) : wxString();
+        if (verdict != "ok") {
+            why = verdict.BeforeFirst('\n');
+            return Proof::Damaged;
+        }
+        return Proof::Whole;
+    } catch (const wxSQLite3Exception& e) {
+        if ((e.GetErrorCode() & 0xFF) == SQLITE_NOTADB)
+            return Proof::WrongKey;
+        why = e.GetMessage();
+        return Proof::Damaged;
+    }
+}
 } // namespace
 
 std::unique_ptr<Platform::StagedFile> StageCopy(const wxString& source, const wxString& target,
@@ -61,15 +140,76 @@ int CopyMode(const wxString& source, const wxString& target)
 
 wxString ReplaceError(const wxString& target) { return SystemError("Can't replace", target); }
 
-bool CopyAtomically(const wxString& source, const wxString& target, int mode, wxString& error)
+std::unique_ptr<Platform::StagedFile> StageOpenDatabase(CipherDatabase& db,
+                                                        const wxString& target, int mode,
+                                                        wxString& error, bool& locked)
 {
-    const std::unique_ptr<Platform::StagedFile> staged = StageCopy(source, target, mode, error);
-    if (!staged)
-        return false;
-    if (staged->Commit())
-        return true;
-    error = ReplaceError(target);
-    return false;
+    locked = false;
+    auto staged = std::make_unique<Platform::StagedFile>(target);
+    if (!staged->Ok() || !staged->CloseForDatabase()) {
+        error = SystemError("Can't create", staged->Path());
+        return nullptr;
+    }
+    try {
+        db.CopyTo(staged->Path());
+    } catch (const wxSQLite3Exception& e) {
+        locked = LockWait::IsLockFailure(e.GetErrorCode());
+        error = locked ? InUseText() : wxString::Format("Can't copy the database: %s", e.GetMessage());
+        return nullptr;
+    }
+    if (!staged->Finish(mode)) {
+        error = SystemError("Can't write", staged->Path());
+        return nullptr;
+    }
+    return staged;
+}
+
+std::unique_ptr<Platform::StagedFile> StageClosedDatabase(const wxString& source,
+                                                          const wxString& target, int mode,
+                                                          wxString& error, bool& locked)
+{
+    locked = false;
+    const Descriptor in(Platform::OpenRegularFile(source));
+    if (!in.Ok()) {
+        error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
+                                                   : SystemError("Can't open", source);
+        return nullptr;
+    }
+    // Held by this descriptor's own lock until it is closed, whatever else
+    // of this program opens or closes the file meanwhile.
+    if (!TakeSharedLock(in.Get()) || HasUnfinishedWrite(source)) {
+        locked = true;
+        error = InUseText();
+        return nullptr;
+    }
+    auto staged = std::make_unique<Platform::StagedFile>(target);
+    if (!staged->Ok()) {
+        error = SystemError("Can't create", staged->Path());
+        return nullptr;
+    }
+    bool readFailed = false;
+    if (!staged->WriteFrom(in.Get(), readFailed)) {
+        error = readFailed ? SystemError("Can't read", source)
+                           : SystemError("Can't write", staged->Path());
+        return nullptr;
+    }
+    if (!staged->Finish(mode)) {
+        error = SystemError("Can't write", staged->Path());
+        return nullptr;
+    }
+    return staged;
+}
+
+Proof CheckWithKeyOf(const wxString& path, const CipherDatabase& keyed, wxString& why)
+{
+    CipherDatabase db;
+    return CheckOpened(db, [&] { db.OpenWithKeyOf(keyed, path, WXSQLITE_OPEN_READONLY); }, why);
+}
+
+Proof CheckWithPassword(const wxString& path, const wxString& password, wxString& why)
+{
+    CipherDatabase db;
+    return CheckOpened(db, [&] { db.Open(path, password, WXSQLITE_OPEN_READONLY); }, why);
 }
 
 Kind Probe(const wxString& path)

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class CipherDatabase;
+
 namespace Platform
 {
 class StagedFile;
@@ -39,10 +41,39 @@ wxString ReplaceError(const wxString& target);
 /// at where their links lead: a database is as private as the file it is.
 int CopyMode(const wxString& source, const wxString& target);
 
-/// Copies `source` to `target` through a temporary file beside it: `target`
-/// is replaced only by a complete copy, and left as it was on failure. The
-/// copy gets `mode`.
-bool CopyAtomically(const wxString& source, const wxString& target, int mode, wxString& error);
+/// Copies the database open on `db` into a new staged file beside `target`
+/// inside one read transaction (CipherDatabase::CopyTo): it waits for another
+/// program's write as SQLite's busy handling does, and an unfinished write of
+/// another program never reaches the copy. The copy gets `mode` and is
+/// flushed, ready to be checked and committed.
+/// On failure nothing is left behind, the result is empty, `error` says why
+/// and `locked` whether the file stayed locked.
+std::unique_ptr<Platform::StagedFile> StageOpenDatabase(CipherDatabase& db,
+                                                        const wxString& target, int mode,
+                                                        wxString& error, bool& locked);
+
+/// The same for the database file at `source` that no connection of this
+/// program has open (its password may not be known): its bytes are copied
+/// while SQLite's shared lock is held on it, so that no other program writes
+/// it meanwhile. Never waits: a file that is locked, or that a writer left
+/// unfinished (a hot journal, a write-ahead log), is not copied (`locked`).
+std::unique_ptr<Platform::StagedFile> StageClosedDatabase(const wxString& source,
+                                                          const wxString& target, int mode,
+                                                          wxString& error, bool& locked);
+
+/// What a check with a password finds in a file meant to become the database.
+enum class Proof
+{
+    Whole,    ///< it opens, holds the notes table and passes SQLite's integrity check
+    WrongKey, ///< the password does not open it (or it is no database at all)
+    Damaged,  ///< it opens, but is no whole note database
+};
+
+/// Checks the file at `path` with the password `keyed` was opened with (none
+/// when it has none); `why` tells what was wrong. Read-only.
+Proof CheckWithKeyOf(const wxString& path, const CipherDatabase& keyed, wxString& why);
+/// The same with `password`.
+Proof CheckWithPassword(const wxString& path, const wxString& password, wxString& why);
 
 /// Looks at the file at `path` (read-only, nothing is created or changed).
 Kind Probe(const wxString& path);

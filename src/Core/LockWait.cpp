@@ -22,6 +22,8 @@ const int kPausesMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 struct State
 {
     int works = 0;                  ///< pieces of work open, nested ones included
+    int backgrounds = 0;            ///< background works open
+    bool lockMet = false;           ///< a background work found a file locked
     std::set<std::string> outlasted; ///< files whose lock outlasted a wait in this work
     Clock::time_point waitStart;
     long waitsBegun = 0;
@@ -37,6 +39,10 @@ int OnBusy(void* connection, int count)
     const char* name = sqlite3_db_filename(static_cast<sqlite3*>(connection), "main");
     const std::string file = name ? name : "";
     if (count == 0) {
+        if (state.backgrounds > 0) {
+            state.lockMet = true;
+            return 0;
+        }
         if (LockWait::busyTimeMs <= 0 || (state.works > 0 && state.outlasted.count(file) > 0))
             return 0;
         ++state.waitsBegun;
@@ -71,4 +77,35 @@ LockWait::Work::~Work()
 {
     if (--state.works == 0)
         state.outlasted.clear();
+}
+
+LockWait::Background::Background() : m_metBefore(state.lockMet)
+{
+    ++state.backgrounds;
+    state.lockMet = false;
+}
+
+LockWait::Background::~Background()
+{
+    --state.backgrounds;
+    // The work this one was part of met a lock too when this one did.
+    state.lockMet = state.backgrounds > 0 && (m_metBefore || state.lockMet);
+}
+
+bool LockWait::Background::MetLock() const { return state.lockMet; }
+
+bool LockWait::InBackground() { return state.backgrounds > 0; }
+
+bool LockWait::LockMet() { return state.backgrounds > 0 && state.lockMet; }
+
+void LockWait::NoteLockMet()
+{
+    if (state.backgrounds > 0)
+        state.lockMet = true;
+}
+
+bool LockWait::IsLockFailure(int sqliteCode)
+{
+    const int primary = sqliteCode & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }

@@ -3,7 +3,10 @@
 // a LockWait::Work lives (a maintenance tick, the opening of a database), a
 // file whose lock has already outlasted one wait is not waited for again: the
 // operations after it fail at once, as the first one did at the end of its
-// wait, instead of each holding the window for the whole busy time.
+// wait, instead of each holding the window for the whole busy time. Work that
+// nobody asked for (a LockWait::Background: the maintenance tick, the
+// compaction) never waits: it finds out that the file is locked and is done
+// again later.
 #pragma once
 
 struct sqlite3;
@@ -31,4 +34,31 @@ public:
         Work(const Work&) = delete;
         Work& operator=(const Work&) = delete;
     };
+
+    /// Work the user did not ask for. While one lives, a locked file is not
+    /// waited for at all, and the store does not report the failures this
+    /// causes (the work is put off, not failed).
+    class Background
+    {
+    public:
+        Background();
+        ~Background();
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+        /// True once something in this work found a file locked.
+        bool MetLock() const;
+
+    private:
+        bool m_metBefore;
+    };
+
+    /// True while a Background lives on this thread.
+    static bool InBackground();
+    /// True while a Background lives and something in it found a file locked.
+    static bool LockMet();
+    /// Tells the Background that lives that a file was found locked (a lock
+    /// SQLite's busy handler does not see, or a failure already caught).
+    static void NoteLockMet();
+    /// True for SQLite's failures that mean another connection holds a lock.
+    static bool IsLockFailure(int sqliteCode);
 };

@@ -1,6 +1,7 @@
 #include "Core/MyDataProvider.h"
 
 #include "Core/ExTimeMacros.h"
+#include "Core/LockWait.h"
 #include "Core/MyTWTreeCtrl.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -90,9 +91,23 @@ wxString FailureText(const char* messageTemplate, const wxSQLite3Exception& e, b
 }
 } // namespace
 
+namespace
+{
+// Background work that found the file locked is put off, not failed.
+bool PutOff(const wxSQLite3Exception& e)
+{
+    if (!LockWait::InBackground() || !LockWait::IsLockFailure(e.GetErrorCode()))
+        return false;
+    LockWait::NoteLockMet();
+    return true;
+}
+} // namespace
+
 void MyDataProvider::ReportFailure(const char* messageTemplate, const wxSQLite3Exception& e,
                                    bool translate)
 {
+    if (PutOff(e))
+        return;
     const wxString text = FailureText(messageTemplate, e, translate);
     wxFAIL_MSG(text);
     wxLogError("%s", text);
@@ -101,6 +116,8 @@ void MyDataProvider::ReportFailure(const char* messageTemplate, const wxSQLite3E
 void MyDataProvider::LogFailure(const char* messageTemplate, const wxSQLite3Exception& e,
                                 bool translate)
 {
+    if (PutOff(e))
+        return;
     wxLogError("%s", FailureText(messageTemplate, e, translate));
 }
 

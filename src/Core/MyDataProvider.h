@@ -133,6 +133,8 @@ public:
     static wxString StoreMessage(const wxSQLite3Exception& e);
     /// Formats a store failure (template, low 8 bits of the code, message),
     /// and sends it to the error log. `translated` templates go through _().
+    /// A lock met by work nobody asked for (LockWait::Background) is no
+    /// failure to report: that work is done again later.
     static void ReportFailure(const char* messageTemplate, const wxSQLite3Exception& e,
                               bool translate = true);
     /// The same text to the error log only, without the debug assertion.
@@ -204,8 +206,9 @@ public:
     bool FolderShiftStep();
     /// Moves every waiting sibling up now, so that the file holds each level
     /// as dense as a delete leaves it: before the file is copied, exported
-    /// or closed. A failure is logged; the positions then keep gaps only.
-    void FinishFolderShifts();
+    /// or closed. A failure is logged and gives false; the positions then
+    /// keep gaps only, and the file is not to be copied.
+    bool FinishFolderShifts();
     /// Rows one step of the moving writes in one transaction (also the
     /// share the delete itself moves).
     static int folderShiftChunkRows;

@@ -257,16 +257,18 @@ void MyDataProvider::FinishFolderShiftsOrThrow()
     }
 }
 
-void MyDataProvider::FinishFolderShifts()
+bool MyDataProvider::FinishFolderShifts()
 {
     if (!IsOpen()) {
         folderShifts.clear();
-        return;
+        return true;
     }
     try {
         FinishFolderShiftsOrThrow();
+        return true;
     } catch (const wxSQLite3Exception& e) {
         LogFailure(kShiftFailure, e);
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Core/StagedDatabaseCopy.h"
 
 #include "Core/DatabaseFile.h"
+#include "Core/MyDataProvider.h"
 #include "Platform/WholeFile.h"
 
 #include <wx/intl.h>
@@ -14,26 +15,65 @@ StagedDatabaseCopy::StagedDatabaseCopy(const wxString& target)
 
 StagedDatabaseCopy::~StagedDatabaseCopy() = default;
 
-bool StagedDatabaseCopy::Stage(const wxString& source)
+bool StagedDatabaseCopy::Stage(const wxString& source, const CipherDatabase* keyed,
+                               const PasswordQuestion& ask)
 {
     m_error.clear();
     m_staged.reset();
-    if (DatabaseFile::Probe(source) == DatabaseFile::Kind::NotNoteDatabase) {
+    const DatabaseFile::Kind kind = DatabaseFile::Probe(source);
+    if (kind == DatabaseFile::Kind::NotNoteDatabase) {
         m_error = wxString::Format(_("'%s' is not a Tarnwick database."), source);
         return false;
     }
     // The replaced file keeps the permissions the user gave it.
-    std::unique_ptr<Platform::StagedFile> staged = DatabaseFile::StageCopy(
-        source, m_target, DatabaseFile::CopyMode(source, m_target), m_error);
-    if (!staged)
-        return false;
+    m_staged = DatabaseFile::StageCopy(source, m_target, DatabaseFile::CopyMode(source, m_target),
+                                       m_error);
     // The copy itself is checked: what was written is what will be opened.
-    if (DatabaseFile::Probe(staged->Path()) == DatabaseFile::Kind::NotNoteDatabase) {
-        m_error = wxString::Format(_("The copy of '%s' is damaged."), source);
+    if (!m_staged || !Prove(source, kind == DatabaseFile::Kind::NoteDatabase, keyed, ask)) {
+        m_staged.reset();
         return false;
     }
-    m_staged = std::move(staged);
     return true;
+}
+
+bool StagedDatabaseCopy::Prove(const wxString& source, bool plain, const CipherDatabase* keyed,
+                               const PasswordQuestion& ask)
+{
+    const wxString copy = m_staged->Path();
+    wxString why;
+    DatabaseFile::Proof proof = DatabaseFile::Proof::WrongKey;
+    if (plain) {
+        proof = DatabaseFile::CheckWithPassword(copy, wxString(), why);
+    } else {
+        // Without the header of a plain database: encrypted, or no database
+        // at all. Text is told apart, as at any opening.
+        if (MyDataProvider::Inspect(copy, wxString()) == MyDataProvider::FileContent::Text) {
+            m_error = wxString::Format(_("'%s' is a text file, not a Tarnwick database."), source);
+            return false;
+        }
+        if (keyed)
+            proof = DatabaseFile::CheckWithKeyOf(copy, *keyed, why);
+        for (bool again = false; proof == DatabaseFile::Proof::WrongKey && ask; again = true) {
+            wxString password;
+            if (!ask(source, again, password))
+                break;
+            proof = DatabaseFile::CheckWithPassword(copy, password, why);
+        }
+    }
+    switch (proof) {
+    case DatabaseFile::Proof::Whole:
+        return true;
+    case DatabaseFile::Proof::WrongKey:
+        m_error = wxString::Format(_("'%s' does not open with the password of the database, nor "
+                                     "with one given for it: it is no Tarnwick database, or one "
+                                     "made under a password that is not known."),
+                                   source);
+        return false;
+    case DatabaseFile::Proof::Damaged:
+        break;
+    }
+    m_error = wxString::Format(_("'%s' is not a whole Tarnwick database (%s)."), source, why);
+    return false;
 }
 
 bool StagedDatabaseCopy::Commit()

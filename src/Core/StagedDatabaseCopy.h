@@ -1,6 +1,6 @@
 // The replacement of a note database file by another file, in two steps so
 // that the caller can close its connection in between: Stage copies the new
-// file beside the target, flushes it and checks that it can serve as a note
+// file beside the target, flushes it and proves that it is a whole note
 // database, all while the target stays in use; Commit renames it over the
 // target. A staged copy that is never committed is removed. A target reached
 // through a link stays behind it: the file the link leads to is replaced.
@@ -8,7 +8,10 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
+
+class CipherDatabase;
 
 namespace Platform
 {
@@ -18,14 +21,23 @@ class StagedFile;
 class StagedDatabaseCopy
 {
 public:
+    /// Asks the user for the password of `file`, which the database's own
+    /// does not open (`again`: the last one given did not either); false
+    /// when none is given.
+    using PasswordQuestion =
+        std::function<bool(const wxString& file, bool again, wxString& password)>;
+
     explicit StagedDatabaseCopy(const wxString& target);
     ~StagedDatabaseCopy();
     StagedDatabaseCopy(const StagedDatabaseCopy&) = delete;
     StagedDatabaseCopy& operator=(const StagedDatabaseCopy&) = delete;
 
-    /// Copies `source` beside the target and checks the copy; false (with
-    /// Error()) when the copy failed or is no note database.
-    bool Stage(const wxString& source);
+    /// Copies `source` beside the target and proves the copy a whole note
+    /// database: it opens (an encrypted one with the password `keyed` was
+    /// opened with, or with one that `ask` gets), holds the notes table and
+    /// passes SQLite's integrity check. False (with Error()) otherwise.
+    bool Stage(const wxString& source, const CipherDatabase* keyed = nullptr,
+               const PasswordQuestion& ask = {});
     /// Puts the staged copy in place of the target; false (with Error())
     /// when the target could not be replaced and is unchanged.
     bool Commit();
@@ -33,6 +45,9 @@ public:
     const wxString& Error() const { return m_error; }
 
 private:
+    bool Prove(const wxString& source, bool plain, const CipherDatabase* keyed,
+               const PasswordQuestion& ask);
+
     wxString m_target;
     std::unique_ptr<Platform::StagedFile> m_staged;
     wxString m_error;

@@ -209,11 +209,11 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
     if (!ConfirmForeignFile(source))
         return;
     // The user asked for a copy of the current notes first: without it the
-    // restore would throw them away.
-    if (backupFirstCheckBox->GetValue() && wxFileName::FileExists(wxGetApp().dbPath) &&
-        !frame.BackupDatabaseFile(false))
-        return;
-    if (frame.ReplaceDatabaseFile(source, "Can't restore database file."))
+    // restore would throw them away. It is made once the backup to restore
+    // is proven whole, and holds exactly what the restore replaces.
+    const bool backupFirst =
+        backupFirstCheckBox->GetValue() && wxFileName::FileExists(wxGetApp().dbPath);
+    if (frame.ReplaceDatabaseFile(source, "Can't restore database file.", backupFirst))
         EndModal(0);
 }
 

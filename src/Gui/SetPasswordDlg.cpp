@@ -167,7 +167,8 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
     MyDataProvider* store = theMainFrame->dataProvider.get();
     if (!store || !store->IsOpen())
         return false;
-    store->FinishFolderShifts();
+    if (!store->FinishFolderShifts())
+        return false; // logged; the new file would not be the dense one
     Platform::RemoveStaleTemporaries(
         wxFileName(Platform::LinkTarget(wxGetApp().dbPath)).GetPath());
     try {

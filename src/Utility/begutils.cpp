@@ -1,6 +1,7 @@
 #include "Utility/begutils.h"
 
 #include "Platform/Autostart.h"
+#include "Platform/Descriptor.h"
 #include "Platform/KeyboardLayouts.h"
 #include "Platform/WholeFile.h"
 
@@ -258,6 +259,54 @@ bool ReadTextFile(const wxString& path, wxString& text, bool quiet)
         return false;
     }
     return true;
+}
+
+namespace
+{
+// The length of the bytes at `data` up to their last whole character, in the
+// encoding their mark (or its absence: UTF-8) gives.
+size_t WholeCharacters(const char* data, size_t length)
+{
+    size_t markLength = 0;
+    const std::unique_ptr<wxMBConv> marked = ConverterForMark(data, length, &markLength);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (marked && markLength != 3) {
+        const size_t unit = markLength; // 2 for UTF-16, 4 for UTF-32
+        size_t end = markLength + (length - markLength) / unit * unit;
+        // A UTF-16 high surrogate waits for its low half.
+        const bool bigEndian = bytes[0] == 0xFE;
+        if (unit == 2 && end >= markLength + 2) {
+            const unsigned char high = bigEndian ? bytes[end - 2] : bytes[end - 1];
+            if (high >= 0xD8 && high <= 0xDB)
+                end -= 2;
+        }
+        return end;
+    }
+    // UTF-8: back over the continuation bytes to the last lead byte, and
+    // drop its character when it is not complete.
+    size_t lead = length;
+    while (lead > markLength && (bytes[lead - 1] & 0xC0) == 0x80)
+        --lead;
+    if (lead == markLength)
+        return length;
+    const unsigned char first = bytes[lead - 1];
+    const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return length - (lead - 1) >= need ? length : lead - 1;
+}
+} // namespace
+
+bool ReadTextFileStart(const wxString& path, size_t maxBytes, wxString& text, bool& cut)
+{
+    const Platform::Descriptor file(Platform::OpenRegularFile(path));
+    if (!file.Ok())
+        return false;
+    std::string bytes(maxBytes + 1, '\0');
+    const ssize_t got = Platform::ReadFull(file.Get(), &bytes[0], bytes.size());
+    if (got < 0)
+        return false;
+    cut = static_cast<size_t>(got) > maxBytes;
+    const size_t length = cut ? WholeCharacters(bytes.data(), maxBytes) : static_cast<size_t>(got);
+    return DecodeText(bytes.data(), length, text);
 }
 
 bool WriteTextFile(const wxString& path, const wxString& text, bool stripCR)

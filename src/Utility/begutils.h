@@ -70,6 +70,11 @@ wxString FileProblem(const wxString& path, int error);
 /// else Windows-1252; CR LF becomes LF. False when the file cannot be read or
 /// decoded (reported unless quiet); `text` is then unchanged.
 bool ReadTextFile(const wxString& path, wxString& text, bool quiet);
+/// Reads the first `maxBytes` bytes of a text file as ReadTextFile reads a
+/// whole one, cut at the last whole character; `cut` tells whether the file
+/// holds more. Quiet; false when it cannot be read or decoded. For files that
+/// anyone may have made large: never more than that is read.
+bool ReadTextFileStart(const wxString& path, size_t maxBytes, wxString& text, bool& cut);
 /// Writes `text` as UTF-8 without mark, every LF as CR LF (after removing all
 /// CRs when stripCR), as a whole new file that takes the name (a replaced
 /// file keeps its mode). True only when everything reached the disk.
