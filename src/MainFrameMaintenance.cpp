@@ -17,6 +17,7 @@
 namespace
 {
 const int kTickInterval = 86460000;       // 24 hours and 60 seconds
+const int kPutOffInterval = 5 * 60 * 1000; // when a job found the database locked
 const long kCompactionHours = 360;        // 15 days
 const long kSizeCheckHours = 1440;        // 60 days
 const uint64_t kMiB = 1024 * 1024;
@@ -50,10 +51,12 @@ void MainFrame::OnTimer(wxTimerEvent& /*event*/)
     // only the file or the settings still runs: the backup is a copy of the
     // file as it lies on disk, encrypted or not. Only the compaction waits,
     // with its stamp unchanged, for a tick after the database is opened.
+    bool putOff = false;
     if (wxConfigBase::Get(false)) {
-        // Another program holding the database locked costs the tick one
-        // wait, not one per job.
-        const LockWait::Work work;
+        // Nobody asked for this work: it never holds the window on another
+        // program's lock. A job that finds the database locked says nothing,
+        // keeps its stamp and is done again at a tick a few minutes on.
+        const LockWait::Background background;
         const wxDateTime now = wxDateTime::Now();
         RunScheduledBackup(now);
         if (dataProvider && dataProvider->IsOpen())
@@ -61,8 +64,15 @@ void MainFrame::OnTimer(wxTimerEvent& /*event*/)
         if (CCheckForUpdates::IsTimeToCheck(true, 30))
             StartUpdateCheck(true);
         RunBackupFolderSizeCheck(now);
+        putOff = background.MetLock();
     }
-    maintenanceTimer->StartOnce(kTickInterval);
+    maintenanceTimer->StartOnce(putOff ? kPutOffInterval : kTickInterval);
+}
+
+void MainFrame::PutOffMaintenance()
+{
+    if (!quitting)
+        maintenanceTimer->StartOnce(kPutOffInterval);
 }
 
 void MainFrame::RunScheduledBackup(const wxDateTime& now)
@@ -90,7 +100,8 @@ void MainFrame::RunCompaction(const wxDateTime& now)
     // away when the file is large. The stamp follows success (a failure is
     // logged by the store and tried again at a later tick).
     dataProvider->CompactInSteps(
-        [now] { WriteTime(*wxConfigBase::Get(), "/Options/Vacuum", now); });
+        [now] { WriteTime(*wxConfigBase::Get(), "/Options/Vacuum", now); },
+        [this] { PutOffMaintenance(); });
 }
 
 void MainFrame::RunBackupFolderSizeCheck(const wxDateTime& now)

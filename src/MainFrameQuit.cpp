@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 
 #include "Core/CipherDatabase.h"
+#include "Core/LockWait.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
@@ -24,8 +25,6 @@ namespace
 {
 // How often a quit looks whether the frame's nested loops have ended.
 const int kQuitPollMs = 20;
-// How long a save without a display waits for another program's lock.
-const int kLastWordsBusyMs = 1000;
 
 // Takes the errors logged while it lives, in place of the active log target,
 // so that they can be shown inside a question instead of a box of their own.
@@ -115,7 +114,9 @@ void MainFrame::FinishQuit()
 {
     // The user already waited out a lock once and chose to leave keeping the
     // text: one more look, not a second full wait before the window goes.
-    if (keepTextAtQuit)
+    // At the end of the session the same: a session manager may not wait
+    // for the whole busy time, and the text must reach its kept file first.
+    if (keepTextAtQuit || forcedQuit)
         ShortenLockWait();
     if (!SaveNote()) {
         if (!forcedQuit && !keepTextAtQuit) {
@@ -160,11 +161,7 @@ void MainFrame::EndWithoutDisplay()
     dataProvider.reset(); // leaves the file complete and closed
 }
 
-void MainFrame::ShortenLockWait()
-{
-    if (dataProvider && dataProvider->IsOpen())
-        dataProvider->db->SetBusyTimeout(kLastWordsBusyMs);
-}
+void MainFrame::ShortenLockWait() { LockWait::EndWaits(); }
 
 void MainFrame::ShowLoggedErrors()
 {

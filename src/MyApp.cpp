@@ -1,5 +1,6 @@
 #include "MyApp.h"
 
+#include "Core/LockWait.h"
 #include "MainFrame.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/DisplayLoss.h"
@@ -108,6 +109,31 @@ bool IsGoodSettingsFile(const wxString& path)
 // quit signal must end the program in every state, also while a dialog or a
 // message box waits for an answer: those are closed first, so that nothing is
 // destroyed under them, and whatever showed them sees a cancel.
+// The toolkit's own handler of each quit signal, which passes the signal on
+// to the event loop.
+struct sigaction toolkitHandlers[NSIG];
+
+void EndWaitsAndPassOn(int sig)
+{
+    // A wait for another program's lock holds the event loop up: it ends
+    // now, not once the loop gets to the quit.
+    LockWait::EndWaits();
+    toolkitHandlers[sig].sa_handler(sig);
+}
+
+// Puts EndWaitsAndPassOn before the toolkit's handler of `sig`.
+void EndWaitsAtOnce(int sig)
+{
+    struct sigaction toolkit;
+    if (sigaction(sig, nullptr, &toolkit) != 0 || (toolkit.sa_flags & SA_SIGINFO) != 0 ||
+        toolkit.sa_handler == SIG_DFL || toolkit.sa_handler == SIG_IGN)
+        return;
+    toolkitHandlers[sig] = toolkit;
+    struct sigaction ours = toolkit;
+    ours.sa_handler = EndWaitsAndPassOn;
+    sigaction(sig, &ours, nullptr);
+}
+
 void OnQuitSignal(int)
 {
     MyApp& app = wxGetApp();
@@ -402,8 +428,10 @@ void MyApp::InitStatisticsAndLinks()
 
 void MyApp::InstallQuitSignals()
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SetSignalHandler(sig, OnQuitSignal);
+        EndWaitsAtOnce(sig);
+    }
     // A display that goes away (a desktop that ends without a signal) ends
     // the session as well, without the event loop.
     Platform::EndOnDisplayLoss([this] { return EndWithoutDisplay(); });

@@ -2,10 +2,11 @@
 // process holds it locked: the typed text cannot be stored, so no copy is made
 // without it and none is said to have gone well; the user is told, and the
 // text stays on show until the lock is gone and it can be stored after all.
+// (The scheduled backup, which nobody asked for, is put off instead: see
+// LockWaitTest.cpp.)
 #include "UnstoredTextFixture.h"
 
 #include <wx/dir.h>
-#include <wx/timer.h>
 
 class UnstoredTextAtCopy;
 
@@ -36,14 +37,8 @@ class UnstoredTextAtCopy : public UnstoredTextFixture,
 {
 public:
     void MenuCommand(int id) { DatabaseFixture::Command(id); }
-    void Tick()
-    {
-        wxTimerEvent event(*frame->maintenanceTimer);
-        frame->ProcessWindowEvent(event);
-    }
     size_t Backups() const { return DatabaseFilesIn(dataDir / "backup"); }
     size_t Pushed() const { return DatabaseFilesIn(sync.Path()); }
-    long LastBackup() { return Settings().ReadLong("/Options/Backup/LastBackup", 0); }
 
     TempDir sync{"sync"};
 };
@@ -68,13 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const UnstoredTextAtCopy& t) { return t.Pushed(); }},
         CopyingCommand{"BackUpNow",
                        [](UnstoredTextAtCopy& t, DialogScript&) { t.MenuCommand(ID_BACKUP_NOW); },
-                       [](const UnstoredTextAtCopy& t) { return t.Backups(); }},
-        CopyingCommand{"ScheduledBackup",
-                       [](UnstoredTextAtCopy& t, DialogScript&) {
-                           t.Tick();
-                           EXPECT_EQ(t.LastBackup(), 0)
-                               << "a backup that was not made is due again";
-                       },
                        [](const UnstoredTextAtCopy& t) { return t.Backups(); }},
         CopyingCommand{"Export",
                        [](UnstoredTextAtCopy& t, DialogScript&) { t.MenuCommand(ID_EXPORT); },

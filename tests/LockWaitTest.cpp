@@ -14,6 +14,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <wx/dir.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 namespace
@@ -37,6 +38,13 @@ protected:
     {
         wxTimerEvent event(*frame->maintenanceTimer);
         frame->ProcessWindowEvent(event);
+    }
+    size_t Backups() const
+    {
+        wxArrayString files;
+        if (wxDir::Exists(dataDir / "backup"))
+            wxDir::GetAllFiles(dataDir / "backup", &files, "*.db");
+        return files.size();
     }
     ShortBusyTime shortBusyTime;
 };
@@ -74,7 +82,11 @@ TEST_F(LockWaits, OnePieceOfWorkWaitsOnceForAFile)
     EXPECT_FALSE(ReadMeetsLock(first));
 }
 
-TEST_F(LockWaits, ATickWaitsOnceAndKeepsTheTextOnShow)
+// Nobody asked for the tick's work: with the file locked, the backup (which
+// stores the note first) and the compaction are put off without a wait or a
+// word, and the next tick comes in minutes, not a day. Once the lock is
+// gone, that tick stores the text and makes the backup.
+TEST_F(LockWaits, ATickNeverWaitsSaysNothingAndComesBackInMinutes)
 {
     OpenFrame();
     ASSERT_EQ(SelectedNote(), 1);
@@ -84,22 +96,52 @@ TEST_F(LockWaits, ATickWaitsOnceAndKeepsTheTextOnShow)
     const wxString typed = frame->textCtrl->GetValue();
     DialogScript answers;
     for (int tick = 1; tick <= 2; ++tick) {
-        // The backup, which stores the note first, and the compaction are due.
         LogCapture log;
         const long before = LockWait::WaitsBegun();
         Tick();
-        EXPECT_EQ(LockWait::WaitsBegun() - before, 1) << "tick " << tick;
-        EXPECT_TRUE(log.AllErrors().Contains("database is locked")) << log.AllErrors();
+        EXPECT_EQ(LockWait::WaitsBegun() - before, 0) << "tick " << tick;
+        EXPECT_EQ(log.AllErrors(), "") << "tick " << tick;
+        EXPECT_TRUE(frame->maintenanceTimer->IsRunning());
+        EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 5 * 60 * 1000) << "tick " << tick;
     }
     EXPECT_EQ(answers.Count(), 0u);
     EXPECT_EQ(Settings().ReadLong("/Options/Backup/LastBackup", 0), 0) << "due again";
     EXPECT_EQ(Settings().ReadLong("/Options/Vacuum", 0), 0) << "due again";
+    EXPECT_EQ(Backups(), 0u) << "a copy without the typed text";
     EXPECT_EQ(frame->textCtrl->GetValue(), typed);
     EXPECT_TRUE(frame->textCtrl->IsModified());
 
     holder.Release();
-    EXPECT_TRUE(frame->SaveNote());
+    Tick();
     EXPECT_EQ(StoredText(1), typed);
+    EXPECT_FALSE(frame->textCtrl->IsModified());
+    EXPECT_EQ(Backups(), 1u);
+    EXPECT_NE(Settings().ReadLong("/Options/Backup/LastBackup", 0), 0);
+    EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 86460000);
+}
+
+// A command the user gave waits for the lock and fails; a tick that came due
+// meanwhile runs before the command's message is shown, and must not hold
+// the window for a wait of its own.
+TEST_F(LockWaits, ATickDueDuringACommandsWaitAddsNoWaitOfItsOwn)
+{
+    const ShortBusyTime longerWait(1500);
+    Settings().Write("/Options/Sync/Path", (dataDir / "sync"));
+    OpenFrame();
+    ExclusiveLockHolder holder(dbPath);
+    ASSERT_TRUE(holder.Held());
+    Type(" typed");
+    frame->maintenanceTimer->StartOnce(50); // due while the push waits
+    const long before = LockWait::WaitsBegun();
+    LogCapture log;
+    Command(ID_SYNC_PUSH);
+    EXPECT_EQ(LockWait::WaitsBegun() - before, 1) << "the push's own wait";
+    const wxStopWatch afterPush;
+    // The tick came due during the wait: the loop runs it now.
+    ASSERT_TRUE(WaitFor([&] { return frame->maintenanceTimer->GetInterval() != 50; }, 10000));
+    EXPECT_EQ(LockWait::WaitsBegun() - before, 1) << "the tick waited as well";
+    EXPECT_LT(afterPush.Time(), 1500) << "the tick held the window";
+    EXPECT_TRUE(log.AllErrors().Contains("Can't push database file.")) << log.AllErrors();
 }
 
 TEST_F(LockWaits, AStartWaitsOnceThenSaysTheDatabaseIsLocked)
@@ -125,6 +167,7 @@ TEST_F(LockWaits, AQuitThatKeepsTheTextWaitsOnce)
     ASSERT_TRUE(holder.Held());
     Type(" typed while the file is locked");
     const long before = LockWait::WaitsBegun();
+    const long lastLooksBefore = LockWait::LastLooksBegun();
     {
         LogCapture log;
         DialogScript answers;
@@ -133,7 +176,8 @@ TEST_F(LockWaits, AQuitThatKeepsTheTextWaitsOnce)
         ASSERT_TRUE(WaitFor([] { return theMainFrame == nullptr; }, 20000));
         frame = nullptr;
     }
-    EXPECT_EQ(LockWait::WaitsBegun() - before, 1);
+    EXPECT_EQ(LockWait::WaitsBegun() - before, 1) << "a second full wait";
+    EXPECT_EQ(LockWait::LastLooksBegun() - lastLooksBefore, 1) << "no last look at the lock";
     wxArrayString kept;
     wxDir::GetAllFiles(dataDir.Path(), &kept, "notes2 - unsaved text - *.txt", wxDIR_FILES);
     ASSERT_EQ(kept.size(), 1u);

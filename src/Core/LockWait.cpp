@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,8 +28,12 @@ struct State
     std::set<std::string> outlasted; ///< files whose lock outlasted a wait in this work
     Clock::time_point waitStart;
     long waitsBegun = 0;
+    long lastLooksBegun = 0;
 };
 thread_local State state;
+
+// Set from a signal handler, read by whichever thread waits.
+volatile std::sig_atomic_t endingWaits = 0;
 
 // SQLite's busy handler: `count` is 0 when an operation first finds the
 // file locked. Returns 1 to look again, 0 to give up with SQLITE_BUSY.
@@ -45,12 +50,14 @@ int OnBusy(void* connection, int count)
         }
         if (LockWait::busyTimeMs <= 0 || (state.works > 0 && state.outlasted.count(file) > 0))
             return 0;
-        ++state.waitsBegun;
+        ++(endingWaits ? state.lastLooksBegun : state.waitsBegun);
         state.waitStart = Clock::now();
     }
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - state.waitStart);
-    const long long left = LockWait::busyTimeMs - static_cast<long long>(waited.count());
+    const long long limit =
+        endingWaits ? std::min(LockWait::busyTimeMs, LockWait::lastWordsMs) : LockWait::busyTimeMs;
+    const long long left = limit - static_cast<long long>(waited.count());
     if (left <= 0) {
         if (state.works > 0)
             state.outlasted.insert(file);
@@ -70,6 +77,12 @@ void LockWait::Install(sqlite3* connection)
 }
 
 long LockWait::WaitsBegun() { return state.waitsBegun; }
+
+long LockWait::LastLooksBegun() { return state.lastLooksBegun; }
+
+void LockWait::EndWaits() { endingWaits = 1; }
+
+void LockWait::ResumeWaits() { endingWaits = 0; }
 
 LockWait::Work::Work() { ++state.works; }
 

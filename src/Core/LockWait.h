@@ -22,8 +22,22 @@ public:
     static void Install(sqlite3* connection);
 
     /// Waits begun on this thread since the program started: each time an
-    /// operation found a file locked and set out to wait for it.
+    /// operation found a file locked and set out to wait the busy time for
+    /// it. The short looks after EndWaits are counted apart.
     static long WaitsBegun();
+    static long LastLooksBegun();
+
+    /// The program is ending (the session ends, the display went, the user
+    /// quits keeping the text): from now on no wait, the one under way
+    /// included, lasts longer than lastWordsMs, so that the text reaches its
+    /// kept file before a session manager kills the program. Safe to call
+    /// from a signal handler.
+    static void EndWaits();
+    /// Waits last the busy time again: for a process that goes on after the
+    /// window it ended (a test making the next one).
+    static void ResumeWaits();
+    /// The longest wait once EndWaits was called.
+    static constexpr int lastWordsMs = 1000;
 
     /// One piece of work. Works made while one lives are part of it.
     class Work

@@ -162,6 +162,7 @@ void MyDataProvider::Close()
     FinishFolderShifts(); // the file must be left dense wherever it goes next
     StopCompaction();
     compactionDone.clear();
+    compactionPutOff.clear();
     if (db && db->IsOpen())
         db->Close();
     db.reset();

@@ -188,7 +188,9 @@ public:
     /// older file by the one converting VACUUM, at once when it is small and
     /// otherwise when the user is away. `done` runs when it has succeeded
     /// (perhaps before this returns); a failure is logged and `done` dropped.
-    void CompactInSteps(std::function<void()> done);
+    /// A compaction never waits for another program's lock: when the file
+    /// is locked it stops without a word and `putOff` runs instead.
+    void CompactInSteps(std::function<void()> done, std::function<void()> putOff = {});
     /// True while a compaction that deletions asked for is still under way.
     bool IsCompactionPending() const;
     /// A full VACUUM of an older file up to this size runs right after the
@@ -288,8 +290,11 @@ private:
     void FullCompaction();
     void StopCompaction();
     void CompactionSucceeded();
+    /// Drops the waiting callers' success; a lock puts them off instead.
+    void CompactionFailed(const wxSQLite3Exception& e);
 
     CompactionMode compactionMode = CompactionMode::None;
     std::unique_ptr<wxTimer> compactionTimer;
     std::vector<std::function<void()>> compactionDone;
+    std::vector<std::function<void()>> compactionPutOff;
 };

@@ -13,10 +13,14 @@
 // that the deletion rule runs. That one runs at once for a small file and
 // otherwise waits until the user has left the program alone for a while.
 //
+// Nobody asks for a compaction: it never waits for another program's lock.
+// A file that is locked is compacted later (the next delete, a later tick).
+//
 // Figures (bench/program, 100,000 notes of 2 KB, 410 MB): a full VACUUM
 // takes 3.6-4.5 s; freeing 11 pages 21 ms, 1,000 pages 52 ms.
 #include "Core/MyDataProvider.h"
 
+#include "Core/LockWait.h"
 #include "Core/UserActivity.h"
 
 #include <wx/intl.h>
@@ -78,6 +82,7 @@ bool MyDataProvider::IsCompactionPending() const { return compactionMode != Comp
 void MyDataProvider::StartCompaction()
 {
     StopCompaction();
+    const LockWait::Background background;
     try {
         if (db->ExecuteScalar("PRAGMA auto_vacuum;") == kAutoVacuumIncremental) {
             if (CompactionSteps(kDeleteBudgetMs))
@@ -95,8 +100,7 @@ void MyDataProvider::StartCompaction()
             compactionMode = CompactionMode::FullWhenIdle;
         }
     } catch (const wxSQLite3Exception& e) {
-        compactionDone.clear();
-        LogFailure(kCompactionFailure, e, true);
+        CompactionFailed(e);
         return;
     }
     if (!compactionTimer)
@@ -111,8 +115,10 @@ void MyDataProvider::ContinueCompaction()
     compactionMode = CompactionMode::None;
     if (!IsOpen() || mode == CompactionMode::None) {
         compactionDone.clear();
+        compactionPutOff.clear();
         return;
     }
+    const LockWait::Background background;
     if (mode == CompactionMode::FullWhenIdle) {
         if (UserActivity::Get().IdleMilliseconds() >= compactionIdleMs) {
             FullCompaction();
@@ -123,8 +129,7 @@ void MyDataProvider::ContinueCompaction()
             if (CompactionSteps(kStepBudgetMs))
                 return;
         } catch (const wxSQLite3Exception& e) {
-            compactionDone.clear();
-            LogFailure(kCompactionFailure, e, true);
+            CompactionFailed(e);
             return; // the counter stays: the next delete tries again
         }
     }
@@ -149,20 +154,43 @@ bool MyDataProvider::CompactionSteps(long budgetMs)
     return true;
 }
 
-void MyDataProvider::CompactionSucceeded()
+namespace
 {
-    std::vector<std::function<void()>> done;
-    done.swap(compactionDone);
-    for (const std::function<void()>& call : done)
+void CallAll(std::vector<std::function<void()>>& calls)
+{
+    std::vector<std::function<void()>> now;
+    now.swap(calls);
+    for (const std::function<void()>& call : now)
         call();
 }
+} // namespace
 
-void MyDataProvider::CompactInSteps(std::function<void()> done)
+void MyDataProvider::CompactionSucceeded()
+{
+    compactionPutOff.clear();
+    CallAll(compactionDone);
+}
+
+void MyDataProvider::CompactionFailed(const wxSQLite3Exception& e)
+{
+    compactionDone.clear(); // not compacted: the callers' stamps stay
+    // Silent for a lock: another program works on the file, and the
+    // compaction is put off, not failed.
+    LogFailure(kCompactionFailure, e, true);
+    if (LockWait::IsLockFailure(e.GetErrorCode()))
+        CallAll(compactionPutOff);
+    else
+        compactionPutOff.clear();
+}
+
+void MyDataProvider::CompactInSteps(std::function<void()> done, std::function<void()> putOff)
 {
     if (!IsOpen())
         return;
     if (done)
         compactionDone.push_back(std::move(done));
+    if (putOff)
+        compactionPutOff.push_back(std::move(putOff));
     StartCompaction();
 }
 
@@ -171,8 +199,7 @@ void MyDataProvider::FullCompaction()
     try {
         Compact();
     } catch (const wxSQLite3Exception& e) {
-        compactionDone.clear(); // not compacted: the callers' stamps stay
-        LogFailure(kCompactionFailure, e, true);
+        CompactionFailed(e);
         return;
     }
     CompactionSucceeded();

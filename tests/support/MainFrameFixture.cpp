@@ -1,5 +1,6 @@
 #include "support/MainFrameFixture.h"
 
+#include "Core/LockWait.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
@@ -34,6 +35,7 @@ void MainFrameFixture::TearDown()
 {
     if (frame)
         CloseFrame();
+    LockWait::ResumeWaits(); // also after a test that ended the window itself
     delete wxConfigBase::Set(nullptr);
 }
 
@@ -64,6 +66,7 @@ void MainFrameFixture::CloseFrame()
     frame->Quit(true);
     EXPECT_TRUE(WaitFor([] { return theMainFrame == nullptr; }));
     frame = nullptr;
+    LockWait::ResumeWaits(); // the next window of the test waits as usual
 }
 
 MainFrame& MainFrameFixture::Restart()
