@@ -140,6 +140,9 @@ void OnQuitSignal(int)
     if (app.quitRequested)
         return; // already on the way out
     app.quitRequested = true;
+    // The session ends: a failure that waited to be shown (a save that met a
+    // lock) must not hold the quit up in a box nobody answers.
+    Platform::ShowNothingMore();
     // Keys the user typed before the signal are part of what is saved.
     Platform::HandlePendingInput();
     Platform::EndModalDialogs();

@@ -21,11 +21,9 @@
 #include <wx/textfile.h>
 
 #include <csignal>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/syscall.h>
 
 using namespace ProgramWindows;
 
@@ -38,16 +36,6 @@ struct DisplayLoss
 };
 
 void PrintTo(const DisplayLoss& loss, std::ostream* out) { *out << loss.name; }
-
-// The program's main thread sleeps between two tries to take the lock of the
-// database, as SQLite does while it waits out its busy time: its event loop
-// would wait in poll instead.
-bool WaitsForTheLock(pid_t pid)
-{
-    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    return call >> number && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
-}
 
 const DisplayLoss kLosses[] = {
     {"XServerEnds", [](PrivateDisplay& display, unsigned long) { display.KillServer(); }},
@@ -126,7 +114,7 @@ TEST(DisplayLossProgramLockWait, KeepsTheTextAndTellsTheStandardErrorWhenTheServ
     // To the next note: the typed text is saved first, and the save waits a
     // minute for the lock.
     RunCommand("timeout 10 xdotool key alt+Down");
-    ASSERT_TRUE(XWindows::WaitUntil([&] { return WaitsForTheLock(run.Pid()); })) << run.Output();
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return WaitsForALock(run.Pid()); })) << run.Output();
     display.KillServer();
 
     // The wait runs out, then the program ends without waiting again.

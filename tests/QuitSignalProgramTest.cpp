@@ -1,12 +1,19 @@
 // The end of the session (SIGTERM) ends the real program in every state,
-// also while it waits on a message about a damaged database or settings.
+// also while it waits on a message about a damaged database or settings, and
+// within a few seconds while another program holds the database locked: a
+// session manager does not wait a minute, and the text must be in its file
+// before it kills the program.
+#include "support/ExclusiveLockHolder.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDir.h"
 #include "support/XWindows.h"
 
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/fileconf.h>
+#include <wx/stopwatch.h>
 
 #include <csignal>
 #include <functional>
@@ -86,3 +93,58 @@ TEST(QuitSignalProgramTyping, KeysTypedJustBeforeTheSignalAreSaved)
         RunCommand("sqlite3 '" + dir / "notes2.db" + "' 'SELECT note FROM notes3 WHERE id=1'");
     EXPECT_TRUE(stored.Contains(typed)) << "stored " << stored.Freq('x') << " of 3000 keys";
 }
+
+namespace
+{
+struct LockedEnd
+{
+    const char* name;
+    bool saveWaiting; ///< a save already waits for the lock when the signal comes
+};
+
+void PrintTo(const LockedEnd& end, std::ostream* out) { *out << end.name; }
+
+const LockedEnd kLockedEnds[] = {{"TextTyped", false}, {"SaveWaitingForTheLock", true}};
+} // namespace
+
+class QuitSignalProgramLocked : public testing::TestWithParam<LockedEnd>
+{
+};
+
+TEST_P(QuitSignalProgramLocked, EndsWithinSecondsAndKeepsTheText)
+{
+    PrivateDisplay display;
+    ASSERT_TRUE(display.Ready()) << display.Problem();
+    TempDir dir("locked-end");
+    const wxString exe = ProgramRun::MakePortableCopy(dir);
+    const wxString db = dir / "notes2.db";
+    ProgramRun run(exe, {"--portable"});
+    unsigned long window = 0;
+    ASSERT_TRUE(XWindows::WaitUntil(
+        [&] { return ProgramWindows::IsInFront(window = ProgramWindows::MainWindow(run.Pid())); }))
+        << run.Output();
+    RunCommand("timeout 60 xdotool type --delay 10 'typed under the lock '");
+    ASSERT_TRUE(XWindows::ReachedProgram(window));
+    ExclusiveLockHolder holder(db);
+    ASSERT_TRUE(holder.Held());
+    if (GetParam().saveWaiting) {
+        // A new note: the typed text is stored first, and that waits.
+        RunCommand("timeout 10 xdotool key ctrl+n");
+        ASSERT_TRUE(XWindows::WaitUntil([&] { return ProgramWindows::WaitsForALock(run.Pid()); }))
+            << run.Output();
+    }
+    const wxStopWatch clock;
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.WaitForExit(60), 0) << run.Output();
+    EXPECT_LT(clock.Time(), 10000) << "the program waited out the lock";
+    wxArrayString kept;
+    wxDir::GetAllFiles(dir.Path(), &kept, "notes2 - unsaved text - *", wxDIR_FILES);
+    ASSERT_EQ(kept.size(), 1u) << run.Output();
+    EXPECT_TRUE(RunCommand("cat '" + kept[0] + "'").Contains("typed under the lock "))
+        << run.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, QuitSignalProgramLocked, testing::ValuesIn(kLockedEnds),
+                         [](const testing::TestParamInfo<LockedEnd>& info) {
+                             return std::string(info.param.name);
+                         });

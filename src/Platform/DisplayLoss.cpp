@@ -24,6 +24,7 @@ std::function<int()>& LastWords()
 }
 
 bool ending = false; ///< the last words are being said
+bool silent = false; ///< nothing is shown any more
 
 class DisplayLog;
 DisplayLog* displayLog = nullptr; ///< owned by the toolkit as its log target
@@ -38,7 +39,7 @@ public:
 
     void Flush() override
     {
-        if (!ending) {
+        if (!ending && !silent) {
             wxLogGui::Flush();
             return;
         }
@@ -65,6 +66,9 @@ protected:
 // standard error output; no box, no dialog.
 void ShowNothingFromNowOn()
 {
+    if (silent)
+        return;
+    silent = true;
     static NoDialogs noDialogs;
     noDialogs.Register();
     wxLog::EnableLogging(true); // a quiet section may have been cut short
@@ -125,6 +129,8 @@ void EndOnDisplayLoss(std::function<int()> lastWords)
         delete wxLog::SetActiveTarget(displayLog);
     }
 }
+
+void ShowNothingMore() { ShowNothingFromNowOn(); }
 
 void EndWhenDestroyedFromOutside(wxTopLevelWindow& window)
 {

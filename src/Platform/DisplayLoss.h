@@ -22,4 +22,9 @@ void EndOnDisplayLoss(std::function<int()> lastWords);
 /// too: the window's widgets cannot be shown again, and the toolkit would
 /// tear them down under the program.
 void EndWhenDestroyedFromOutside(wxTopLevelWindow& window);
+/// The session ends (a quit signal): nobody may be there to answer a box any
+/// more. As after a loss of the display, what waits to be shown and what is
+/// logged from now on goes to the standard error output, and every dialog
+/// answers Cancel at once.
+void ShowNothingMore();
 } // namespace Platform

@@ -6,6 +6,10 @@
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <fstream>
+#include <string>
+#include <sys/syscall.h>
+
 namespace ProgramWindows
 {
 namespace
@@ -106,5 +110,12 @@ void Click(unsigned long window, int button)
 void Keys(const wxString& keys)
 {
     RunCommand("timeout 10 xdotool key " + keys + " 2>/dev/null");
+}
+
+bool WaitsForALock(pid_t pid)
+{
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return call >> number && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
 }
 } // namespace ProgramWindows

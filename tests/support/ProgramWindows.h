@@ -29,4 +29,8 @@ long Top(unsigned long window);
 void Click(unsigned long window, int button);
 /// Presses `keys` (xdotool names) into whatever has the focus.
 void Keys(const wxString& keys);
+/// The program's main thread sleeps between two looks at a database lock,
+/// as it does while it waits for another program's: its event loop would
+/// wait in poll instead.
+bool WaitsForALock(pid_t pid);
 } // namespace ProgramWindows
