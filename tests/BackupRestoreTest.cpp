@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/MainFrameFixture.h"
 #include "support/DialogScript.h"
+#include "support/RestoreAnswer.h"
 #include "support/SmallDisk.h"
 
 #include <wx/button.h>
@@ -38,24 +39,6 @@ wxArrayString Backups(const wxString& folder)
         wxDir::GetAllFiles(folder, &files, "*.db", wxDIR_FILES | wxDIR_HIDDEN);
     files.Sort();
     return files;
-}
-
-// The restore dialog's answer: pick the listed backup `name` (or a custom
-// file), tick "back up first" as asked, press Restore.
-DialogScript::Act<RestoreBackupWizard> Restore(const wxString& name, bool backupFirst,
-                                              bool custom = false)
-{
-    return [=](RestoreBackupWizard& restore) -> int {
-        if (custom) {
-            restore.fromCustomFileRadio->SetValue(true);
-            restore.customPathText->ChangeValue(name);
-        } else {
-            const long row = restore.backupList->FindItem(-1, name);
-            restore.backupList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        }
-        restore.backupFirstCheckBox->SetValue(backupFirst);
-        return DialogScript::Click(restore, RestoreBackupWizard::ID_RESTORE);
-    };
 }
 
 void WriteFile(const wxString& path, const char* text)
