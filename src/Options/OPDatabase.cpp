@@ -1,5 +1,6 @@
 #include "Options/OPDatabase.h"
 
+#include "Gui/ReplaceQuestion.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
@@ -7,7 +8,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -126,13 +126,11 @@ wxString COPDatabase::ChooseDatabaseFile(wxWindow* parent, bool overwritePrompt)
             path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
         if (!BegUtils::ToLowerCase(path).EndsWith(".db"))
             path += ".db";
-        if (!overwritePrompt || !wxFileExists(path))
+        if (!overwritePrompt || !ReplaceQuestion::SomethingToReplace(path))
             return path;
-        const wxString question = wxString::Format(
-            _("File '%s' already exists, do you really want to overwrite it?"), path);
         // No chooses again; a box closed otherwise (a forced quit) ends the choice.
-        const int answer = wxMessageBox(question, _("Confirm"), wxYES_NO | wxICON_QUESTION, parent);
-        if (answer != wxNO)
-            return answer == wxYES ? path : wxString();
+        const ReplaceQuestion::Answer answer = ReplaceQuestion::Ask(parent, path);
+        if (answer != ReplaceQuestion::Answer::ChooseAgain)
+            return answer == ReplaceQuestion::Answer::Replace ? path : wxString();
     }
 }
