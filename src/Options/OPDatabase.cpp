@@ -89,6 +89,13 @@ void COPDatabase::OnCloneAndSwitchClick(wxCommandEvent& /*event*/)
     const wxString path = ChooseDatabaseFile(this, true);
     if (path.empty() || !theMainFrame)
         return;
+    // Asked before anything is written: a clone over the file that another
+    // instance works on would leave that one's notes in a deleted file.
+    if (wxGetApp().IsHeldByAnotherInstance(path)) {
+        wxMessageBox(MyApp::HeldByAnotherInstanceText(path), wxTheApp->GetAppDisplayName(),
+                     wxOK | wxICON_WARNING, this);
+        return;
+    }
     // The clone carries the text being edited; when it cannot be stored,
     // nothing is cloned and nothing switched.
     if (!theMainFrame->SaveNote())
