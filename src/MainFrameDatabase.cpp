@@ -210,10 +210,7 @@ void MainFrame::SwitchDatabase(const wxString& path)
         return;
     // Two instances must never edit one file: the one that has it keeps it.
     if (!app.MoveSingleInstance(path)) {
-        AskUser(wxString::Format(_("The database %s is open in another running Tarnwick.\n"
-                                   "Please work with it there or close it first."),
-                                 path),
-                wxOK | wxICON_WARNING);
+        AskUser(MyApp::HeldByAnotherInstanceText(path), wxOK | wxICON_WARNING);
         return;
     }
     RecentDatabaseList recent = RecentDatabaseList::Load();

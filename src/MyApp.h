@@ -58,6 +58,12 @@ public:
     /// reaches this instance and one for the old database starts its own.
     /// False, with nothing changed, when another running instance holds `path`.
     bool MoveSingleInstance(const wxString& path);
+    /// True when another running instance holds the database at `path` (the
+    /// check MoveSingleInstance makes), without taking or moving a lock: for
+    /// a command that would write `path` before it switches to it.
+    bool IsHeldByAnotherInstance(const wxString& path) const;
+    /// What the user is told when another running instance holds `path`.
+    static wxString HeldByAnotherInstanceText(const wxString& path);
     /// The open database and the settings file, which no write the user
     /// aims may land on.
     ProtectedFiles::Paths ProtectedPaths() const;

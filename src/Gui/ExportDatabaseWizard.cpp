@@ -2,6 +2,7 @@
 
 #include "Core/ExTimeMacros.h"
 #include "Gui/Choosers.h"
+#include "Gui/ReplaceQuestion.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
 #include "MyApp.h"
@@ -201,20 +202,44 @@ void WPPath::OnWPPathPageChanged(wxWizardEvent& event)
 
 void WPPath::OnWPPathPageChanging(wxWizardEvent& event)
 {
-    const wxString name = GetName(), folder = GetFolder();
     // Going back keeps whatever is typed, unchecked.
-    if (!event.GetDirection() || (!name.empty() && !folder.empty())) {
-        if (event.GetDirection()) {
-            WriteSetting(kFolderKey, folder);
-            WriteSetting(nameType == ExportSetOfFiles ? kFolderNameKey : kFileNameKey, name);
-        }
+    if (!event.GetDirection()) {
         event.Skip();
         return;
     }
-    // Handled, not skipped: the wizard heeds only a veto of a handled event.
-    wxMessageBox(_("Folder and file name should be specified!"), wxTheApp->GetAppDisplayName(),
-                 wxOK | wxCENTRE);
-    event.Veto();
+    const wxString name = GetName(), folder = GetFolder();
+    // Vetoes are handled, not skipped: the wizard heeds only a veto of a
+    // handled event.
+    if (name.empty() || folder.empty()) {
+        wxMessageBox(_("Folder and file name should be specified!"),
+                     wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
+        event.Veto();
+        return;
+    }
+    // The path is settled here, so that the export writes the very file
+    // the user was asked about (a date in its name moves on).
+    const wxString path = BuildExportPath(folder, name);
+    if (nameType == ExportSingleFile && !MayReplace(path)) {
+        nameText->SetFocus();
+        nameText->SelectAll();
+        event.Veto();
+        return;
+    }
+    exportPath = path;
+    WriteSetting(kFolderKey, folder);
+    WriteSetting(nameType == ExportSetOfFiles ? kFolderNameKey : kFileNameKey, name);
+    event.Skip();
+}
+
+bool WPPath::MayReplace(const wxString& path)
+{
+    if (!ReplaceQuestion::SomethingToReplace(path))
+        return true;
+    // The open database and the settings are refused by the export itself,
+    // without a question that would offer what cannot be done.
+    if (!ProtectedFiles::Refusal(path, wxGetApp().ProtectedPaths()).empty())
+        return true;
+    return ReplaceQuestion::Ask(this, path) == ReplaceQuestion::Answer::Replace;
 }
 
 void WPPath::OnBBrowseClick(wxCommandEvent& /*event*/)
@@ -293,7 +318,7 @@ void WPFinish::OnTimerProcessing(wxTimerEvent& /*event*/)
     // Whatever is still to be drawn is drawn before the window blocks.
     wizard->Update();
     const ExportType type = wizard->typePage->GetType();
-    exportPath = BuildExportPath(wizard->pathPage->GetFolder(), wizard->pathPage->GetName());
+    exportPath = wizard->pathPage->GetExportPath();
     const ExportResult result = RunExport(type);
     // Only an export of every note is a success.
     if (result.outcome == ExportResult::Complete)

@@ -1,5 +1,6 @@
 // The export wizard of the Export command: its pages choose the kind of text
-// export (WPType), the destination folder and name (WPPath), then run the
+// export (WPType), the destination folder and name (WPPath, which asks
+// before a single file takes the place of one that is there), then run the
 // export through the note store and offer to open what was written
 // (WPFinish). The last choices are kept in the settings under
 // /Options/Export/.
@@ -80,6 +81,8 @@ public:
     wxString GetFolder() const;
     /// The typed name without surrounding white space (the page's name).
     wxString GetName() const override;
+    /// The path to export to, settled when the page was last left forward.
+    const wxString& GetExportPath() const { return exportPath; }
 
     void OnWPPathPageChanged(wxWizardEvent& event);
     void OnWPPathPageChanging(wxWizardEvent& event);
@@ -91,6 +94,12 @@ public:
     ExportType nameType = ExportSingleFile;
 
 private:
+    /// Asks before a single-file export replaces what is at `path`; true
+    /// when it may go ahead, false when the user chooses another name.
+    bool MayReplace(const wxString& path);
+
+    wxString exportPath;
+
     wxDECLARE_DYNAMIC_CLASS(WPPath);
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
 #include "Options/OPDatabase.h"
 
+#include "Gui/ReplaceQuestion.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
@@ -7,7 +8,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -89,6 +89,13 @@ void COPDatabase::OnCloneAndSwitchClick(wxCommandEvent& /*event*/)
     const wxString path = ChooseDatabaseFile(this, true);
     if (path.empty() || !theMainFrame)
         return;
+    // Asked before anything is written: a clone over the file that another
+    // instance works on would leave that one's notes in a deleted file.
+    if (wxGetApp().IsHeldByAnotherInstance(path)) {
+        wxMessageBox(MyApp::HeldByAnotherInstanceText(path), wxTheApp->GetAppDisplayName(),
+                     wxOK | wxICON_WARNING, this);
+        return;
+    }
     // The clone carries the text being edited; when it cannot be stored,
     // nothing is cloned and nothing switched.
     if (!theMainFrame->SaveNote())
@@ -126,13 +133,11 @@ wxString COPDatabase::ChooseDatabaseFile(wxWindow* parent, bool overwritePrompt)
             path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
         if (!BegUtils::ToLowerCase(path).EndsWith(".db"))
             path += ".db";
-        if (!overwritePrompt || !wxFileExists(path))
+        if (!overwritePrompt || !ReplaceQuestion::SomethingToReplace(path))
             return path;
-        const wxString question = wxString::Format(
-            _("File '%s' already exists, do you really want to overwrite it?"), path);
         // No chooses again; a box closed otherwise (a forced quit) ends the choice.
-        const int answer = wxMessageBox(question, _("Confirm"), wxYES_NO | wxICON_QUESTION, parent);
-        if (answer != wxNO)
-            return answer == wxYES ? path : wxString();
+        const ReplaceQuestion::Answer answer = ReplaceQuestion::Ask(parent, path);
+        if (answer != ReplaceQuestion::Answer::ChooseAgain)
+            return answer == ReplaceQuestion::Answer::Replace ? path : wxString();
     }
 }

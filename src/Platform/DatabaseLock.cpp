@@ -109,6 +109,20 @@ DatabaseLock::Result DatabaseLock::Take(const wxString& dbPath)
     return Result::Unavailable;
 }
 
+bool DatabaseLock::HeldElsewhere(const wxString& dbPath)
+{
+    const wxCharBuffer path = LockFileFor(dbPath).fn_str();
+    // No lock file: nobody holds the database. Another user's file (or a
+    // link) says nothing, as for Take.
+    Descriptor fd(open(path.data(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Ok() || OthersFile(fd.Get()))
+        return false;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return fcntl(fd.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 void DatabaseLock::Release()
 {
     if (m_fd >= 0) {

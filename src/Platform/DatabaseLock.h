@@ -38,6 +38,10 @@ public:
 
     /// The lock file that belongs to the database at `dbPath`.
     static wxString LockFileFor(const wxString& dbPath);
+    /// True when another holder has the lock of the database at `dbPath`, as
+    /// Take would find; nothing is made, taken or changed. A lock of this
+    /// process's own counts too: ask only about a database not held here.
+    static bool HeldElsewhere(const wxString& dbPath);
 
 private:
     int m_fd = -1;

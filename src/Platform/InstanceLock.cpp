@@ -1,5 +1,6 @@
 #include "Platform/InstanceLock.h"
 
+#include "Platform/Descriptor.h"
 #include "Platform/Paths.h"
 
 #include <wx/utils.h>
@@ -122,19 +123,36 @@ InstanceLockGuard::~InstanceLockGuard()
         close(m_fd); // releases the flock
 }
 
-void RemoveStaleLock(const wxString& lockPath)
+namespace
 {
-    const int fd = open(lockPath.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // A running instance keeps a POSIX lock on the whole file; the kernel
-    // drops it when that process dies, however it died.
+// A running instance keeps a POSIX lock on the whole file; the kernel drops
+// it when that process dies, however it died. False when the lock could not
+// be looked at; `held` does not count locks of this process.
+bool ProbeLock(int fd, bool& held)
+{
     struct flock probe = {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
-    if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK)
+    if (fcntl(fd, F_GETLK, &probe) != 0)
+        return false;
+    held = probe.l_type != F_UNLCK;
+    return true;
+}
+} // namespace
+
+void RemoveStaleLock(const wxString& lockPath)
+{
+    const Descriptor fd(open(lockPath.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    bool held = true;
+    if (fd.Ok() && ProbeLock(fd.Get(), held) && !held)
         unlink(lockPath.fn_str());
-    close(fd);
+}
+
+bool LockHeldByOtherProcess(const wxString& lockPath)
+{
+    const Descriptor fd(open(lockPath.fn_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    bool held = false;
+    return fd.Ok() && ProbeLock(fd.Get(), held) && held;
 }
 
 bool MakeOwnerOnly(const wxString& path)

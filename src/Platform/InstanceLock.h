@@ -46,6 +46,11 @@ private:
 /// behind by a killed instance). Call it under an InstanceLockGuard.
 void RemoveStaleLock(const wxString& lockPath);
 
+/// True when another living process holds the lock file at `lockPath`;
+/// nothing is made, taken or removed. Never for a lock file this process
+/// holds: closing the look's descriptor would end this process's lock.
+bool LockHeldByOtherProcess(const wxString& lockPath);
+
 /// Restricts the socket file to its owner (read and write).
 bool MakeOwnerOnly(const wxString& path);
 

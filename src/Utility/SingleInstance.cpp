@@ -185,6 +185,27 @@ void MyApp::SayDatabaseIsHeldElsewhere()
     SayWhyTheStartEnds(message, wxICON_WARNING);
 }
 
+bool MyApp::IsHeldByAnotherInstance(const wxString& path) const
+{
+    wxLogNull quiet;
+    const Platform::InstanceNames names = Platform::InstanceNamesFor(GetAppName(), path);
+    // The open database, under any name, is this instance's own; a look at
+    // its locks would see (or, closing, end) them.
+    if (names.lockName == Platform::InstanceNamesFor(GetAppName(), dbPath).lockName)
+        return false;
+    // The file's own lock reaches instances of other homes and users; the
+    // per-user lock one that could take no lock beside the database.
+    return Platform::DatabaseLock::HeldElsewhere(path) ||
+           Platform::LockHeldByOtherProcess(names.folder + "/" + names.lockName);
+}
+
+wxString MyApp::HeldByAnotherInstanceText(const wxString& path)
+{
+    return wxString::Format(_("The database %s is open in another running Tarnwick.\n"
+                              "Please work with it there or close it first."),
+                            path);
+}
+
 bool MyApp::MoveSingleInstance(const wxString& path)
 {
     wxLogNull quiet;
