@@ -23,10 +23,10 @@ public:
     /// Nothing to store: the page's actions take effect at once.
     void Save() {}
 
-    /// Copies the database file `source` to `target` through a temporary file
-    /// beside the target that is flushed and compared with the source before
-    /// it takes the target's name; false (with `error`) leaves the target as
-    /// it was.
+    /// Copies the open database `source` to `target` as SQLite allows it to
+    /// be copied, through a temporary file beside the target that is flushed
+    /// and proven whole before it takes the target's name; false (with
+    /// `error`) leaves the target as it was.
     static bool CloneDatabaseFile(const wxString& source, const wxString& target,
                                   wxString& error);
 
