@@ -2,6 +2,7 @@
 // from another home: the database itself is locked, so the second start
 // never works on it, whichever per-user folders it has. A lock file of
 // another user's is never used: the database then opens read-only.
+#include "Core/MyDataProvider.h"
 #include "Platform/DatabaseLock.h"
 #include "Platform/Descriptor.h"
 #include "support/FileModes.h"
@@ -223,11 +224,18 @@ TEST(DatabaseLock, ALockFileOfAnotherUserIsNotUsedAndNotTouched)
 // The real program on a database whose lock file another user made and
 // holds: it says so, naming the file, and opens the database read-only,
 // so that the user keeps the notes and nothing is written beside another
-// Tarnwick that might be working on them.
-TEST(DatabaseLockProgram, ALockFileOfAnotherUserOpensTheDatabaseReadOnly)
+// Tarnwick that might be working on them. An encrypted database (its
+// password set after it was made, as users do) opens the same way once its
+// password is given.
+class OthersLockFileProgram : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(OthersLockFileProgram, OpensTheDatabaseReadOnly)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
+    const wxString password = GetParam();
     PrivateDisplay display;
     ASSERT_TRUE(display.Ready()) << display.Problem();
     TempDir shared("shared");
@@ -239,6 +247,11 @@ TEST(DatabaseLockProgram, ALockFileOfAnotherUserOpensTheDatabaseReadOnly)
             << made.Output();
         made.Signal(SIGTERM);
         ASSERT_EQ(made.WaitForExit(10), 0) << made.Output();
+    }
+    if (!password.empty()) {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(db, wxString()));
+        store.db->ReKey(password);
     }
     const wxString dbBefore = FileText(db);
     ASSERT_FALSE(dbBefore.empty());
@@ -253,8 +266,21 @@ TEST(DatabaseLockProgram, ALockFileOfAnotherUserOpensTheDatabaseReadOnly)
     const unsigned long box = XWindows::WaitForWindow(run.Pid(), "^Tarnwick$");
     ASSERT_NE(box, 0u) << run.Output();
     XWindows::PressKeys(box, "Return");
+    if (!password.empty()) {
+        // The password prompt comes in the box's place, under the same title.
+        unsigned long prompt = 0;
+        ASSERT_TRUE(XWindows::WaitUntil([&] {
+            prompt = XWindows::WaitForWindow(run.Pid(), "^Tarnwick$", 1);
+            return prompt != 0 && prompt != box;
+        })) << run.Output();
+        RunCommand(wxString::Format(
+            "timeout 20 xdotool windowactivate --sync %lu type --delay 30 '%s'", prompt,
+            password));
+        XWindows::PressKeys(prompt, "Return");
+    }
     const unsigned long main = XWindows::WaitForWindow(run.Pid(), "place for your quick notes");
     ASSERT_NE(main, 0u) << "the user was locked out: " << run.Output();
+    EXPECT_FALSE(run.Output().Contains("attempt to write a readonly database")) << run.Output();
     XWindows::PressKeys(main, "x y z");
     ASSERT_TRUE(XWindows::ReachedProgram(main));
     run.Signal(SIGTERM);
@@ -264,3 +290,8 @@ TEST(DatabaseLockProgram, ALockFileOfAnotherUserOpensTheDatabaseReadOnly)
     ASSERT_EQ(stat(lockFile.fn_str(), &info), 0);
     EXPECT_EQ(info.st_uid, kOtherUser);
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, OthersLockFileProgram, testing::Values("", "pass word"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "Encrypted" : "Plain");
+                         });
