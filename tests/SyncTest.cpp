@@ -15,10 +15,12 @@
 #include "support/SmallDisk.h"
 
 #include <wx/dir.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -341,4 +343,42 @@ TEST(SyncFolder, RelativeFormsResolveAgainstTheProgramFolder)
     EXPECT_EQ(SyncFolder::Resolve("/data/sync", "/opt/app/"), "/data/sync");
     EXPECT_EQ(SyncFolder::Resolve("sync", "/opt/app/"), "/opt/app/sync");
     EXPECT_EQ(SyncFolder::Resolve("../../data/sync", "/opt/app/"), "/data/sync");
+}
+
+// Anyone who can write the shared folder can put a huge information file
+// there: the questions show the start of its first line and say that there
+// is more, and come at once instead of after the whole file was read and
+// laid out (a 10 MB line held them up for most of a minute).
+TEST_F(Sync, AHugeInformationFileShowsOnlyTheStartOfItsFirstLine)
+{
+    OpenFrame();
+    frame->confirmationPushPop = false;
+    Command(ID_SYNC_PUSH);
+    const wxString info = syncDir / "notes2.db.txt";
+    {
+        wxFFile file(info, "wb");
+        const std::string line = "Database was pushed by somebody " + std::string(10 << 20, 'x');
+        ASSERT_EQ(file.Write(line.data(), line.size()), line.size());
+    }
+    for (const int command : {ID_SYNC_PUSH, ID_SYNC_PULL}) {
+        SCOPED_TRACE(command == ID_SYNC_PUSH ? "push" : "pull");
+        DialogScript answers;
+        answers.Message(wxID_NO);
+        Command(command);
+        ASSERT_EQ(answers.Count(), 1u);
+        const wxString& question = answers.Last().message;
+        EXPECT_TRUE(question.Contains("Database was pushed by somebody xxx")) << question.Left(300);
+        EXPECT_LT(question.length(), 1000u);
+        EXPECT_TRUE(question.Contains("(The information file holds more; only its start is shown.)"))
+            << question.Left(1000);
+    }
+    // A short one, in two lines: the first line, and the word that there is more.
+    ASSERT_TRUE(BegUtils::WriteTextFile(info, "first line\nsecond line", false));
+    DialogScript answers;
+    answers.Message(wxID_NO);
+    Command(ID_SYNC_PULL);
+    ASSERT_EQ(answers.Count(), 1u);
+    EXPECT_TRUE(answers.Last().message.Contains("first line")) << answers.Last().message;
+    EXPECT_FALSE(answers.Last().message.Contains("second line")) << answers.Last().message;
+    EXPECT_TRUE(answers.Last().message.Contains("only its start is shown")) << answers.Last().message;
 }
