@@ -1,8 +1,10 @@
 // The maintenance timer's tick: scheduled backup, compaction, the first
 // automatic update check, the backup folder's size, and the re-arming.
+#include "Core/CipherDatabase.h"
 #include "DatabaseFixture.h"
 #include "support/DialogScript.h"
 #include "support/EventWait.h"
+#include "support/OtherWriter.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -234,4 +236,53 @@ TEST_F(MaintenanceTimer, ThePeriodicCompactionRunsInStepsAndStampsWhenDone)
     ASSERT_TRUE(WaitFor([&] { return !store.IsCompactionPending(); }, 60000));
     EXPECT_EQ(store.db->ExecuteScalar("PRAGMA freelist_count;"), 0);
     EXPECT_TRUE(StampOfTick("/Options/Vacuum"));
+}
+
+// Without an open store the scheduled backup copies the file only while it
+// holds SQLite's shared lock on it, and only a file no writer left half
+// done: another program's write under way, or the journal of one that was
+// killed, puts the backup off (silently, to a tick in minutes). Once the
+// database is unlocked, opening it puts the killed write right, and the
+// backup is the database as it is.
+TEST_F(MaintenanceTimer, ATickWithoutTheStoreCopiesOnlyAFileNoWriterLeftHalfDone)
+{
+    const wxString secret = dataDir / "secret.db";
+    ASSERT_GT(MakeEncrypted(secret, "right horse"), 0);
+    wxGetApp().dbPath = secret;
+    Settings().Write("/Options/MinimizeOnRun", true);
+    CreateFrame();
+    ASSERT_TRUE(frame->IsPasswordPromptPending());
+    const wxString bigChange =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+        "INSERT INTO notes3(pid, folderpos, name, note) "
+        "SELECT 0, 100 + i, 'half', 'UNCOMMITTED' || hex(randomblob(3000)) FROM n;";
+    const wxULongLong sizeBefore = wxFileName::GetSize(secret);
+    OtherWriter writer(secret, "BEGIN", bigChange, "right horse");
+    ASSERT_TRUE(writer.Holds()) << writer.Output();
+    ASSERT_TRUE(WaitFor([&] { return wxFileName::GetSize(secret) > sizeBefore; }, 20000))
+        << "the writer's change is not in the file yet: " << writer.Output();
+    DialogScript answers;
+    for (const char* state : {"a write under way", "a killed write's journal"}) {
+        SCOPED_TRACE(state);
+        Tick();
+        EXPECT_EQ(Backups(), 0u) << "a copy of a half-written file";
+        EXPECT_EQ(Settings().ReadLong("/Options/Backup/LastBackup", 0), 0);
+        EXPECT_EQ(frame->maintenanceTimer->GetInterval(), 5 * 60 * 1000);
+        writer.Kill();
+        ASSERT_TRUE(wxFileExists(secret + "-journal"));
+    }
+    EXPECT_EQ(answers.Count(), 0u) << "nothing is shown";
+
+    frame->OpenDatabase("right horse");
+    ASSERT_TRUE(frame->dataProvider->IsOpen());
+    Tick();
+    ASSERT_EQ(Backups(), 1u);
+    wxArrayString backups;
+    wxDir::GetAllFiles(dataDir / "backup", &backups, "*.db");
+    CipherDatabase copy;
+    copy.Open(backups[0], "right horse", WXSQLITE_OPEN_READONLY);
+    EXPECT_EQ(copy.ExecuteScalar("SELECT count(*) FROM notes3 WHERE name = 'half';"), 0);
+    wxSQLite3ResultSet check = copy.ExecuteQuery("PRAGMA integrity_check;");
+    ASSERT_TRUE(check.NextRow());
+    EXPECT_EQ(check.GetAsString(0), "ok");
 }

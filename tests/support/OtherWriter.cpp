@@ -6,7 +6,10 @@
 #include <wx/filename.h>
 #include <wx/wxsqlite3.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -28,7 +31,8 @@ void Send(int fd, const std::string& text)
 }
 } // namespace
 
-OtherWriter::OtherWriter(const wxString& db, const wxString& begin, const wxString& statements)
+OtherWriter::OtherWriter(const wxString& db, const wxString& begin, const wxString& statements,
+                         const wxString& key)
     : m_db(db), m_output(wxFileName::CreateTempFileName("writer"))
 {
     int pipeFds[2];
@@ -36,6 +40,7 @@ OtherWriter::OtherWriter(const wxString& db, const wxString& begin, const wxStri
         return;
     const std::string path = db.ToStdString();
     const std::string output = m_output.ToStdString();
+    const char* tool = key.empty() ? "sqlite3" : "sqlcipher";
     m_pid = fork();
     if (m_pid == 0) {
         dup2(pipeFds[0], 0);
@@ -43,13 +48,17 @@ OtherWriter::OtherWriter(const wxString& db, const wxString& begin, const wxStri
         dup2(out, 1);
         dup2(out, 2);
         close(pipeFds[1]);
-        execlp("sqlite3", "sqlite3", "-bail", path.c_str(), static_cast<char*>(nullptr));
+        execlp(tool, tool, "-bail", path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeFds[0]);
     m_input = pipeFds[1];
-    Send(m_input, ".timeout 20000\nPRAGMA cache_size = 10;\n" + begin.ToStdString() + ";\n" +
-                      statements.ToStdString() + "\n");
+    // The program's own encrypted files have large cipher pages.
+    const std::string keyed =
+        key.empty() ? std::string()
+                    : "PRAGMA key = '" + key.ToStdString() + "';\nPRAGMA cipher_page_size = 16384;\n";
+    Send(m_input, keyed + ".timeout 20000\nPRAGMA cache_size = 10;\n" + begin.ToStdString() +
+                      ";\n" + statements.ToStdString() + "\n");
 }
 
 OtherWriter::~OtherWriter()
@@ -70,8 +79,9 @@ bool OtherWriter::Holds() const
                 probe.SetBusyTimeout(0);
                 probe.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
                 return false;
-            } catch (const wxSQLite3Exception&) {
-                return true;
+            } catch (const wxSQLite3Exception& e) {
+                // Without the key an encrypted file reads as no database.
+                return (e.GetErrorCode() & 0xFF) == SQLITE_BUSY;
             }
         },
         20000);
@@ -104,6 +114,20 @@ int OtherWriter::Finish(const char* how)
         m_pid = -1;
     }
     return m_exit;
+}
+
+void OtherWriter::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    if (m_input >= 0) {
+        close(m_input);
+        m_input = -1;
+    }
 }
 
 wxString OtherWriter::Output() const

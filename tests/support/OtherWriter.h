@@ -14,8 +14,10 @@ class OtherWriter
 public:
     /// Starts the tool on `db` and runs `statements` after `begin` ("BEGIN"
     /// or "BEGIN EXCLUSIVE"); a small page cache makes a large change go
-    /// into the file before the commit, as it does in a real writer.
-    OtherWriter(const wxString& db, const wxString& begin, const wxString& statements);
+    /// into the file before the commit, as it does in a real writer. With a
+    /// `key` the tool is sqlcipher, on an encrypted database of ours.
+    OtherWriter(const wxString& db, const wxString& begin, const wxString& statements,
+                const wxString& key = wxString());
     /// Rolls back what is still open.
     ~OtherWriter();
     OtherWriter(const OtherWriter&) = delete;
@@ -29,6 +31,9 @@ public:
     /// Ends the transaction (COMMIT or ROLLBACK) and the tool; the tool's
     /// exit code (0: every statement, the commit included, went well).
     int Finish(const char* how);
+    /// Kills the tool at once, as a crash does: what it changed stays in the
+    /// file, the originals in its journal.
+    void Kill();
     /// What the tool wrote (its errors).
     wxString Output() const;
 
