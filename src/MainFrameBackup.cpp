@@ -161,6 +161,13 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
         wxLogError("%s", failureText);
         return false;
     }
+    // Only an open database can be locked against other writers while its
+    // file is replaced.
+    if (!dataProvider || !dataProvider->IsOpen()) {
+        wxLogError("%s", _("The database is not open: it is not replaced."));
+        wxLogError("%s", failureText);
+        return false;
+    }
     const wxString dbPath = wxGetApp().dbPath;
     const wxString refusal =
         ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
@@ -173,8 +180,7 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
     // stays open, so a refused file changes nothing at all.
     Platform::RemoveStaleTemporaries(wxFileName(Platform::LinkTarget(dbPath)).GetPath());
     StagedDatabaseCopy copy(dbPath);
-    const bool open = dataProvider && dataProvider->IsOpen();
-    if (!copy.Stage(source, open ? dataProvider->db.get() : nullptr,
+    if (!copy.Stage(source, dataProvider->db.get(),
                     [this](const wxString& file, bool again, wxString& password) {
                         return AskFilePassword(file, again, password);
                     })) {
@@ -184,12 +190,11 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
     }
     // A note that cannot be stored keeps the database as it is: replacing
     // the file would throw the text away.
-    if (!SaveNote() || (open && !dataProvider->FinishFolderShifts())) {
+    if (!SaveNote() || !dataProvider->FinishFolderShifts()) {
         wxLogError("%s", failureText);
         return false;
     }
-    const bool replaced = open ? ReplaceUnderWriteLock(copy, failureText, backupFirst)
-                               : (!backupFirst || BackupDatabaseFile(false)) && copy.Commit();
+    const bool replaced = ReplaceUnderWriteLock(copy, failureText, backupFirst);
     if (!replaced && !copy.Error().empty()) {
         wxLogError("%s", copy.Error());
         wxLogError("%s", failureText);
