@@ -336,9 +336,9 @@ public:
     bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText,
                              bool backupFirst = false);
     /// A copy of the open database (or, with no store open, of its file)
-    /// staged beside `target` as SQLite allows it to be copied; null with
-    /// `error` when it could not be made (a lock met by background work is
-    /// noted as such).
+    /// staged beside `target` as SQLite allows it to be copied, every level
+    /// dense; null with `error` when it could not be made (empty when the
+    /// store said why; a lock met by background work is noted as such).
     std::unique_ptr<Platform::StagedFile> StageDatabaseCopy(const wxString& target, int mode,
                                                             wxString& error);
     /// A message box run with isModalDialogShown set; wxMessageBox's result.

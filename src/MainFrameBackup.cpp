@@ -98,10 +98,14 @@ std::unique_ptr<Platform::StagedFile> MainFrame::StageDatabaseCopy(const wxStrin
                                                                    int mode, wxString& error)
 {
     bool locked = false;
+    const bool open = dataProvider && dataProvider->IsOpen();
+    // A copy holds every level dense: when the waiting moves of a delete
+    // cannot be made, nothing is copied (the store said why).
+    if (open && !dataProvider->FinishFolderShifts())
+        return nullptr;
     std::unique_ptr<Platform::StagedFile> staged =
-        dataProvider && dataProvider->IsOpen()
-            ? DatabaseFile::StageOpenDatabase(*dataProvider->db, target, mode, error, locked)
-            : DatabaseFile::StageClosedDatabase(wxGetApp().dbPath, target, mode, error, locked);
+        open ? DatabaseFile::StageOpenDatabase(*dataProvider->db, target, mode, error, locked)
+             : DatabaseFile::StageClosedDatabase(wxGetApp().dbPath, target, mode, error, locked);
     if (locked)
         LockWait::NoteLockMet();
     return staged;
@@ -114,8 +118,7 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
         return false;
     // A copy without the text on show is no backup of it: the text stays on
     // show, still to be stored, and nothing is copied (the store said why).
-    // The same when the waiting moves of a delete cannot be made.
-    if (!SaveNote() || (dataProvider && !dataProvider->FinishFolderShifts())) {
+    if (!SaveNote()) {
         LogBackupFailure(wxString());
         return false;
     }
@@ -131,7 +134,7 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
         staged = StageDatabaseCopy(target, 0600, error);
     if (staged && !staged->Commit())
         error = DatabaseFile::ReplaceError(target);
-    if (!error.empty()) {
+    if (!staged || !error.empty()) {
         LogBackupFailure(error);
         return false;
     }

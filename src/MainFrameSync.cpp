@@ -122,12 +122,6 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         if (ShowMessageBox(question, "Tarnwick", wxYES_NO | wxICON_QUESTION, this) != wxYES)
             return;
     }
-    // A copy holds every level dense: when the waiting moves cannot be made,
-    // nothing is copied (the store said why).
-    if (dataProvider && !dataProvider->FinishFolderShifts()) {
-        wxLogError("Can't push database file.");
-        return;
-    }
     // Another computer may pull at any moment: it must find the old copy or
     // the whole new one, never a half-written file. A link in the folder (to
     // a cloud folder, a mounted share) stays: the copy goes where it leads.
@@ -139,8 +133,9 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         StageDatabaseCopy(copyTarget, DatabaseFile::CopyMode(wxGetApp().dbPath, copyTarget), error);
     if (staged && !staged->Commit())
         error = DatabaseFile::ReplaceError(copyTarget);
-    if (!error.empty()) {
-        wxLogError("%s", error);
+    if (!staged || !error.empty()) {
+        if (!error.empty())
+            wxLogError("%s", error);
         wxLogError("Can't push database file.");
         return;
     }
