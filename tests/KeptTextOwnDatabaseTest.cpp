@@ -201,8 +201,8 @@ TEST_F(KeptTextOwnDatabase, APasswordChangeOrRemovalLeavesTheOthersTextAsItWas)
                 EXPECT_FALSE(seen.message.Contains(inDataFolder.title)) << seen.message;
             CloseFrame();
         }
-        EXPECT_EQ(Bytes(keptAtHome), before) << "the other database's kept file changed";
-        EXPECT_EQ(KeptTitle(inDataFolder.path, keptAtHome), inDataFolder.title)
+        EXPECT_TRUE(Bytes(keptAtHome) == before) << "the other database's kept file changed";
+        EXPECT_TRUE(KeptTitle(inDataFolder.path, keptAtHome) == inDataFolder.title)
             << "its own database no longer opens it";
         EXPECT_TRUE(KeptIn(dataDir.Path(), ".txt").empty()) << KeptIn(dataDir.Path(), ".txt")[0];
         RemoveEverything();
@@ -268,8 +268,8 @@ TEST_F(KeptTextOwnDatabase, AnOldFileWhereNoDatabaseOfItsNameLiesIsOnlyNamed)
         ASSERT_TRUE(WaitUntilIdle());
         CloseFrame();
     }
-    EXPECT_EQ(Bytes(strayEncrypted), encryptedBefore) << "re-keyed on a guess";
-    EXPECT_EQ(Bytes(strayPlain), "stray plain text");
+    EXPECT_TRUE(Bytes(strayEncrypted) == encryptedBefore) << "re-keyed on a guess";
+    EXPECT_TRUE(Bytes(strayPlain) == "stray plain text") << Bytes(strayPlain);
 
     DialogScript boxes;
     StartWith(elsewhereSide, kNewPassword);

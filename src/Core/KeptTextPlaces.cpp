@@ -12,7 +12,7 @@ namespace
 const char* const kMark = " - unsaved text - ";
 const char* const kEncrypted = ".encrypted";
 const char* const kPlain = ".txt";
-const char* const kPartSeparator = " - ";
+const wxString kPartSeparator = " - ";
 // The length of the hash in a name (Platform::PathTag).
 const size_t kTagLength = 16;
 
@@ -35,7 +35,7 @@ void Append(wxArrayString& list, const wxArrayString& more)
 // A name part that is a path hash followed by the next part's separator.
 bool StartsWithTag(const wxString& rest)
 {
-    if (rest.Mid(kTagLength, 3) != kPartSeparator)
+    if (rest.Mid(kTagLength, kPartSeparator.length()) != kPartSeparator)
         return false;
     for (size_t i = 0; i < kTagLength; ++i) {
         const wxUniChar c = rest[i];
@@ -55,22 +55,16 @@ KeptTextPlaces::KeptTextPlaces(const wxString& dbPath, const wxString& dataDir,
 {
     // One folder reached under two names is looked at once.
     wxArrayString seen;
-    const auto add = [&seen](wxArrayString& list, const wxString& folder) {
+    for (const wxString& folder : {wxFileName(dbPath).GetPath(),
+                                   wxFileName::DirName(dataDir).GetPath(), homeDir}) {
         if (folder.empty())
-            return;
+            continue;
         const wxString canonical = Platform::CanonicalPath(folder);
         if (seen.Index(canonical) == wxNOT_FOUND) {
             seen.Add(canonical);
-            list.Add(folder);
+            m_folders.Add(folder);
         }
-    };
-    for (const wxString& folder : {wxFileName(dbPath).GetPath(),
-                                   wxFileName::DirName(dataDir).GetPath(), homeDir})
-        add(m_folders, folder);
-    m_searched = m_folders;
-    // A file kept while the database was reached through a link lies beside
-    // the link; one kept while it was named directly, beside the file.
-    add(m_searched, wxFileName(m_canonical).GetPath());
+    }
 }
 
 wxString KeptTextPlaces::EncryptedName(const wxString& stamp) const
@@ -93,10 +87,11 @@ wxArrayString KeptTextPlaces::OwnPlain() const { return Own(kPlain); }
 wxArrayString KeptTextPlaces::Own(const wxString& extension) const
 {
     wxArrayString own;
-    for (const wxString& folder : m_searched) {
+    for (const wxString& folder : m_folders) {
         // The hash alone decides: the base name is only for the user's eye,
         // and a link to the database may carry another.
-        Append(own, FilesIn(folder, wxString("*") + kMark + m_tag + kPartSeparator + "*" + extension));
+        Append(own,
+               FilesIn(folder, wxString("*") + kMark + m_tag + kPartSeparator + "*" + extension));
         if (OwnerOfUntagged(folder) == Owner::ThisDatabase)
             Append(own, Untagged(folder, extension));
     }
@@ -106,7 +101,7 @@ wxArrayString KeptTextPlaces::Own(const wxString& extension) const
 wxArrayString KeptTextPlaces::Unclaimed() const
 {
     wxArrayString unclaimed;
-    for (const wxString& folder : m_searched) {
+    for (const wxString& folder : m_folders) {
         if (OwnerOfUntagged(folder) != Owner::Nobody)
             continue;
         Append(unclaimed, Untagged(folder, kPlain));
@@ -121,7 +116,7 @@ wxString KeptTextPlaces::StampOf(const wxString& path)
 {
     const wxString name = wxFileName(path).GetName();
     const size_t last = name.rfind(kPartSeparator);
-    return last == wxString::npos ? name : name.Mid(last + 3);
+    return last == wxString::npos ? name : name.Mid(last + kPartSeparator.length());
 }
 
 KeptTextPlaces::Owner KeptTextPlaces::OwnerOfUntagged(const wxString& folder) const

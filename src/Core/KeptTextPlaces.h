@@ -19,7 +19,7 @@ public:
     KeptTextPlaces(const wxString& dbPath, const wxString& dataDir, const wxString& homeDir);
 
     /// Where a new kept file goes, in this order: beside the database, the
-    /// data folder, the home folder.
+    /// data folder, the home folder; and where kept files are looked for.
     const wxArrayString& Folders() const { return m_folders; }
     /// The name of a new encrypted kept file, kept at `stamp`.
     wxString EncryptedName(const wxString& stamp) const;
@@ -54,6 +54,4 @@ private:
     wxString m_canonical; ///< its canonical path
     wxString m_beside;    ///< the canonical path of the folder it is named in
     wxArrayString m_folders;
-    /// m_folders and the folder the database's links lead to.
-    wxArrayString m_searched;
 };
