@@ -215,6 +215,9 @@ TEST_F(KeptTextOwnDatabase, TheFilesOneNamedDoNotKeepTheOthersFromBeingNamed)
     const wxString keptAtHome = KeepTypedText(inDataFolder, wxString());
     ASSERT_FALSE(keptElsewhere.empty());
     ASSERT_FALSE(keptAtHome.empty());
+    // The one list all databases once shared, as it was after the one
+    // elsewhere had named both files.
+    Settings().Write("/Options/KeptTextsReported", keptElsewhere + "\n" + keptAtHome);
     struct Start
     {
         const Side& side;
@@ -234,6 +237,7 @@ TEST_F(KeptTextOwnDatabase, TheFilesOneNamedDoNotKeepTheOthersFromBeingNamed)
         EXPECT_FALSE(boxes.Shown(0).message.Contains(start.others)) << boxes.Shown(0).message;
         CloseFrame();
     }
+    EXPECT_FALSE(Settings().Exists("/Options/KeptTextsReported")) << "the shared list stayed";
 }
 
 // Kept by a database of this name that could not write beside itself, or by
