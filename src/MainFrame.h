@@ -25,6 +25,7 @@
 class CCheckForUpdates;
 class CMyTWTreeCtrl;
 class CTrayIcon;
+class KeptTextPlaces;
 class MyDataProvider;
 class PasswordDlg;
 class WindowManagerHelper;
@@ -45,7 +46,6 @@ namespace KeptTextFile
 {
 struct Content;
 }
-class KeptTextPlaces;
 
 /// One snippet of insert.cfg: its menu label and the text it writes.
 struct InsertMenuEntry
