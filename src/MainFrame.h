@@ -25,6 +25,7 @@
 class CCheckForUpdates;
 class CMyTWTreeCtrl;
 class CTrayIcon;
+class KeptTextPlaces;
 class MyDataProvider;
 class PasswordDlg;
 class StagedDatabaseCopy;
@@ -553,17 +554,17 @@ private:
     bool forcedQuit = false;
 
     // Texts kept at quits that could not store them (MainFrameKeptText.cpp).
-    /// Writes the editor's unsaved text to a new file beside the database
-    /// (encrypted with its key when it has a password), for the next start;
-    /// false when no file could be written.
+    /// Writes the editor's unsaved text to a new file of the database's own,
+    /// beside it where it can (encrypted with its key when it has a
+    /// password), for the next start; false when no file could be written.
     bool KeepUnsavedText();
-    /// Once the database is open: tells the user where the texts kept at
-    /// earlier quits are (once each), and offers the encrypted ones its key
-    /// opens back as notes.
+    /// Once the database is open: tells the user where the texts kept for it
+    /// at earlier quits are (once each), and offers the encrypted ones its
+    /// key opens back as notes.
     void ReportKeptTexts();
-    /// Offers back the encrypted kept texts the database's key opens; gives
-    /// the ones it does not open, to be named.
-    wxArrayString OfferEncryptedKeptTexts();
+    /// Offers back the database's encrypted kept texts (in `places`) that
+    /// its key opens; gives the ones it does not open, to be named.
+    wxArrayString OfferEncryptedKeptTexts(const KeptTextPlaces& places);
     /// The encrypted kept texts that the database's key opens now.
     std::vector<KeptTextFile::Content> ReadKeptTexts();
     /// After a change of the database's password: `texts`, read before it,

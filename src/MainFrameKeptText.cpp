@@ -3,10 +3,13 @@
 // database. The text of an encrypted database is kept encrypted with its key,
 // and nothing of the note, not even its name, appears outside that file; it
 // follows the database to a new password, and a kept file the database's key
-// does not open is named, never passed over.
+// does not open is named, never passed over. A kept file belongs to one
+// database, by its whole path: another database of the same name never
+// takes it.
 #include "MainFrame.h"
 
 #include "Core/KeptTextFile.h"
+#include "Core/KeptTextPlaces.h"
 #include "Core/MyDataProvider.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
@@ -15,7 +18,6 @@
 
 #include <wx/config.h>
 #include <wx/datetime.h>
-#include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -27,46 +29,15 @@
 
 namespace
 {
-const char* const kKeptTextMark = " - unsaved text - ";
-const char* const kEncryptedExtension = ".encrypted";
-const char* const kReportedKey = "/Options/KeptTextsReported";
+const char* const kStampFormat = "%Y-%m-%d %H-%M-%S";
+// One list for all databases, from before each database had its own.
+const char* const kSharedReportedKey = "/Options/KeptTextsReported";
 
-// Where the text of a note that could not be stored is kept: beside the
-// database first, then the data folder, then the home folder.
-wxArrayString KeptTextFolders()
+// Where the open database's kept texts are: beside it first, then in the
+// data folder, then in the home folder.
+KeptTextPlaces Places()
 {
-    wxArrayString folders;
-    for (const wxString& folder : {wxFileName(wxGetApp().dbPath).GetPath(),
-                                   wxFileName::DirName(wxGetApp().dataDir).GetPath(),
-                                   wxGetHomeDir()}) {
-        if (!folder.empty() && folders.Index(folder) == wxNOT_FOUND)
-            folders.Add(folder);
-    }
-    return folders;
-}
-
-wxString KeptTextPrefix() { return wxFileName(wxGetApp().dbPath).GetName() + kKeptTextMark; }
-
-// The kept files of the open database that match `pattern` (after the prefix).
-wxArrayString FindKeptFiles(const wxString& pattern)
-{
-    wxArrayString found;
-    for (const wxString& folder : KeptTextFolders()) {
-        wxArrayString files;
-        wxDir::GetAllFiles(folder, &files, KeptTextPrefix() + pattern, wxDIR_FILES);
-        for (const wxString& file : files)
-            found.Add(file);
-    }
-    return found;
-}
-
-// The name of a plain database's kept text: the note's name (made fit for a
-// file name) and the time it was kept.
-wxString PlainKeptName(const wxString& title, const wxString& stamp)
-{
-    wxString note = title;
-    BegUtils::MakeValidFileName(note, "_", true);
-    return KeptTextPrefix() + note.Left(40) + " - " + stamp + ".txt";
+    return KeptTextPlaces(wxGetApp().dbPath, wxGetApp().dataDir, wxGetHomeDir());
 }
 
 // A new file only the user can read, with the text in it.
@@ -80,6 +51,59 @@ bool WritePrivateTextFile(const wxString& path, const wxString& text)
     wxRemoveFile(path);
     return false;
 }
+
+// The kept files already named to the user, for one database: each file is
+// named once.
+class ReportedFiles
+{
+public:
+    ReportedFiles(wxConfigBase& settings, const wxString& key)
+        : config(settings), listKey(key),
+          listed(BegUtils::SplitString(config.Read(listKey, ""), "\n", false))
+    {
+        // Names of files that are gone are forgotten: the settings travel
+        // (in crash reports, for one) and should not carry more than they
+        // must.
+        for (const wxString& file : listed) {
+            if (wxFileExists(file))
+                reported.Add(file);
+        }
+    }
+    /// The ones of `files` not named before; from now on they count as named.
+    wxArrayString Fresh(const wxArrayString& files)
+    {
+        wxArrayString unnamed;
+        for (const wxString& file : files) {
+            if (reported.Index(file) == wxNOT_FOUND)
+                unnamed.Add(file);
+        }
+        for (const wxString& file : unnamed)
+            reported.Add(file);
+        return unnamed;
+    }
+    /// Writes the list back when it changed. The one list all databases
+    /// shared before cannot tell which database named a file, so it goes:
+    /// a database names its files once more rather than never.
+    void Save()
+    {
+        bool changed = config.DeleteEntry(kSharedReportedKey, false);
+        if (reported != listed) {
+            if (reported.empty())
+                config.DeleteEntry(listKey);
+            else
+                config.Write(listKey, wxJoin(reported, '\n', '\0'));
+            changed = true;
+        }
+        if (changed)
+            config.Flush();
+    }
+
+private:
+    wxConfigBase& config;
+    const wxString listKey;
+    const wxArrayString listed;
+    wxArrayString reported;
+};
 } // namespace
 
 bool MainFrame::KeepUnsavedText()
@@ -88,10 +112,10 @@ bool MainFrame::KeepUnsavedText()
     const CipherDatabase* keyed =
         dataProvider && dataProvider->db && dataProvider->db->IsEncrypted() ? dataProvider->db.get()
                                                                             : nullptr;
-    const wxString stamp = wxDateTime::Now().Format("%Y-%m-%d %H-%M-%S");
-    const wxString name =
-        keyed ? KeptTextPrefix() + stamp + kEncryptedExtension : PlainKeptName(title, stamp);
-    for (const wxString& folder : KeptTextFolders()) {
+    const KeptTextPlaces places = Places();
+    const wxString stamp = wxDateTime::Now().Format(kStampFormat);
+    const wxString name = keyed ? places.EncryptedName(stamp) : places.PlainName(title, stamp);
+    for (const wxString& folder : places.Folders()) {
         const wxString path = wxFileName(folder, name).GetFullPath();
         if (keyed ? KeptTextFile::Write(*keyed, path, title, textCtrl->GetValue())
                   : WritePrivateTextFile(path, textCtrl->GetValue())) {
@@ -112,35 +136,15 @@ void MainFrame::ReportKeptTexts()
     wxConfigBase* config = wxConfigBase::Get(false);
     if (!config || quitting || !dataProvider || !dataProvider->IsOpen())
         return;
-    const wxArrayString unreadable = OfferEncryptedKeptTexts();
+    const KeptTextPlaces places = Places();
+    const wxArrayString unreadable = OfferEncryptedKeptTexts(places);
     if (quitting)
         return;
-    // Each file is named once. Names of files that are gone are forgotten:
-    // the settings travel (in crash reports, for one) and should not carry
-    // more than they must.
-    const wxArrayString listed =
-        BegUtils::SplitString(config->Read(kReportedKey, ""), "\n", false);
-    wxArrayString reported;
-    for (const wxString& file : listed) {
-        if (wxFileExists(file))
-            reported.Add(file);
-    }
-    const auto fresh = [&reported](const wxArrayString& files) {
-        wxArrayString unnamed;
-        for (const wxString& file : files) {
-            if (reported.Index(file) == wxNOT_FOUND)
-                unnamed.Add(file);
-        }
-        for (const wxString& file : unnamed)
-            reported.Add(file);
-        return unnamed;
-    };
-    const wxArrayString plain = fresh(FindKeptFiles("*.txt"));
-    const wxArrayString locked = fresh(unreadable);
-    if (reported != listed) {
-        config->Write(kReportedKey, wxJoin(reported, '\n', '\0'));
-        config->Flush();
-    }
+    ReportedFiles reported(*config, places.ReportedKey());
+    const wxArrayString plain = reported.Fresh(places.OwnPlain());
+    const wxArrayString locked = reported.Fresh(unreadable);
+    const wxArrayString unclaimed = reported.Fresh(places.Unclaimed());
+    reported.Save();
     wxString message;
     if (!plain.empty())
         message << _("When Tarnwick last ended, a note could not be saved in the database. Its "
@@ -154,20 +158,28 @@ void MainFrame::ReportKeptTexts()
                      "of the same name. They are left as they are, and offered back whenever "
                      "the database has that password again:\n\n")
                 << wxJoin(locked, '\n', '\0');
+    if (!unclaimed.empty())
+        message << (message.empty() ? "" : "\n\n")
+                << _("An earlier version of Tarnwick kept text from a note it could not save "
+                     "in these files, named only after a database of this name and not lying "
+                     "beside it: they may belong to another database of the same name. They "
+                     "are left as they are. Move one beside the database it was kept for, and "
+                     "that database takes it up:\n\n")
+                << wxJoin(unclaimed, '\n', '\0');
     if (message.empty())
         return;
     ModalGuard guard(isModalDialogShown);
     wxMessageBox(message, wxTheApp->GetAppDisplayName(), wxOK | wxICON_WARNING, this);
 }
 
-wxArrayString MainFrame::OfferEncryptedKeptTexts()
+wxArrayString MainFrame::OfferEncryptedKeptTexts(const KeptTextPlaces& places)
 {
     // Only the database's key opens them, and only the program can: each is
     // offered back as a note until the user takes it. Whatever state the
     // database is in now, every one is looked at: one that its key (or its
     // lack of one) does not open goes back to be named.
     wxArrayString unreadable;
-    for (const wxString& file : FindKeptFiles(wxString("*") + kEncryptedExtension)) {
+    for (const wxString& file : places.OwnEncrypted()) {
         wxString title, text;
         if (!KeptTextFile::Read(*dataProvider->db, file, title, text)) {
             unreadable.Add(file);
@@ -206,7 +218,7 @@ std::vector<KeptTextFile::Content> MainFrame::ReadKeptTexts()
     std::vector<KeptTextFile::Content> texts;
     if (!dataProvider || !dataProvider->IsOpen() || !dataProvider->db->IsEncrypted())
         return texts;
-    for (const wxString& file : FindKeptFiles(wxString("*") + kEncryptedExtension)) {
+    for (const wxString& file : Places().OwnEncrypted()) {
         KeptTextFile::Content kept{file, wxString(), wxString()};
         if (KeptTextFile::Read(*dataProvider->db, file, kept.title, kept.text))
             texts.push_back(kept);
@@ -233,10 +245,9 @@ void MainFrame::KeepTextsUnderNewPassword(const std::vector<KeptTextFile::Conten
         // Without a password the text is kept as any plain database's is,
         // beside the file it was in, with the time it was first kept; the
         // encrypted file goes only once the plain one is whole on the disk.
-        const wxString stamp =
-            wxFileName(kept.path).GetName().Mid(KeptTextPrefix().length());
         const wxString plain =
-            wxFileName(wxFileName(kept.path).GetPath(), PlainKeptName(kept.title, stamp))
+            wxFileName(wxFileName(kept.path).GetPath(),
+                       Places().PlainName(kept.title, KeptTextPlaces::StampOf(kept.path)))
                 .GetFullPath();
         if (WritePrivateTextFile(plain, kept.text))
             wxRemoveFile(kept.path);

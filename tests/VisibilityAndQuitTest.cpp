@@ -1,5 +1,6 @@
 // Hiding, showing and quitting the real main window, the tray icon's menu,
 // and the platform services behind them, inside the test program.
+#include "Core/KeptTextPlaces.h"
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrame.h"
 #include "Platform/ClipboardListener.h"
@@ -20,6 +21,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 
@@ -254,13 +256,15 @@ TEST_F(Visibility, KeptTextIsReportedByTheNextStartThatRunsNotByAQuit)
     OpenFrame();
     ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; }));
     EXPECT_TRUE(boxes.Shown(0).message.Contains(kept)) << boxes.Shown(0).message;
-    EXPECT_TRUE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
+    const wxString reportedKey =
+        KeptTextPlaces(dbPath, dataDir.Path(), wxGetHomeDir()).ReportedKey();
+    EXPECT_TRUE(Settings().Read(reportedKey, "").Contains(kept));
 
     // Once the file is gone, its name is no longer carried in the settings.
     ASSERT_TRUE(wxRemoveFile(kept));
     Restart();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_FALSE(Settings().Read("/Options/KeptTextsReported", "").Contains(kept));
+    EXPECT_FALSE(Settings().Read(reportedKey, "").Contains(kept));
     EXPECT_EQ(boxes.Count(), 1u);
 }
 

@@ -84,6 +84,8 @@ wxString CanonicalPath(const wxString& path)
     return wxString(resolved.c_str(), *wxConvFileName);
 }
 
+wxString PathTag(const wxString& path) { return HashText(CanonicalPath(path)); }
+
 InstanceNames InstanceNamesFor(const wxString& appName, const wxString& dbPath)
 {
     wxString runtime;
@@ -92,7 +94,7 @@ InstanceNames InstanceNamesFor(const wxString& appName, const wxString& dbPath)
         names.folder = runtime + "/" + appName;
     else
         names.folder = UserDataDir(appName);
-    const wxString base = appName + "_" + HashText(CanonicalPath(dbPath));
+    const wxString base = appName + "_" + PathTag(dbPath);
     names.lockName = base + ".lock";
     names.socketPath = names.folder + "/" + base + ".sock";
     return names;

@@ -19,6 +19,10 @@ struct InstanceNames
 /// be created still gets the name it will have).
 wxString CanonicalPath(const wxString& path);
 
+/// A short hash (16 hex digits) of `path`'s canonical form: it names what
+/// belongs to one database, whatever name the path is given under.
+wxString PathTag(const wxString& path);
+
 /// Names for the database at `dbPath`, from a hash of its canonical path.
 /// The folder is $XDG_RUNTIME_DIR/<appName>, or the per-user data folder
 /// where no runtime folder is set.
