@@ -91,9 +91,14 @@ bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict
     textCtrl->SetFocus();
     // Said once, at once: otherwise the user learns it from the first failed
     // save, after typing for as long as they liked.
-    readOnlyNotice = dataProvider->IsReadOnly()
-                         ? _("The database is read-only here: its notes can be read, not changed.")
-                         : wxString();
+    if (dataProvider->HoldsIdsBeyondRange())
+        readOnlyNotice = _("The database is read-only here: some of its notes have ids that "
+                           "Tarnwick cannot handle (it was written by another program). Those "
+                           "notes, and the notes below them, are not shown.");
+    else if (dataProvider->IsReadOnly())
+        readOnlyNotice = _("The database is read-only here: its notes can be read, not changed.");
+    else
+        readOnlyNotice = wxString();
     ShowStatusMessage(wxString());
     if (wxMenuBar* bar = GetMenuBar()) {
         if (bar->FindItem(ID_LOCK_DATABASE))
