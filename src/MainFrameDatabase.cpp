@@ -23,6 +23,8 @@
 #include <wx/textdlg.h>
 #include <wx/weakref.h>
 
+#include <climits>
+
 namespace
 {
 // The release of the prompt's last holder can happen inside the prompt's own
@@ -77,7 +79,8 @@ bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict
     if (wxConfigBase* config = wxConfigBase::Get(false))
         lastId = config->ReadLong("/Options/LastSelectedNote", 0);
     wxTreeItemId item;
-    if (lastId >= 1)
+    // A number past int names no note: cut to an int it would be another's.
+    if (lastId >= 1 && lastId <= INT_MAX)
         item = treeCtrl->FindItemById(static_cast<int>(lastId));
     if (!item.IsOk() && treeCtrl->GetRootItem().IsOk()) {
         wxTreeItemIdValue cookie;

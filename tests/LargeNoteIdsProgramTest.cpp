@@ -92,3 +92,14 @@ TEST_F(LargeNoteIds, OpenReadOnlyAndNoCommandReachesAnotherNote)
     CloseFrame();
     EXPECT_EQ(Rows(), before) << "the file is unchanged";
 }
+
+// The note selected last is remembered by its id: a number past int in the
+// settings names no note, not the one its low bits give.
+TEST_F(LargeNoteIds, ALastSelectedNumberPastIntSelectsTheFirstNote)
+{
+    ASSERT_EQ(AddNote("Two", "text2"), 2);
+    Settings().Write("/Options/LastSelectedNote", 4294967298L);
+    OpenFrame();
+    EXPECT_EQ(SelectedNote(), 1);
+    EXPECT_EQ(Status(), "");
+}
