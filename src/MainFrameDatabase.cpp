@@ -23,6 +23,8 @@
 #include <wx/textdlg.h>
 #include <wx/weakref.h>
 
+#include <climits>
+
 namespace
 {
 // The release of the prompt's last holder can happen inside the prompt's own
@@ -77,7 +79,8 @@ bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict
     if (wxConfigBase* config = wxConfigBase::Get(false))
         lastId = config->ReadLong("/Options/LastSelectedNote", 0);
     wxTreeItemId item;
-    if (lastId >= 1)
+    // A number past int names no note: cut to an int it would be another's.
+    if (lastId >= 1 && lastId <= INT_MAX)
         item = treeCtrl->FindItemById(static_cast<int>(lastId));
     if (!item.IsOk() && treeCtrl->GetRootItem().IsOk()) {
         wxTreeItemIdValue cookie;
@@ -91,9 +94,14 @@ bool MainFrame::OpenJudgedDatabase(const wxString& password, FileVerdict verdict
     textCtrl->SetFocus();
     // Said once, at once: otherwise the user learns it from the first failed
     // save, after typing for as long as they liked.
-    readOnlyNotice = dataProvider->IsReadOnly()
-                         ? _("The database is read-only here: its notes can be read, not changed.")
-                         : wxString();
+    if (dataProvider->HoldsIdsBeyondRange())
+        readOnlyNotice = _("The database is read-only here: some of its notes have ids that "
+                           "Tarnwick cannot handle (it was written by another program). Those "
+                           "notes, and the notes below them, are not shown.");
+    else if (dataProvider->IsReadOnly())
+        readOnlyNotice = _("The database is read-only here: its notes can be read, not changed.");
+    else
+        readOnlyNotice = wxString();
     ShowStatusMessage(wxString());
     if (wxMenuBar* bar = GetMenuBar()) {
         if (bar->FindItem(ID_LOCK_DATABASE))

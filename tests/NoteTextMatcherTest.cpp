@@ -47,6 +47,15 @@ TEST(NoteTextMatcher, AgreesWithTheProgramsLowerCasing)
     }
 }
 
+// The wrapper gives an empty column as no buffer at all.
+TEST(NoteTextMatcher, AnEmptyTextWithoutABufferHoldsOnlyTheEmptyTerm)
+{
+    for (bool matchCase : {false, true}) {
+        EXPECT_FALSE(NoteTextMatcher("ab", matchCase).Matches(nullptr, 0));
+        EXPECT_TRUE(NoteTextMatcher("", matchCase).Matches(nullptr, 0));
+    }
+}
+
 TEST(NoteTextMatcher, BadBytesReadAsAnEmptyText)
 {
     const std::string texts[] = {"ab\xFF" "cd", "ab\xC3", "ab\x80", "ab\xC0\xAF overlong",

@@ -3,6 +3,7 @@
 #include "Core/ExTimeMacros.h"
 #include "Core/LockWait.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Core/NoteTableWalk.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -54,7 +55,7 @@ bool MyDataProvider::IsReadOnly() const
 {
     if (!IsOpen())
         return false;
-    if (db->IsReadOnly())
+    if (idsBeyondRange || db->IsReadOnly())
         return true;
     // Every write needs its journal beside the database.
     const wxString folder = wxFileName(db->GetDatabaseFilename("main")).GetPath();
@@ -127,6 +128,7 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
     Close();
     db = std::make_unique<CipherDatabase>();
     openFailure = 0;
+    idsBeyondRange = false;
     create = create && !readOnly;
     try {
         db->Open(path, password,
@@ -155,6 +157,14 @@ bool MyDataProvider::Open(const wxString& path, const wxString& password, bool c
             db->Close();
         return false;
     }
+}
+
+void MyDataProvider::RefuseWritesForIdsBeyondRange()
+{
+    idsBeyondRange = true;
+    // SQLite itself refuses every write on this connection from now on,
+    // whichever operation tries one.
+    db->ExecuteUpdate("PRAGMA query_only = ON;");
 }
 
 void MyDataProvider::Close()
@@ -187,20 +197,58 @@ bool MyDataProvider::CreateTables()
 
 namespace
 {
+const char* const kInsertSavepoint = "note_insert";
+
+// Undoes what was written since the savepoint was set, and ends it.
+void UndoInsert(wxSQLite3Database& db)
+{
+    // After some failures SQLite has ended the transaction, savepoint and
+    // all, itself: there is nothing left to undo then.
+    try {
+        db.Rollback(kInsertSavepoint);
+        db.ReleaseSavepoint(kInsertSavepoint);
+    } catch (const wxSQLite3Exception&) {
+    }
+}
+
+// Runs `insert`, which adds one note row, and returns the row's id. SQLite's
+// ids are 64-bit; an id the program cannot name a note by (an int) undoes
+// the insert and throws: cut to an int it would be another note's id.
+template <class Insert>
+int InsertWithNoteId(wxSQLite3Database& db, Insert insert)
+{
+    db.Savepoint(kInsertSavepoint);
+    try {
+        insert();
+        const wxLongLong id = db.GetLastRowId();
+        if (!NoteTableWalk::FitsNoteId(id.GetValue()))
+            throw wxSQLite3Exception(
+                SQLITE_FULL, wxString::Format(_("The database has no more note ids that Tarnwick "
+                                                "can handle: the new note would get the id %s."),
+                                              id.ToString()));
+        db.ReleaseSavepoint(kInsertSavepoint);
+        return static_cast<int>(id.GetValue());
+    } catch (const wxSQLite3Exception&) {
+        UndoInsert(db);
+        throw;
+    }
+}
+
 // Inserts one note row; throws on failure.
 int InsertNoteRow(wxSQLite3Database& db, int pid, int folderpos, const wxString& name,
                   const wxString& note, int type)
 {
-    wxSQLite3Statement st = db.PrepareStatement(
-        "INSERT INTO notes3 (name, note, pid, folderpos, created, modified, type) VALUES "
-        "(?, ?, ?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'), ?);");
-    st.Bind(1, name);
-    st.Bind(2, note);
-    st.Bind(3, pid);
-    st.Bind(4, folderpos);
-    st.Bind(5, type);
-    st.ExecuteUpdate();
-    return static_cast<int>(db.GetLastRowId().GetValue());
+    return InsertWithNoteId(db, [&] {
+        wxSQLite3Statement st = db.PrepareStatement(
+            "INSERT INTO notes3 (name, note, pid, folderpos, created, modified, type) VALUES "
+            "(?, ?, ?, ?, datetime('now', 'localtime'), datetime('now', 'localtime'), ?);");
+        st.Bind(1, name);
+        st.Bind(2, note);
+        st.Bind(3, pid);
+        st.Bind(4, folderpos);
+        st.Bind(5, type);
+        st.ExecuteUpdate();
+    });
 }
 
 // Writes one position; true when a row changed. Throws on failure.
@@ -302,12 +350,14 @@ void RequireOneRow(int changed, int id)
 
 // Parent, id and position of every row, from one pass over the table: it
 // has no index on pid, so every look-up by parent reads the whole table
-// (about 80 ms at 100,000 notes of 2 KB, more when encrypted).
+// (about 80 ms at 100,000 notes of 2 KB, more when encrypted). Ids and
+// parents are held whole: cut to an int, one could name another note.
 struct TableLinks
 {
-    std::vector<std::pair<int, int>> byParent; // (pid, id), sorted
-    std::vector<std::pair<int, sqlite3_int64>> positions; // (pid, folderpos) by row, as read
-    std::vector<int> ids;                                 // by row, as read
+    using RowId = sqlite3_int64;
+    std::vector<std::pair<RowId, RowId>> byParent;         // (pid, id), sorted
+    std::vector<std::pair<RowId, sqlite3_int64>> positions; // (pid, folderpos) by row, as read
+    std::vector<RowId> ids;                                 // by row, as read
     bool plain = true; // every pid and folderpos is an integer
 };
 
@@ -318,9 +368,11 @@ TableLinks ReadLinks(wxSQLite3Database& db)
         "SELECT pid, id, folderpos, typeof(pid)='integer' AND typeof(folderpos)='integer' "
         "FROM notes3;");
     while (rows.NextRow()) {
-        links.byParent.emplace_back(rows.GetInt(0), rows.GetInt(1));
-        links.positions.emplace_back(rows.GetInt(0), rows.GetInt64(2).GetValue());
-        links.ids.push_back(rows.GetInt(1));
+        const sqlite3_int64 pid = rows.GetInt64(0).GetValue();
+        const sqlite3_int64 id = rows.GetInt64(1).GetValue();
+        links.byParent.emplace_back(pid, id);
+        links.positions.emplace_back(pid, rows.GetInt64(2).GetValue());
+        links.ids.push_back(id);
         links.plain = links.plain && rows.GetInt(3) != 0;
     }
     rows.Finalize();
@@ -330,13 +382,13 @@ TableLinks ReadLinks(wxSQLite3Database& db)
 
 // The ids of the branch under and including `id`, parents before children.
 // A damaged file whose parents form a cycle cannot make this loop.
-std::vector<int> BranchIds(const TableLinks& links, int id)
+std::vector<sqlite3_int64> BranchIds(const TableLinks& links, sqlite3_int64 id)
 {
-    std::vector<int> branch{id};
-    std::unordered_set<int> seen{id};
+    std::vector<sqlite3_int64> branch{id};
+    std::unordered_set<sqlite3_int64> seen{id};
     for (size_t next = 0; next < branch.size(); ++next) {
         auto child = std::lower_bound(links.byParent.begin(), links.byParent.end(),
-                                      std::make_pair(branch[next], INT_MIN));
+                                      std::make_pair(branch[next], LLONG_MIN));
         for (; child != links.byParent.end() && child->first == branch[next]; ++child)
             if (seen.insert(child->second).second)
                 branch.push_back(child->second);
@@ -362,24 +414,26 @@ void LaterSiblings(wxSQLite3Database& db, const TableLinks& links, int id, int& 
     const auto row = std::find(links.ids.begin(), links.ids.end(), id);
     if (row == links.ids.end())
         return;
-    const std::pair<int, sqlite3_int64> gap = links.positions[row - links.ids.begin()];
-    std::vector<std::pair<sqlite3_int64, int>> later; // (folderpos, id)
+    const std::pair<sqlite3_int64, sqlite3_int64> gap = links.positions[row - links.ids.begin()];
+    std::vector<std::pair<sqlite3_int64, sqlite3_int64>> later; // (folderpos, id)
     for (size_t at = 0; at < links.ids.size(); ++at)
         if (links.positions[at].first == gap.first && links.positions[at].second > gap.second)
             later.emplace_back(links.positions[at].second, links.ids[at]);
     std::sort(later.begin(), later.end());
-    pid = gap.first;
+    // The moves wait by int ids: a sibling the program cannot name stops the
+    // delete rather than move another note.
+    pid = NoteTableWalk::NoteIdOrThrow(gap.first);
     ids.reserve(later.size());
     for (const auto& sibling : later)
-        ids.push_back(sibling.second);
+        ids.push_back(NoteTableWalk::NoteIdOrThrow(sibling.second));
     top = later.empty() ? gap.second : later.back().first;
 }
 
-int DeleteRows(wxSQLite3Database& db, const std::vector<int>& branch)
+int DeleteRows(wxSQLite3Database& db, const std::vector<sqlite3_int64>& branch)
 {
     wxSQLite3Statement remove = db.PrepareStatement("DELETE FROM notes3 WHERE id=?;");
     for (auto it = branch.rbegin(); it != branch.rend(); ++it) { // children first
-        remove.Bind(1, *it);
+        remove.Bind(1, wxLongLong(*it));
         remove.ExecuteUpdate();
         remove.Reset();
     }
@@ -402,8 +456,7 @@ int MyDataProvider::CopyItem(int srcId, int newPid, int folderpos, const wxDateT
         st.BindDateTime(3, now);
         st.BindDateTime(4, now);
         st.Bind(5, srcId);
-        RequireOneRow(st.ExecuteUpdate(), srcId);
-        return static_cast<int>(db->GetLastRowId().GetValue());
+        return InsertWithNoteId(*db, [&] { RequireOneRow(st.ExecuteUpdate(), srcId); });
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(wxTRANSLATE("Can't copy item.\n Error (%d): %s"), e);
         return -1;
@@ -431,12 +484,13 @@ bool MyDataProvider::DeleteNoteRows(int id, const std::vector<int>* below)
     try {
         wxSQLite3Transaction transaction(db.get());
         FolderShift shift;
-        std::vector<int> branch{id};
+        std::vector<int> known{id};
         if (below)
-            branch.insert(branch.end(), below->begin(), below->end());
+            known.insert(known.end(), below->begin(), below->end());
+        std::vector<sqlite3_int64> branch(known.begin(), known.end());
         // A note in a level of plain numbers whose branch is known reads no
         // more of the table than its share; the steps read the rest.
-        if (below && BeginSiblingFind(id, branch, shift)) {
+        if (below && BeginSiblingFind(id, known, shift)) {
             if (FindChunk(shift, siblingFindRowsInline))
                 orphans = EndSiblingFind(shift);
         } else {
@@ -470,10 +524,11 @@ int MyDataProvider::DeleteBranches(const std::vector<int>& roots, const std::vec
 {
     wxSQLite3Database& connection = Connection(db.get());
     const TableLinks links = ReadLinks(connection);
-    std::vector<int> rows;
-    std::unordered_set<int> seen(gone.begin(), gone.end()); // a damaged file's cycle leads back
+    std::vector<sqlite3_int64> rows;
+    // A damaged file's cycle leads back.
+    std::unordered_set<sqlite3_int64> seen(gone.begin(), gone.end());
     for (int root : roots)
-        for (int id : BranchIds(links, root))
+        for (sqlite3_int64 id : BranchIds(links, root))
             if (seen.insert(id).second)
                 rows.push_back(id);
     return DeleteRows(connection, rows);
@@ -547,7 +602,9 @@ bool MyDataProvider::LoadNote(int id, wxString& note, int& pos, bool* shownUncha
         const unsigned char* bytes = row.GetBlob(0, length);
         bool exact = true;
         const wxString text = NoteTextFromBytes(bytes, length, row.GetInt(2) != 0, exact);
-        const int caret = row.GetInt(1);
+        // A caret past int goes to the text's end, not where its low bits point.
+        const int caret = static_cast<int>(
+            std::clamp<wxLongLong_t>(row.GetInt64(1).GetValue(), INT_MIN, INT_MAX));
         note = text;
         pos = caret;
         if (shownUnchanged)

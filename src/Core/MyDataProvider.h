@@ -219,8 +219,19 @@ public:
     static int siblingFindRowsInline;
     static int siblingFindChunkRows;
 
+    // Row ids beyond the int the program names notes by, which a file
+    // written by another program may hold: cut to an int, such an id would
+    // name another note.
+    /// True when the tree fill met a note id or parent id beyond that range.
+    /// The store is then read-only (IsReadOnly; SQLite refuses every write)
+    /// and the tree leaves out those notes and the notes below them.
+    bool HoldsIdsBeyondRange() const { return idsBeyondRange; }
+
 private:
     int openFailure = 0;
+    bool idsBeyondRange = false;
+    /// Makes the open connection refuse every write from now on.
+    void RefuseWritesForIdsBeyondRange();
     /// A timer that runs `step` between the window's events.
     static std::unique_ptr<wxTimer> MakeStepTimer(std::function<void()> step);
     enum class CompactionMode { None, Steps, FullWhenIdle };

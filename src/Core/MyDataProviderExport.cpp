@@ -44,7 +44,7 @@ const int kMaxReportedFailures = 10;
 
 struct ExportRow
 {
-    int id = 0;
+    long long id = 0; // whole: it names the note's files, and a parent may be one
     long long pid = 0;
     bool hasParent = false;
     NoteTableWalk::PosKey pos;
@@ -69,7 +69,7 @@ std::vector<ExportRow> ReadRows(wxSQLite3Database& db)
     wxSQLite3ResultSet rows = db.ExecuteQuery(kExportSql);
     while (rows.NextRow()) {
         ExportRow row;
-        row.id = rows.GetInt(ColId);
+        row.id = rows.GetInt64(ColId).GetValue();
         row.hasParent = NoteTableWalk::ReadParent(rows, ColPid, row.pid);
         row.pos = NoteTableWalk::ReadPos(rows, ColPos);
         row.name = ColumnBytes(rows, ColName);
@@ -144,7 +144,7 @@ void AppendCrLf(std::string& out, const char* text, size_t length)
 
 // The end of the `attempt`th name tried for the note `id`: none, "_" + id,
 // then "_" + id + "_" + attempt.
-wxString FreshSuffix(int attempt, int id)
+wxString FreshSuffix(int attempt, long long id)
 {
     wxString suffix;
     if (attempt > 0)
@@ -317,7 +317,7 @@ private:
 // `path` + "_" + `id` or the first free name after it ("_2", "_3", ...);
 // the last name in `path` is shortened where it would be too long.
 // Returns the folder made; empty (errno set) when none could be made.
-wxString MakeFreshFolder(const wxString& path, int id)
+wxString MakeFreshFolder(const wxString& path, long long id)
 {
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
         const wxString candidate = FitPath(path, FreshSuffix(attempt, id));
@@ -333,7 +333,7 @@ wxString MakeFreshFolder(const wxString& path, int id)
 // `base` + "_" + `id` + ".txt" or the first free name after it; `base` is
 // shortened where the name would be too long. -1 (errno set) when none
 // could be made; `path` is the last name tried.
-int OpenFreshFile(const wxString& folder, const wxString& base, int id, wxString& path)
+int OpenFreshFile(const wxString& folder, const wxString& base, long long id, wxString& path)
 {
     const size_t limit = Platform::FileNameLimit(folder);
     for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
@@ -394,7 +394,7 @@ using LevelFolders = std::unordered_map<long, wxString>;
 // the parent inside the parent's own.
 wxString MakeLevelFolder(const std::vector<ExportRow>& rows, const NoteTableWalk::Branch& branch,
                          const LevelFolders& levels, const wxString& destination, long parentAt,
-                         int firstId, FailureReport& report)
+                         long long firstId, FailureReport& report)
 {
     wxString wanted = destination;
     if (parentAt >= 0) {

@@ -37,6 +37,8 @@
 // shows, and they go with their parent, as its children always did.
 #include "Core/MyDataProvider.h"
 
+#include "Core/NoteTableWalk.h"
+
 #include <wx/intl.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
@@ -77,7 +79,7 @@ bool MyDataProvider::BeginSiblingFind(int id, std::vector<int> gone, FolderShift
     std::sort(gone.begin(), gone.end());
     find.gone = std::move(gone);
     find.gap = row.GetInt64(1).GetValue();
-    shift.pid = row.GetInt(0);
+    shift.pid = NoteTableWalk::NoteIdOrThrow(row.GetInt64(0).GetValue());
     row.Finalize();
     find.lastRow =
         db->ExecuteQuery("SELECT ifnull(max(id), 0) FROM notes3;").GetInt64(0).GetValue();
@@ -101,18 +103,21 @@ bool MyDataProvider::FindChunk(FolderShift& shift, long long rows)
     read.Bind(5, wxLongLong(find.readTo));
     read.Bind(6, wxLongLong(to));
     wxSQLite3ResultSet found = read.ExecuteQuery();
-    auto goes = [&find](int id) {
-        return std::binary_search(find.gone.begin(), find.gone.end(), id);
+    // Ids are read whole: cut to an int, one could name a note that goes.
+    auto goes = [&find](sqlite3_int64 id) {
+        return NoteTableWalk::FitsNoteId(id) &&
+               std::binary_search(find.gone.begin(), find.gone.end(), static_cast<int>(id));
     };
     while (found.NextRow()) {
-        const int id = found.GetInt(0);
+        const sqlite3_int64 id = found.GetInt64(0).GetValue();
         if (goes(id))
             continue; // read before the delete, or named twice
         if (found.GetInt(1) != 0) {
-            find.later.emplace_back(found.GetInt64(2).GetValue(), id);
+            find.later.emplace_back(found.GetInt64(2).GetValue(),
+                                    NoteTableWalk::NoteIdOrThrow(id));
             find.oddPositions = find.oddPositions || found.GetInt(3) == 0;
-        } else if (goes(found.GetInt(4))) {
-            find.orphans.push_back(id);
+        } else if (goes(found.GetInt64(4).GetValue())) {
+            find.orphans.push_back(NoteTableWalk::NoteIdOrThrow(id));
         }
     }
     find.readTo = to;
@@ -135,7 +140,7 @@ int MyDataProvider::EndSiblingFind(FolderShift& shift)
         ordered.Bind(3, wxLongLong(find.lastRow));
         wxSQLite3ResultSet rows = ordered.ExecuteQuery();
         while (rows.NextRow())
-            shift.ids.push_back(rows.GetInt(0));
+            shift.ids.push_back(NoteTableWalk::NoteIdOrThrow(rows.GetInt64(0).GetValue()));
         shift.top = LLONG_MAX;
     } else {
         // Equal positions keep the table's order, as SQLite's sort does.

@@ -4,6 +4,7 @@
 // (bench/search).
 #include "Core/MyDataProvider.h"
 
+#include "Core/NoteTableWalk.h"
 #include "Core/NoteTextMatcher.h"
 
 #include <wx/intl.h>
@@ -25,8 +26,11 @@ bool MyDataProvider::FindNotesWithText(const wxString& term, bool matchCase,
         while (rows.NextRow()) {
             int length = 0;
             const char* text = reinterpret_cast<const char*>(rows.GetBlob(1, length));
-            if (matcher.Matches(text, static_cast<size_t>(length)))
-                ids.insert(rows.GetInt(0));
+            // A note the program cannot name is in no tree; cut to an int,
+            // its id would mark another note.
+            const long long id = rows.GetInt64(0).GetValue();
+            if (NoteTableWalk::FitsNoteId(id) && matcher.Matches(text, static_cast<size_t>(length)))
+                ids.insert(static_cast<int>(id));
         }
         return true;
     } catch (const wxSQLite3Exception& e) {

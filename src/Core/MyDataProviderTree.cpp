@@ -35,7 +35,7 @@ enum Column { ColId, ColPid, ColPos, ColName, ColCreated, ColModified, ColNote }
 
 struct NoteRow
 {
-    int id = 0;
+    sqlite3_int64 id = 0; // whole: cut to an int it could be another note's
     sqlite3_int64 pid = 0;
     bool hasParent = false; // false: the pid can equal no note id
     NoteTableWalk::PosKey pos;
@@ -146,9 +146,12 @@ wxDateTime ReadTime(wxSQLite3ResultSet& rows, int column, StoredTimeReader& time
 }
 
 // Reads every row in table order. With a matcher, `hit` tells whether
-// the note's name or text contains the term.
-std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
+// the note's name or text contains the term. `idsBeyondRange` tells whether
+// a row's id or parent is one the program cannot name a note by.
+std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher,
+                              bool& idsBeyondRange)
 {
+    idsBeyondRange = false;
     std::vector<NoteRow> result;
     StoredTimeReader times;
     // Room for every row at once: the largest id (read from the end of the
@@ -160,8 +163,11 @@ std::vector<NoteRow> ReadRows(wxSQLite3Database& db, NoteTextMatcher* matcher)
     wxSQLite3ResultSet rows = db.ExecuteQuery(matcher ? kSearchSql : kFillSql);
     while (rows.NextRow()) {
         NoteRow row;
-        row.id = rows.GetInt(ColId);
+        row.id = rows.GetInt64(ColId).GetValue();
         row.hasParent = NoteTableWalk::ReadParent(rows, ColPid, row.pid);
+        if (!NoteTableWalk::FitsNoteId(row.id) ||
+            (row.hasParent && !NoteTableWalk::FitsNoteId(row.pid)))
+            idsBeyondRange = true;
         row.pos = NoteTableWalk::ReadPos(rows, ColPos);
         row.name = ReadName(rows, ColName);
         row.created = ReadTime(rows, ColCreated, times);
@@ -185,21 +191,39 @@ wxTreeItemId AddHiddenRoot(CMyTWTreeCtrl* tree)
     return tree->AddRootItem(_("Notes"), 0);
 }
 
-// Adds the items of `branch` under `top`; `keep` (when given) names the
-// places to show.
+// Which places of `branch` can be shown: a note whose id the program cannot
+// name could only be shown as another note, so it is left out, and so are
+// the notes below it. Empty when every note can be shown.
+std::vector<char> ShownPlaces(const std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
+                              bool idsBeyondRange)
+{
+    std::vector<char> shown;
+    if (!idsBeyondRange)
+        return shown;
+    shown.resize(branch.rows.size());
+    for (size_t at = 0; at < branch.rows.size(); ++at) {
+        const long parentAt = branch.parentAt[at];
+        shown[at] = NoteTableWalk::FitsNoteId(rows[branch.rows[at]].id) &&
+                    (parentAt < 0 || shown[static_cast<size_t>(parentAt)]);
+    }
+    return shown;
+}
+
+// Adds the items of `branch` under `top`; `keep` (when not empty) names the
+// places to show; `withHits` records each note's search result.
 void AddItems(CMyTWTreeCtrl* tree, std::vector<NoteRow>& rows, const NoteTableWalk::Branch& branch,
-              const wxTreeItemId& top, const std::vector<char>* keep)
+              const wxTreeItemId& top, const std::vector<char>& keep, bool withHits)
 {
     std::vector<wxTreeItemId> items(branch.rows.size());
     for (size_t at = 0; at < branch.rows.size(); ++at) {
-        if (keep && !(*keep)[at])
+        if (!keep.empty() && !keep[at])
             continue;
         NoteRow& row = rows[branch.rows[at]]; // its name moves into the item
         const long parentAt = branch.parentAt[at];
         const wxTreeItemId parent = parentAt < 0 ? top : items[static_cast<size_t>(parentAt)];
-        items[at] =
-            tree->AppendStoredNoteItem(std::move(row.name), row.id, row.created, row.modified, parent);
-        if (keep)
+        items[at] = tree->AppendStoredNoteItem(std::move(row.name), static_cast<int>(row.id),
+                                               row.created, row.modified, parent);
+        if (withHits)
             tree->GetNoteData(items[at])->found = row.hit;
     }
 }
@@ -216,10 +240,14 @@ wxSQLite3Database& Connection(CipherDatabase* db)
 bool MyDataProvider::FillTree(CMyTWTreeCtrl* tree, int pid, wxTreeItemId parentItem)
 {
     try {
-        std::vector<NoteRow> rows = ReadRows(Connection(db.get()), nullptr);
+        bool beyondRange = false;
+        std::vector<NoteRow> rows = ReadRows(Connection(db.get()), nullptr, beyondRange);
+        if (beyondRange)
+            RefuseWritesForIdsBeyondRange();
         if (!parentItem.IsOk())
             parentItem = AddHiddenRoot(tree);
-        AddItems(tree, rows, NoteTableWalk::WalkFrom(rows, pid), parentItem, nullptr);
+        const NoteTableWalk::Branch branch = NoteTableWalk::WalkFrom(rows, pid);
+        AddItems(tree, rows, branch, parentItem, ShownPlaces(rows, branch, beyondRange), false);
         return true;
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(kFillFailure, e);
@@ -234,18 +262,22 @@ bool MyDataProvider::FillTreeForSearch(CMyTWTreeCtrl* tree, const wxString& term
         parentItem = AddHiddenRoot(tree);
     try {
         NoteTextMatcher matcher(term, matchCase);
-        std::vector<NoteRow> rows = ReadRows(Connection(db.get()), &matcher);
+        bool beyondRange = false;
+        std::vector<NoteRow> rows = ReadRows(Connection(db.get()), &matcher, beyondRange);
+        if (beyondRange)
+            RefuseWritesForIdsBeyondRange();
         const NoteTableWalk::Branch branch = NoteTableWalk::WalkFrom(rows, pid);
+        const std::vector<char> shown = ShownPlaces(rows, branch, beyondRange);
         // A note stays when it is a hit or holds one below it; children come
         // after their parent in pre-order, so one backward pass settles it.
         std::vector<char> keep(branch.rows.size(), 0);
         for (size_t at = branch.rows.size(); at-- > 0;) {
-            if (rows[branch.rows[at]].hit)
+            if (rows[branch.rows[at]].hit && (shown.empty() || shown[at]))
                 keep[at] = 1;
             if (keep[at] && branch.parentAt[at] >= 0)
                 keep[static_cast<size_t>(branch.parentAt[at])] = 1;
         }
-        AddItems(tree, rows, branch, parentItem, &keep);
+        AddItems(tree, rows, branch, parentItem, keep, true);
         return true;
     } catch (const wxSQLite3Exception& e) {
         ReportFailure(kFillFailure, e);

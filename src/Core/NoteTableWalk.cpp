@@ -2,10 +2,23 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <wx/intl.h>
+
 #include <cmath>
 
 namespace NoteTableWalk
 {
+int NoteIdOrThrow(long long id)
+{
+    if (!FitsNoteId(id))
+        throw wxSQLite3Exception(
+            SQLITE_MISMATCH,
+            wxString::Format(_("The database holds the note id %s, which is beyond the note ids "
+                               "Tarnwick can handle."),
+                             wxLongLong(id).ToString()));
+    return static_cast<int>(id);
+}
+
 bool ReadParent(wxSQLite3ResultSet& rows, int column, long long& pid)
 {
     switch (rows.GetColumnType(column)) {

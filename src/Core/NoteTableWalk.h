@@ -13,6 +13,14 @@
 
 namespace NoteTableWalk
 {
+/// Whether a row id (or a parent id) is one the program can name a note by:
+/// notes are named by int, while SQLite's row ids are 64-bit. Cut to an int,
+/// a larger id would name another note.
+inline bool FitsNoteId(long long id) { return id >= INT_MIN && id <= INT_MAX; }
+/// `id` as the program names notes; throws wxSQLite3Exception when it does
+/// not fit, so that no operation goes on with another note's id.
+int NoteIdOrThrow(long long id);
+
 /// A stored position as "ORDER BY folderpos" compares it: NULL first, then
 /// numbers by value, then text and blobs by their bytes.
 struct PosKey

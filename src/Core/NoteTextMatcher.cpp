@@ -88,6 +88,9 @@ bool Contains(const char* haystack, size_t haystackLength, const std::string& ne
 {
     if (needle.empty())
         return true;
+    // An empty text may come without a buffer at all, which memmem must not get.
+    if (haystackLength < needle.size())
+        return false;
     return memmem(haystack, haystackLength, needle.data(), needle.size()) != nullptr;
 }
 } // namespace
