@@ -12,6 +12,7 @@
 #include "Platform/WholeFile.h"
 #include "Utility/begutils.h"
 #include "Utility/LocalizationHelper.h"
+#include "Utility/ModalGuard.h"
 #include "Utility/ProtectedFiles.h"
 #include "Utility/ServiceHosts.h"
 #include "Utility/SettingNumbers.h"
@@ -56,7 +57,10 @@ namespace
 
 wxFileConfig* NewSettingsStore(const wxString& path)
 {
-    return new SettingsFile(path, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    return new SettingsFile(path, wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE,
+                            [](const wxString& message) {
+                                wxGetApp().SaySettingsAreNotWritten(message);
+                            });
 }
 
 /// Counts the errors and warnings logged while it is the active log target.
@@ -362,6 +366,29 @@ void MyApp::InitConfig()
     config->SetExpandEnvVars(false);
 }
 
+void MyApp::SaySettingsAreNotWritten(const wxString& message)
+{
+    // Standard error hears of it in every case: at the end no window is left
+    // to show a box, and nobody may be there to answer one.
+    fprintf(stderr, "%s\n", static_cast<const char*>(message.utf8_str()));
+    if (IsEnding())
+        return;
+    // The box waits for the event loop: the write may come from a dialog that
+    // is closing or from before the main window exists.
+    CallAfter([this, message] {
+        if (IsEnding())
+            return;
+        bool noFrame = false;
+        const ModalGuard guard(theMainFrame ? theMainFrame->isModalDialogShown : noFrame);
+        wxMessageBox(message, GetAppDisplayName(), wxOK | wxICON_ERROR | wxCENTRE);
+    });
+}
+
+bool MyApp::IsEnding() const
+{
+    return exiting || quitRequested || (theMainFrame && theMainFrame->IsQuitting());
+}
+
 void MyApp::CopyDefaultInsertCfg()
 {
     if (isPortableMode)
@@ -478,6 +505,7 @@ int MyApp::OnRun()
 
 int MyApp::OnExit()
 {
+    exiting = true;
     delete wxConfigBase::Set(nullptr);
     return wxApp::OnExit();
 }

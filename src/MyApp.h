@@ -49,6 +49,10 @@ public:
     void FindFolders();
     /// Creates and installs the settings store, repairing it from its safety copy.
     void InitConfig();
+    /// Tells that the settings file cannot be written (`message` names it
+    /// and the reason): on standard error, and in a box unless the program
+    /// is on its way out.
+    void SaySettingsAreNotWritten(const wxString& message);
     void CopyDefaultInsertCfg();
     /// One instance per database (with the hand-over, in Utility/SingleInstance.cpp);
     /// false ends this process.
@@ -149,6 +153,10 @@ private:
     /// Says why a start ends before it has a window: on standard error and
     /// in a message box with `icon`.
     void SayWhyTheStartEnds(const wxString& message, long icon) const;
+    /// The program is on its way out: a quit or the end of the session.
+    bool IsEnding() const;
+    /// OnExit has begun: the main window is gone.
+    bool exiting = false;
 
     wxDECLARE_EVENT_TABLE();
 };

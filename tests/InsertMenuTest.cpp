@@ -5,10 +5,12 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "support/EventWait.h"
+#include "support/FileBytes.h"
 #include "support/LaunchRecorder.h"
 #include "support/MainFrameFixture.h"
 
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
 
@@ -206,6 +208,36 @@ TEST_F(InsertMenu, TheMenuBarCarriesTheSnippetsOfTheFileAtStart)
     frame->textCtrl->SetInsertionPointEnd();
     Click(date->GetId());
     EXPECT_EQ(frame->textCtrl->GetValue(), "start end2016-04-03");
+}
+
+// The file that ships beside the program, as a start copies it into the
+// data folder: each of its snippets stamps the date or time and nothing
+// more, so the last one, which keeps the file's final line end, must not
+// have one.
+TEST_F(InsertMenu, TheShippedSnippetsWriteNoLineBreak)
+{
+    const std::string shipped = FileBytes(TARNWICK_SOURCE_DIR "/insert.cfg");
+    EXPECT_EQ(FileBytes(TARNWICK_BUILD_DIR "/insert.cfg"), shipped) << "the build's copy";
+    MyApp& app = wxGetApp();
+    const wxString appDir = app.appDir;
+    app.appDir = TARNWICK_BUILD_DIR "/";
+    wxRemoveFile(app.dataDir + "insert.cfg");
+    app.CopyDefaultInsertCfg();
+    app.appDir = appDir;
+    EXPECT_EQ(FileBytes(app.dataDir + "insert.cfg"), shipped);
+
+    Fill();
+    EXPECT_EQ(Labels(), (std::vector<wxString>{"Date\tAlt+1", "Time\tAlt+2", "Date and time\tAlt+3",
+                                                "---", "&Edit menu", "&Recreate menu"}));
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(Labels()[i]);
+        frame->textCtrl->ChangeValue("");
+        Click(menu->GetMenuItems()[i]->GetId());
+        const wxString written = frame->textCtrl->GetValue();
+        EXPECT_NE(written.find_first_of("0123456789"), wxString::npos) << "a date or time";
+        EXPECT_FALSE(written.Contains("\n")) << written;
+        EXPECT_FALSE(written.Contains("\r")) << written;
+    }
 }
 
 TEST_F(InsertMenu, ALargeFileIsReadInOnePass)

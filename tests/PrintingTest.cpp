@@ -135,17 +135,22 @@ protected:
         frame->textCtrl->SetValue(text);
         Command(wxID_PREVIEW);
         wxPreviewFrame* preview = nullptr;
-        // Placed by the window manager first: the page is laid out for the
-        // size the preview finally has.
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = wxDynamicCast(window, wxPreviewFrame))
+                preview = found->IsBeingDeleted() ? preview : found; // the newest is the last
+        EXPECT_TRUE(preview) << "no preview was made";
+        if (!preview)
+            return nullptr;
+        // Placed by the window manager first, at the size the command gave
+        // it (it may show for a moment at another): the page is laid out for
+        // the size the preview finally has.
+        const wxSize asked = preview->GetSize();
         const bool shown = WaitFor([&] {
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* found = wxDynamicCast(window, wxPreviewFrame))
-                    preview = found->IsShownOnScreen() && XWindows::ShownAsItSays(*found)
-                                  ? found
-                                  : nullptr;
-            return preview != nullptr;
+            return preview->IsShownOnScreen() && XWindows::ShownAsItSays(*preview) &&
+                   preview->GetSize() == asked;
         });
-        EXPECT_TRUE(shown) << "no preview was shown";
+        EXPECT_TRUE(shown) << "the preview was not shown at " << asked.x << "x" << asked.y
+                           << " but at " << preview->GetSize().x << "x" << preview->GetSize().y;
         const bool laidOut = shown && WaitUntilIdle();
         EXPECT_TRUE(!shown || laidOut) << "the preview was not laid out";
         return laidOut ? preview : nullptr;

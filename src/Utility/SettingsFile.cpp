@@ -3,12 +3,17 @@
 #include "Platform/WholeFile.h"
 
 #include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
-SettingsFile::SettingsFile(const wxString& path, long style)
+#include <cerrno>
+#include <utility>
+
+SettingsFile::SettingsFile(const wxString& path, long style, FailureReport report)
     : wxFileConfig(wxTheApp->GetAppName(), wxTheApp->GetVendorName(), path, wxEmptyString,
                    style, wxConvAuto()),
-      m_path(path)
+      m_path(path), m_report(std::move(report))
 {
 }
 
@@ -26,12 +31,28 @@ bool SettingsFile::Flush(bool /*currentOnly*/)
     const wxStreamBuffer& buffer = *text.GetOutputStreamBuffer();
     // Settings kept elsewhere behind a link stay there: the link's file is
     // written, and the link stays.
-    const bool written =
-        Platform::WriteWholeFile(Platform::LinkTarget(m_path),
-                                 static_cast<const char*>(buffer.GetBufferStart()), text.GetSize(), 0600);
+    const wxString target = Platform::LinkTarget(m_path);
+    const bool written = Platform::WriteWholeFile(
+        target, static_cast<const char*>(buffer.GetBufferStart()), text.GetSize(), 0600);
+    const int error = errno;
     // A failed write is tried again at the next flush.
     m_changed = !written;
+    if (!written)
+        ReportFailure(target, error);
     return written;
+}
+
+void SettingsFile::ReportFailure(const wxString& path, int error)
+{
+    // Every later flush fails the same way for as long as the cause lasts:
+    // once is enough to know.
+    if (m_failureReported || !m_report)
+        return;
+    m_failureReported = true;
+    m_report(wxString::Format(_("The settings cannot be written to '%s': %s.\nChanges to the "
+                                "settings are lost when Tarnwick ends, unless the file can be "
+                                "written by then."),
+                              path, wxSysErrorMsgStr(error)));
 }
 
 bool SettingsFile::Changed(bool changed)

@@ -51,13 +51,17 @@ MainFrame& MainFrameFixture::CreateFrame()
 MainFrame& MainFrameFixture::OpenFrame()
 {
     CreateFrame();
+    // The window may be shown for a moment at its minimum size before it
+    // takes the one it asked for: only that one is its real size.
+    const wxSize asked = frame->GetSize();
     // Placed by the window manager, and laid out at its real size: a busy
     // machine can show the window well before its panes get their places.
-    EXPECT_TRUE(WaitFor([this] {
-        return XWindows::ShownAsItSays(*frame) && frame->textCtrl &&
+    EXPECT_TRUE(WaitFor([this, asked] {
+        return XWindows::ShownAsItSays(*frame) && frame->GetSize() == asked && frame->textCtrl &&
                frame->textCtrl->GetSize().GetWidth() > 0 &&
                frame->auiManager.GetPane("NotesTree").rect.width > 0;
-    })) << "the main window is not shown";
+    })) << "the main window is not shown at " << asked.x << "x" << asked.y << " but at "
+         << frame->GetSize().x << "x" << frame->GetSize().y;
     return *frame;
 }
 

@@ -23,6 +23,13 @@
 class Sleepers
 {
 public:
+    /// How long a sleeper may take to run as its own program, and its window
+    /// to be listed: a busy machine may take seconds for either.
+    static constexpr int kPatienceMs = 30000;
+    /// A sleeper outlives every wait of its test (a test is ended after two
+    /// minutes at most), and still ends by itself when a killed test leaves it.
+    static constexpr const char* kLifeSeconds = "600";
+
     explicit Sleepers(const std::vector<wxString>& names)
     {
         for (const wxString& name : names) {
@@ -31,7 +38,7 @@ public:
                 wxCopyFile("/bin/sleep", exe);
                 wxFileName(exe).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_EXECUTE);
             }
-            runs.push_back(std::make_unique<ProgramRun>(exe, std::vector<wxString>{"60"}));
+            runs.push_back(std::make_unique<ProgramRun>(exe, std::vector<wxString>{kLifeSeconds}));
             exes.push_back(exe);
         }
         // Running once /proc shows each as its own program: a child that
@@ -41,7 +48,7 @@ public:
                 if (Platform::GetProcessExePath(runs[i]->Pid()) != exes[i])
                     return false;
             return true;
-        });
+        }, kPatienceMs);
         if (!started)
             ADD_FAILURE() << "the sleepers did not run as their own programs in time";
     }
@@ -69,7 +76,7 @@ public:
                     listed = Platform::ProcessesWithWindows(pids);
                     return listed && pids.count(pid) > 0;
                 },
-                30000))
+                kPatienceMs))
             return true;
         std::string owners;
         for (long owner : pids)

@@ -140,8 +140,7 @@ private:
         std::string request;
         char buffer[2048];
         while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            pollfd p{client, POLLIN, 0};
-            if (poll(&p, 1, 2000) <= 0)
+            if (!WaitForRequest(client))
                 return;
             const ssize_t n = read(client, buffer, sizeof buffer);
             if (n <= 0)
@@ -170,6 +169,20 @@ private:
                 break;
             sent += static_cast<size_t>(n);
         }
+    }
+
+    /// Waits until `client` has sent more; false when the server is told to
+    /// stop meanwhile, or the client sent nothing for as long as a test
+    /// waits for a request (a busy machine may hold the client for seconds).
+    bool WaitForRequest(int client)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd p{client, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0)
+                return true;
+        }
+        return false;
     }
 
     /// Waits `ms`; false when the server is told to stop meanwhile.
