@@ -77,6 +77,39 @@ bool HasUnfinishedWrite(const wxString& path)
     return false;
 }
 
+// Opens the file to copy; -1 with `error` on failure.
+int OpenSource(const wxString& source, wxString& error)
+{
+    const int fd = Platform::OpenRegularFile(source);
+    if (fd < 0)
+        error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
+                                                   : SystemError("Can't open", source);
+    return fd;
+}
+
+// Copies what `in` holds from where it is read on into a staged file beside
+// `target`, flushed with `mode`.
+std::unique_ptr<Platform::StagedFile> StageFrom(int in, const wxString& source,
+                                                const wxString& target, int mode, wxString& error)
+{
+    auto staged = std::make_unique<Platform::StagedFile>(target);
+    if (!staged->Ok()) {
+        error = SystemError("Can't create", staged->Path());
+        return nullptr;
+    }
+    bool readFailed = false;
+    if (!staged->WriteFrom(in, readFailed)) {
+        error = readFailed ? SystemError("Can't read", source)
+                           : SystemError("Can't write", staged->Path());
+        return nullptr;
+    }
+    if (!staged->Finish(mode)) {
+        error = SystemError("Can't write", staged->Path());
+        return nullptr;
+    }
+    return staged;
+}
+
 // Opens a file with `open` and checks that it is a whole note database.
 template <class OpenFile>
 Proof CheckOpened(CipherDatabase& db, const OpenFile& open, wxString& why)
@@ -107,28 +140,8 @@ Proof CheckOpened(CipherDatabase& db, const OpenFile& open, wxString& why)
 std::unique_ptr<Platform::StagedFile> StageCopy(const wxString& source, const wxString& target,
                                                 int mode, wxString& error)
 {
-    const Descriptor in(Platform::OpenRegularFile(source));
-    if (!in.Ok()) {
-        error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
-                                                   : SystemError("Can't open", source);
-        return nullptr;
-    }
-    auto staged = std::make_unique<Platform::StagedFile>(target);
-    if (!staged->Ok()) {
-        error = SystemError("Can't create", staged->Path());
-        return nullptr;
-    }
-    bool readFailed = false;
-    if (!staged->WriteFrom(in.Get(), readFailed)) {
-        error = readFailed ? SystemError("Can't read", source)
-                           : SystemError("Can't write", staged->Path());
-        return nullptr;
-    }
-    if (!staged->Finish(mode)) {
-        error = SystemError("Can't write", staged->Path());
-        return nullptr;
-    }
-    return staged;
+    const Descriptor in(OpenSource(source, error));
+    return in.Ok() ? StageFrom(in.Get(), source, target, mode, error) : nullptr;
 }
 
 int CopyMode(const wxString& source, const wxString& target)
@@ -169,12 +182,9 @@ std::unique_ptr<Platform::StagedFile> StageClosedDatabase(const wxString& source
                                                           wxString& error, bool& locked)
 {
     locked = false;
-    const Descriptor in(Platform::OpenRegularFile(source));
-    if (!in.Ok()) {
-        error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
-                                                   : SystemError("Can't open", source);
+    const Descriptor in(OpenSource(source, error));
+    if (!in.Ok())
         return nullptr;
-    }
     // Held by this descriptor's own lock until it is closed, whatever else
     // of this program opens or closes the file meanwhile.
     if (!TakeSharedLock(in.Get()) || HasUnfinishedWrite(source)) {
@@ -182,22 +192,7 @@ std::unique_ptr<Platform::StagedFile> StageClosedDatabase(const wxString& source
         error = InUseText();
         return nullptr;
     }
-    auto staged = std::make_unique<Platform::StagedFile>(target);
-    if (!staged->Ok()) {
-        error = SystemError("Can't create", staged->Path());
-        return nullptr;
-    }
-    bool readFailed = false;
-    if (!staged->WriteFrom(in.Get(), readFailed)) {
-        error = readFailed ? SystemError("Can't read", source)
-                           : SystemError("Can't write", staged->Path());
-        return nullptr;
-    }
-    if (!staged->Finish(mode)) {
-        error = SystemError("Can't write", staged->Path());
-        return nullptr;
-    }
-    return staged;
+    return StageFrom(in.Get(), source, target, mode, error);
 }
 
 Proof CheckWithKeyOf(const wxString& path, const CipherDatabase& keyed, wxString& why)
