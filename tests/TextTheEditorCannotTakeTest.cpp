@@ -184,6 +184,46 @@ TEST_F(TextTheEditorCannotTake, ACopyWithANulIsNotCapturedAndTheDialogSaysSo)
     EXPECT_EQ(StoredText(shown), "the note's own text" + separator + "plain" + separator);
 }
 
+// A note on show that may not be changed (its stored bytes hold a NUL) takes
+// no copy: none is counted, nothing is stored, and the dialog says so.
+TEST_F(TextTheEditorCannotTake, ACopyForANoteThatCannotBeChangedIsNotCapturedAndTheDialogSaysSo)
+{
+    CloseFrame();
+    const int odd = AddNote("odd", "placeholder");
+    {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(dbPath, wxString()));
+        store.db->ExecuteUpdate(wxString::Format(
+            "UPDATE notes3 SET note=CAST(X'410042' AS TEXT) WHERE id=%d;", odd));
+    }
+    OpenFrame();
+    SelectNote(odd);
+    ASSERT_FALSE(frame->textCtrl->IsEnabled());
+    wxString notCaptured;
+    int captured = -1;
+    answers.Drive<CCaptureClipboardDlg>(
+        [&](CCaptureClipboardDlg& dialog) {
+            CopiedElsewhere copy("plain");
+            ASSERT_TRUE(copy.Offered(5));
+            EXPECT_TRUE(WaitFor([&] {
+                notCaptured = LabelStarting(dialog, "A copy was not captured");
+                return !notCaptured.empty() || dialog.GetCaptureCount() > 0;
+            })) << "the copy was not looked at";
+            captured = dialog.GetCaptureCount();
+        },
+        wxID_CANCEL);
+    Command(ID_CAPTURE_CLIPBOARD);
+    EXPECT_EQ(notCaptured, "A copy was not captured: the note cannot be changed.");
+    EXPECT_EQ(captured, 0);
+    CloseFrame();
+    MyDataProvider store;
+    ASSERT_TRUE(store.Open(dbPath, wxString()));
+    EXPECT_EQ(store.db->ExecuteScalar(
+                  wxString::Format("SELECT note = CAST(X'410042' AS TEXT) FROM notes3 WHERE id=%d;",
+                                   odd)),
+              1);
+}
+
 // A new note filled from the clipboard gets nothing of a text it cannot hold,
 // and the user is told.
 TEST_F(TextTheEditorCannotTake, ANewNoteIsNotFilledWithAClipboardTextWithANul)
