@@ -180,7 +180,7 @@ TEST(BegUtilsTextFile, TextTheEditorCannotShowIsNoText)
         {"UTF-16 LE with mark and a NUL", "\xFF\xFEh\0\0\0"s, nullptr},
         {"UTF-32 LE with mark and a surrogate", "\xFF\xFE\0\0\0\xD8\0\0"s, nullptr},
         {"UTF-32 LE with mark, past U+10FFFF", "\xFF\xFE\0\0\0\0\x11\0"s, nullptr},
-        {"an encoded surrogate is Windows-1252", "x\xED\xA0\x80y", "x\xC3\xAD\xC2\xA0\xE2\x82\xACy"},
+        {"an encoded surrogate is Windows-1252", "x\xED\xA0\x80y", "xí\u00A0€y"},
     };
     TempDir dir;
     for (const Case& c : cases) {
