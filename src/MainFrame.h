@@ -124,7 +124,8 @@ public:
     /// Adds a note under `parent` (position -1: last, stored after every
     /// sibling; else the 0-based child index, stored with its level renumbered),
     /// store first, and selects it; false when the note being left could not
-    /// be stored or the store failed.
+    /// be stored, the store failed or the editor could not show `text`
+    /// (reported).
     bool AddNote(const wxTreeItemId& parent, int position, const wxString& name,
                  const wxString& text);
 
@@ -214,7 +215,8 @@ public:
     /// Fills `menu` with the snippets of insert.cfg (MainFrameInsert.cpp).
     void FillInsertMenu(wxMenu* menu);
     /// Appends `text` to the selected note as typed text and stores it;
-    /// false (nothing appended) when no editable note is shown (MainFrameNotes.cpp).
+    /// false (nothing appended) when no editable note is shown or the editor
+    /// cannot take `text` whole (MainFrameNotes.cpp).
     bool AppendNoteText(const wxString& text);
 
     // Command handlers, one block per concern; the event table in

@@ -31,6 +31,8 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
     ModalGuard modal(isModalDialogShown);
     const wxString path = Choosers::chooseFile(
         {this, _("Open file"), wxEmptyString, kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+    // Text the editor could not show is refused here, before anything is
+    // asked or added.
     wxString text;
     if (path.empty() || !BegUtils::ReadTextFile(path, text, false))
         return;
@@ -50,7 +52,10 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
         if (!AddNote(parent, -1, wxFileName(path).GetName(), wxEmptyString))
             return; // reported by the store
     }
-    textCtrl->SetValue(text);
+    if (!textCtrl->SetValueWhole(text)) {
+        wxLogError(_("The file '%s' does not hold readable text."), path);
+        return;
+    }
     textCtrl->MarkDirty(); // stored by the next SaveNote, as typing would be
 }
 

@@ -7,13 +7,17 @@
 
 #include "Core/ExTimeMacros.h"
 #include "Core/MyDataProvider.h"
+#include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "Gui/AddNoteDlg.h"
 #include "Gui/SortOptionsDlg.h"
 #include "Utility/ModalGuard.h"
+#include "Utility/begutils.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -32,11 +36,12 @@ std::vector<int> ChildIds(const CMyTWTreeCtrl& tree, const wxTreeItemId& parent)
     return ids;
 }
 
-// Pastes the clipboard's text into `editor` and selects all of it. The
-// text control's own Paste asks the clipboard's owner and inserts the answer
+// Pastes the clipboard's text into `editor` and selects all of it; false
+// when the editor cannot take the text (nothing is pasted then). The text
+// control's own Paste asks the clipboard's owner and inserts the answer
 // whenever it arrives, after the selection would be made; the text is
 // therefore fetched first.
-void FillFromClipboard(wxTextCtrl& editor)
+bool FillFromClipboard(CMyTWTextCtrl& editor)
 {
     wxString text;
     if (wxTheClipboard->Open()) {
@@ -45,11 +50,11 @@ void FillFromClipboard(wxTextCtrl& editor)
             text = data.GetText();
         wxTheClipboard->Close();
     }
-    if (!text.empty()) {
-        editor.WriteText(text);
+    const bool pasted = text.empty() || editor.WriteTextWhole(text);
+    if (pasted && !text.empty())
         editor.MarkDirty(); // pasted text is the user's edit
-    }
     editor.SelectAll();
+    return pasted;
 }
 } // namespace
 
@@ -78,6 +83,12 @@ bool MainFrame::AddNote(const wxTreeItemId& parent, int position, const wxString
 {
     if (!treeCtrl || !dataProvider || !parent.IsOk())
         return false;
+    // Stored, a text the editor cannot show would make a note nobody can edit.
+    if (!BegUtils::IsShowableText(text)) {
+        wxLogError(_("The note was not added: its text holds a NUL or other data that a note "
+                     "cannot hold."));
+        return false;
+    }
     // The note being left must be stored before the selection moves; when it
     // cannot be, its text stays on show and nothing is added.
     if (!SaveNote())
@@ -110,7 +121,9 @@ bool MainFrame::AppendNoteText(const wxString& text)
     // A note that may not be edited is never written: the text would be lost.
     if (!textCtrl || !textCtrl->IsEnabled() || !SelectedNoteItem().IsOk())
         return false;
-    textCtrl->AppendText(text);
+    // Only what the editor took is stored and counted as appended.
+    if (!textCtrl->AppendTextWhole(text))
+        return false;
     textCtrl->MarkDirty();
     SaveNote();
     return true;
@@ -145,8 +158,12 @@ void MainFrame::OnNewNoteClick(wxCommandEvent& event)
     // A failed add leaves the previous note on show: no paste goes into it.
     if (!AddNote(place, atTop ? 0 : -1, name, wxEmptyString))
         return;
-    if (fillNewFromClipboard && textCtrl)
-        FillFromClipboard(*textCtrl);
+    if (fillNewFromClipboard && textCtrl && !FillFromClipboard(*textCtrl)) {
+        ModalGuard guard(isModalDialogShown);
+        wxMessageBox(_("The clipboard's text was not pasted into the new note: it holds a NUL or "
+                       "other data that a note cannot hold."),
+                     wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
+    }
 }
 
 void MainFrame::OnRenameNoteClick(wxCommandEvent& /*event*/)

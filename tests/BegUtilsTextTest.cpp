@@ -163,6 +163,39 @@ TEST(BegUtilsTextFile, UndecodableOrMissingFileFailsAndKeepsText)
     }
 }
 
+// A NUL or a code point that is no character would blank the editor: such a
+// file holds no text. Bytes that are no UTF-8 are still Windows-1252.
+TEST(BegUtilsTextFile, TextTheEditorCannotShowIsNoText)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* text; // UTF-8; nullptr: refused
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"UTF-16 LE without mark", "h\0i\0"s, nullptr},
+        {"UTF-8 with a NUL", "a\0b"s, nullptr},
+        {"UTF-16 LE with mark and a NUL", "\xFF\xFEh\0\0\0"s, nullptr},
+        {"UTF-32 LE with mark and a surrogate", "\xFF\xFE\0\0\0\xD8\0\0"s, nullptr},
+        {"UTF-32 LE with mark, past U+10FFFF", "\xFF\xFE\0\0\0\0\x11\0"s, nullptr},
+        {"an encoded surrogate is Windows-1252", "x\xED\xA0\x80y", "xí\u00A0€y"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const wxString path = dir / "t.txt";
+        WriteBytes(path, c.bytes);
+        LogCapture log;
+        wxString text = "kept";
+        EXPECT_EQ(BegUtils::ReadTextFile(path, text, false), c.text != nullptr) << c.what;
+        EXPECT_EQ(text, c.text ? wxString::FromUTF8(c.text) : wxString("kept")) << c.what;
+        EXPECT_EQ(log.AllErrors(),
+                  c.text ? wxString() : "The file '" + path + "' does not hold readable text.\n")
+            << c.what;
+    }
+}
+
 TEST(BegUtilsTextFile, WritesUtf8WithCrLfAndNoMark)
 {
     struct Case

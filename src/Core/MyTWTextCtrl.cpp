@@ -3,6 +3,7 @@
 #include "Platform/Launcher.h"
 #include "Platform/SoftBreaks.h"
 #include "Platform/TextViewScroll.h"
+#include "Utility/begutils.h"
 
 #include <wx/uri.h>
 
@@ -53,6 +54,57 @@ void CMyTWTextCtrl::DoSetValue(const wxString& value, int flags)
             wxTextCtrl::DoSetValue(value, flags);
     }
     DiscardEdits(); // a text set by the program is not an edit
+}
+
+bool CMyTWTextCtrl::SetValueWhole(const wxString& text)
+{
+    if (!BegUtils::IsShowableText(text))
+        return false;
+    const wxString old = GetValue();
+    const bool modified = IsModified();
+    SetValue(text);
+    if (GetValue() == text)
+        return true;
+    ChangeValue(old);
+    if (modified)
+        MarkDirty();
+    return false;
+}
+
+bool CMyTWTextCtrl::WriteTextWhole(const wxString& text)
+{
+    if (!BegUtils::IsShowableText(text))
+        return false;
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    return InsertWhole(from, to, text, [&] { WriteText(text); });
+}
+
+bool CMyTWTextCtrl::AppendTextWhole(const wxString& text)
+{
+    if (!BegUtils::IsShowableText(text))
+        return false;
+    const long end = GetLastPosition();
+    return InsertWhole(end, end, text, [&] { AppendText(text); });
+}
+
+bool CMyTWTextCtrl::InsertWhole(long from, long to, const wxString& text,
+                                const std::function<void()>& insert)
+{
+    const wxString replaced = GetRange(from, to);
+    const long kept = GetLastPosition() - (to - from);
+    const bool modified = IsModified();
+    insert();
+    const long taken = std::max(0L, GetLastPosition() - kept);
+    if (taken == static_cast<long>(text.length()) && GetRange(from, from + taken) == text)
+        return true;
+    Remove(from, from + taken);
+    SetInsertionPoint(from);
+    WriteText(replaced);
+    SetSelection(from, to);
+    if (!modified)
+        DiscardEdits();
+    return false;
 }
 
 // Freezing only holds back drawing. The toolkit's text control would give

@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <functional>
+
 class CMyTWTextCtrl : public wxTextCtrl
 {
 public:
@@ -39,6 +41,18 @@ public:
     using wxTextCtrl::HitTest;
     wxTextCtrlHitTestResult HitTest(const wxPoint& pt, long* pos) const override;
 
+    // Text the program puts in: text the editor cannot show unchanged
+    // (BegUtils::IsShowableText) never reaches it. False when the editor did
+    // not take the text whole; its text, selection and modified flag are then
+    // as they were.
+
+    /// Replaces the whole text, as SetValue does.
+    bool SetValueWhole(const wxString& text);
+    /// Writes `text` over the selection (or at the caret), as WriteText does.
+    bool WriteTextWhole(const wxString& text);
+    /// Appends `text` at the end, as AppendText does.
+    bool AppendTextWhole(const wxString& text);
+
     /// The 0-based index of the topmost visible line.
     int GetFirstVisibleLine() const;
     /// Scrolls by `lines` lines and `chars` characters, relative to now.
@@ -71,6 +85,11 @@ protected:
 private:
     /// True while the view shows a long line in pieces.
     bool InPieces() const;
+    /// Runs `insert`, which puts `text` in place of the text from `from` to
+    /// `to`, and checks that the editor holds `text` whole there; when it
+    /// does not, takes out what went in and puts back what was there.
+    bool InsertWhole(long from, long to, const wxString& text,
+                     const std::function<void()>& insert);
     wxTextCtrl& Self() const { return const_cast<CMyTWTextCtrl&>(*this); }
 
     void OnKeyDown(wxKeyEvent& event);

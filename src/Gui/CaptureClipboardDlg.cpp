@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
+#include "Utility/begutils.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
@@ -86,6 +87,9 @@ void CCaptureClipboardDlg::CreateControls()
     top->Add(5, 5, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     countLabel = new wxStaticText(this, wxID_STATIC, _("Captured: %i"));
     top->Add(countLabel, 0, wxEXPAND | wxLEFT | wxRIGHT, 20);
+    // Empty until a copy cannot be captured.
+    problemLabel = new wxStaticText(this, wxID_STATIC, wxEmptyString);
+    top->Add(problemLabel, 0, wxEXPAND | wxLEFT | wxRIGHT, 20);
     top->Add(new wxButton(this, wxID_CANCEL, _("&Cancel")), 0,
              wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxTOP, 20);
     top->Add(new wxHyperlinkCtrl(this, ID_LEDGERLY_LINK, _("Try full featured Clipboard Manager..."),
@@ -116,13 +120,27 @@ void CCaptureClipboardDlg::OnClipboardUpdate(wxCommandEvent& /*event*/)
         const wxString separator = WithLineFeeds(separatorCtrl->GetValue());
         const wxString piece = WithLineFeeds(data.GetText()) + separator;
         // The first piece is preceded by a separator as well.
-        if (theMainFrame &&
-            theMainFrame->AppendNoteText(captureCount == 0 ? separator + piece : piece)) {
+        const wxString appended = captureCount == 0 ? separator + piece : piece;
+        // Counted only once the note holds it.
+        if (!BegUtils::IsShowableText(appended)) {
+            ShowProblem(_("A copy was not captured: it holds a NUL or other data that a note "
+                          "cannot hold."));
+        } else if (!theMainFrame || !theMainFrame->AppendNoteText(appended)) {
+            ShowProblem(_("A copy was not captured: the note cannot be changed."));
+        } else {
             ++captureCount;
             ShowCaptureCount();
         }
     }
     wxTheClipboard->Close();
+}
+
+void CCaptureClipboardDlg::ShowProblem(const wxString& problem)
+{
+    problemLabel->SetLabel(problem);
+    problemLabel->Wrap(GetClientSize().x - 40);
+    // The dialog grows to show it whole.
+    GetSizer()->SetSizeHints(this);
 }
 
 void CCaptureClipboardDlg::OnLedgerlyLink(wxHyperlinkEvent& event)

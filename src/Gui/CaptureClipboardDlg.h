@@ -1,7 +1,8 @@
 // The modal dialog of the Capture clipboard command: while it is open, every
 // text that any program puts on the clipboard is appended to the note on show,
 // each piece followed by a separator the user can edit here; a counter tells
-// how many pieces were captured. The separator is kept in the settings.
+// how many pieces were captured, and a line below it why a copy was not. The
+// separator is kept in the settings.
 #pragma once
 
 #include "Platform/ClipboardListener.h"
@@ -42,9 +43,12 @@ private:
     void OnClipboardUpdate(wxCommandEvent& event);
     void OnLedgerlyLink(wxHyperlinkEvent& event);
     void ShowCaptureCount();
+    /// Tells, below the counter, why the last copy that failed was not captured.
+    void ShowProblem(const wxString& problem);
 
     wxTextCtrl* separatorCtrl = nullptr;
     wxStaticText* countLabel = nullptr;
+    wxStaticText* problemLabel = nullptr;
     Platform::ClipboardListener listener;
     int captureCount = 0;
 

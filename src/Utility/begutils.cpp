@@ -50,7 +50,9 @@ std::unique_ptr<wxMBConv> ConverterForMark(const char* data, size_t length, size
     return nullptr;
 }
 
-// Decodes the bytes of a text file; false when no encoding fits them.
+// Decodes the bytes of a text file; false when no encoding makes them a text
+// the editor shows unchanged. A NUL is no character of a text: kept, it would
+// blank the editor, and what it blanked would be stored.
 bool DecodeText(const char* data, size_t length, wxString& text)
 {
     size_t markLength = 0;
@@ -63,9 +65,10 @@ bool DecodeText(const char* data, size_t length, wxString& text)
     }
     wxString decoded = marked ? wxString(data, *marked, length) : wxString::FromUTF8(data, length);
     // Files from Windows programs that are not Unicode are in its Western code page.
-    if (decoded.empty())
+    // (The toolkit's UTF-8 takes encoded surrogates, which are no UTF-8.)
+    if (decoded.empty() || !IsShowableText(decoded))
         decoded = wxString(data, wxCSConv(wxFONTENCODING_CP1252), length);
-    if (decoded.empty())
+    if (decoded.empty() || !IsShowableText(decoded))
         return false;
     decoded.Replace("\r\n", "\n");
     text = decoded;
@@ -243,6 +246,16 @@ wxString FileProblem(const wxString& path, int error)
     if (error == EINVAL)
         return wxString::Format(_("'%s' is not a regular file."), path);
     return wxString::Format("'%s': %s", path, wxSysErrorMsgStr(error));
+}
+
+bool IsShowableText(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const gunichar code = c.GetValue();
+        if (code == 0 || !g_unichar_validate(code))
+            return false;
+    }
+    return true;
 }
 
 bool ReadTextFile(const wxString& path, wxString& text, bool quiet)

@@ -66,9 +66,14 @@ wxArrayString SplitString(const wxString& text, const wxString& delimiter, bool 
 /// What went wrong with the file at `path` (errno `error`), for the user: a
 /// folder or something that is no regular file is named as such.
 wxString FileProblem(const wxString& path, int error);
+/// True when every character of `text` is a Unicode character other than NUL:
+/// the editor shows such a text and gives it back unchanged. (GTK's text view
+/// refuses the whole of any other text.)
+bool IsShowableText(const wxString& text);
 /// Reads a text file: UTF-8, UTF-16 or UTF-32 by byte-order mark, else UTF-8,
 /// else Windows-1252; CR LF becomes LF. False when the file cannot be read or
-/// decoded (reported unless quiet); `text` is then unchanged.
+/// holds no such text (a NUL, as UTF-16 read without its mark has, is none;
+/// reported unless quiet); `text` is then unchanged.
 bool ReadTextFile(const wxString& path, wxString& text, bool quiet);
 /// Reads the first `maxBytes` bytes of a text file as ReadTextFile reads a
 /// whole one, cut at the last whole character; `cut` tells whether the file
