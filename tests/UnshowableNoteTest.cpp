@@ -18,6 +18,7 @@ struct StoredBytes
 const StoredBytes kUnshowable[] = {
     {"NulInsideTheText", "CAST(X'41420043440A45' AS TEXT)"},
     {"InvalidUtf8", "CAST(X'fffe4142c3' AS TEXT)"},
+    {"EncodedSurrogate", "CAST(X'41eda08042' AS TEXT)"},
     {"Blob", "X'00ff10'"},
 };
 

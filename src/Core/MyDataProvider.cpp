@@ -3,6 +3,7 @@
 #include "Core/ExTimeMacros.h"
 #include "Core/LockWait.h"
 #include "Core/MyTWTreeCtrl.h"
+#include "Utility/begutils.h"
 #include "Core/NoteTableWalk.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -573,13 +574,19 @@ wxString NoteTextFromBytes(const unsigned char* bytes, int length, bool isText, 
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     const bool hasNul = size && std::memchr(data, '\0', size) != nullptr;
     wxString text = size ? wxString::FromUTF8(data, size) : wxString();
-    exact = isText && !hasNul && (size == 0 || !text.empty());
+    // The decoder lets encoded surrogates through, which the editor refuses
+    // as it refuses a NUL: it would show nothing, and the first edit would
+    // store that nothing.
+    exact = isText && !hasNul && (size == 0 || !text.empty()) && BegUtils::IsShowableText(text);
     if (exact)
         return text;
     // Shown as well as it goes; the caller keeps such a note from being saved.
     text = wxString(data, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA), size);
-    text.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
-    return text;
+    wxString shown;
+    shown.reserve(text.length());
+    for (const wxUniChar c : text)
+        shown += BegUtils::IsShowableText(wxString(c)) ? c : wxUniChar(0xFFFD);
+    return shown;
 }
 } // namespace
 
