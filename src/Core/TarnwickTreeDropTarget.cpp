@@ -166,8 +166,11 @@ wxDragResult TarnwickTreeDropTarget::OnTextData()
     int position = -1;
     if (insertAfter.IsOk() && tree->GetNextSibling(insertAfter).IsOk())
         position = tree->GetFolderPos(insertAfter);
-    theMainFrame->AddNote(parent, position, GetNewNoteName(), m_textData->GetText());
-    return wxDragCopy;
+    // The source learns whether its text arrived: a note refused (text it
+    // cannot hold, a store failure) took nothing.
+    return theMainFrame->AddNote(parent, position, GetNewNoteName(), m_textData->GetText())
+               ? wxDragCopy
+               : wxDragNone;
 }
 
 void TarnwickTreeDropTarget::ShowHighlight()
