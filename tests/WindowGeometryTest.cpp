@@ -323,31 +323,3 @@ TEST_F(WindowGeometry, MovingAMinimizedWindowKeepsThePosition)
     EXPECT_EQ(Stored("PosX"), 260);
     EXPECT_EQ(Stored("PosY"), 190);
 }
-
-// A window that goes before its window manager has framed it (a quit in the
-// first instant, a busy window manager) reports a provisional geometry: its
-// stored one stays, and the next start does not open at some unplaced,
-// unsized state (seen: 2x1, opened at the window's minimum size).
-TEST_F(WindowGeometry, AWindowGoneBeforeItWasFramedKeepsItsStoredGeometry)
-{
-    const wxRect stored(250, 180, 600, 450);
-    Store(stored.x, stored.y, stored.width, stored.height, false);
-    PausedWindowManager windowManager;
-    ASSERT_TRUE(windowManager.IsPaused()) << "the window manager of the test's own display";
-    {
-        RememberedWindow window(wxSize(700, 550), false);
-        // The toolkit gives up waiting for the window manager and shows it.
-        ASSERT_TRUE(WaitFor(
-            [&] { return gtk_widget_get_mapped(window.frame->GetHandle()) && WaitUntilIdle(); },
-            20000));
-        // What an unframed window may report (the toolkit's first guess).
-        window.frame->SetSize(wxRect(0, 0, 2, 1));
-        ASSERT_TRUE(WaitUntilIdle());
-        window.helper->Save();
-    }
-    windowManager.Resume();
-    EXPECT_EQ(Stored("PosX"), stored.x);
-    EXPECT_EQ(Stored("PosY"), stored.y);
-    EXPECT_EQ(Stored("SizeW"), stored.width);
-    EXPECT_EQ(Stored("SizeH"), stored.height);
-}

@@ -88,13 +88,8 @@ void WindowManagerHelper::Save()
 {
     // The window as it is now is what is kept, measured with the frame its
     // window manager drew: the toolkit may not have learnt that frame (a busy
-    // window manager tells it late), and a restart would lose it. A window
-    // that goes before it was first framed (a quit in its first moment)
-    // reports what is not its geometry yet (seen: 2x1 at 0,0): the loaded
-    // geometry stays, as no user can have changed it.
-    if (!firstFramingDone)
-        hasPending = false;
-    else if (shown && window->IsShown() && !window->IsMaximized() && !window->IsIconized()) {
+    // window manager tells it late), and a restart would lose it.
+    if (shown && window->IsShown() && !window->IsMaximized() && !window->IsIconized()) {
         pending = OuterRect();
         hasPending = true;
     }
@@ -166,7 +161,6 @@ void WindowManagerHelper::OnFramedCheck(wxTimerEvent&)
     if (!framed && waited < (frame.IsToldByWindowManager() ? kFramingLimitMs : kPlacementMs))
         return;
     framedCheckTimer.Stop();
-    firstFramingDone = true;
     // The toolkit sized the window by the frame it knew when it showed it,
     // which is none when the window manager answered late: the geometry is
     // put back once, whole, when the window is first seen framed (before

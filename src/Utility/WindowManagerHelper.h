@@ -88,9 +88,6 @@ private:
     wxLongLong shownAt;
     bool framingPaused = false; ///< not framed yet, and not on screen
     bool shown = false;
-    /// The first look for the window's frame has ended (framed, or waited
-    /// out): before that what the window reports is provisional.
-    bool firstFramingDone = false;
     bool seenMaximized = false;
     // A window made maximized has a normal size its window manager never saw.
     bool restoreNormalOnUnmaximize = false;
