@@ -33,6 +33,25 @@ class TestFrame : public wxFrame
 public:
     bool IsMaximized() const override { return !hideMaximized && wxFrame::IsMaximized(); }
     bool hideMaximized = false;
+    /// Reported in place of the real geometry while set, as the toolkit
+    /// reports its guess for a window it has not laid out yet.
+    wxRect guessed;
+
+protected:
+    void DoGetPosition(int* x, int* y) const override
+    {
+        if (guessed.IsEmpty())
+            return wxFrame::DoGetPosition(x, y);
+        *x = guessed.x;
+        *y = guessed.y;
+    }
+    void DoGetSize(int* width, int* height) const override
+    {
+        if (guessed.IsEmpty())
+            return wxFrame::DoGetSize(width, height);
+        *width = guessed.width;
+        *height = guessed.height;
+    }
 };
 
 // A window made the way the main window makes itself: helper first, loaded
@@ -322,4 +341,27 @@ TEST_F(WindowGeometry, MovingAMinimizedWindowKeepsThePosition)
     window.helper->Save();
     EXPECT_EQ(Stored("PosX"), 260);
     EXPECT_EQ(Stored("PosY"), 190);
+}
+
+// A window that goes in its first moment may have reported the toolkit's
+// guess of a window not laid out yet (2x1 at 0,0 was seen): that is no
+// geometry to keep, and the next start would open at the minimum size.
+TEST_F(WindowGeometry, AGeometrySmallerThanTheMinimumIsNeverKept)
+{
+    const wxRect stored(250, 180, 600, 450);
+    Store(stored.x, stored.y, stored.width, stored.height, false);
+    {
+        RememberedWindow window;
+        ASSERT_TRUE(WaitFor([&] { return window.RestsAt(stored); }))
+            << "on screen: " << Describe(window.frame->GetRect());
+        window.frame->guessed = wxRect(0, 0, 2, 1);
+        wxSizeEvent size(window.frame->GetSize(), window.frame->GetId());
+        window.frame->ProcessWindowEvent(size);
+        window.frame->guessed = wxRect();
+        window.frame->Show(false); // gone at once: nothing more is measured
+    }
+    EXPECT_EQ(Stored("PosX"), stored.x);
+    EXPECT_EQ(Stored("PosY"), stored.y);
+    EXPECT_EQ(Stored("SizeW"), stored.width);
+    EXPECT_EQ(Stored("SizeH"), stored.height);
 }

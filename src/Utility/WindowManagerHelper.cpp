@@ -283,6 +283,13 @@ void WindowManagerHelper::CommitPending()
     if (!hasPending || window->IsMaximized() || window->IsIconized())
         return;
     hasPending = false;
+    // No window is smaller than its minimum size: such a report is the
+    // toolkit's guess before the window was laid out (2x1 at 0,0 was seen
+    // from a window that went at once), and kept it would bring the next
+    // start up at the minimum size.
+    const wxSize least = window->GetMinSize();
+    if (pending.width < std::max(least.x, 1) || pending.height < std::max(least.y, 1))
+        return;
     hasPosition = true;
     x = pending.x;
     y = pending.y;
