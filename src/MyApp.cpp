@@ -109,10 +109,6 @@ bool IsGoodSettingsFile(const wxString& path)
     return read.clean && read.marked;
 }
 
-// Signals arrive through the event loop, so the handler may save freely. A
-// quit signal must end the program in every state, also while a dialog or a
-// message box waits for an answer: those are closed first, so that nothing is
-// destroyed under them, and whatever showed them sees a cancel.
 // The toolkit's own handler of each quit signal, which passes the signal on
 // to the event loop.
 struct sigaction toolkitHandlers[NSIG];
@@ -138,6 +134,10 @@ void EndWaitsAtOnce(int sig)
     sigaction(sig, &ours, nullptr);
 }
 
+// Signals arrive through the event loop, so the handler may save freely. A
+// quit signal must end the program in every state, also while a dialog or a
+// message box waits for an answer: those are closed first, so that nothing is
+// destroyed under them, and whatever showed them sees a cancel.
 void OnQuitSignal(int)
 {
     MyApp& app = wxGetApp();
