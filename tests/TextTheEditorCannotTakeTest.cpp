@@ -5,8 +5,10 @@
 // user is told.
 #include "Core/MyTWTextCtrl.h"
 #include "Gui/CaptureClipboardDlg.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/NoteCommandsFixture.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 #include <wx/clipbrd.h>
@@ -15,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -53,6 +56,20 @@ public:
     CopiedElsewhere(const CopiedElsewhere&) = delete;
     CopiedElsewhere& operator=(const CopiedElsewhere&) = delete;
 
+    /// Ends the owner and waits, without handling any event of the program,
+    /// until the clipboard has no text (it went with its owner).
+    [[nodiscard]] bool EndUnseen()
+    {
+        wxProcess::Kill(m_pid, wxSIGTERM);
+        m_pid = 0;
+        return HeldText() == "";
+    }
+    /// The text the clipboard offers now, asked by another program, so that
+    /// none of the program's own events is handled meanwhile.
+    static wxString HeldText()
+    {
+        return RunCommand("timeout 5 xclip -selection clipboard -o 2>/dev/null");
+    }
     /// The clipboard offers text of `length` characters.
     [[nodiscard]] bool Offered(size_t length)
     {
@@ -182,6 +199,41 @@ TEST_F(TextTheEditorCannotTake, ACopyWithANulIsNotCapturedAndTheDialogSaysSo)
     EXPECT_EQ(counter, "Captured: 0");
     EXPECT_EQ(afterwards, "Captured: 1");
     EXPECT_EQ(StoredText(shown), "the note's own text" + separator + "plain" + separator);
+}
+
+// A copy whose owner went away just before the next copy: the reports of
+// both reach the program only after the next copy is there. Each copy is
+// captured once; the owner's going brings no text (a look then found the
+// next copy and took it a second time).
+TEST_F(TextTheEditorCannotTake, EachCopyIsCapturedOnceAlsoWhenItsOwnerWentBeforeTheNext)
+{
+    const wxString separator = "\n-----\n";
+    int captured = -1;
+    answers.Drive<CCaptureClipboardDlg>(
+        [&](CCaptureClipboardDlg& dialog) {
+            auto first = std::make_unique<CopiedElsewhere>("first");
+            ASSERT_TRUE(first->Offered(5));
+            ASSERT_TRUE(WaitFor([&] { return dialog.GetCaptureCount() == 1; }));
+            // From here on no event of the program is handled until both are done.
+            ASSERT_TRUE(first->EndUnseen()) << "the first copy stayed";
+            CopiedElsewhere second("second");
+            bool held = false;
+            for (int look = 0; look < 100 && !held; ++look) {
+                held = CopiedElsewhere::HeldText() == "second";
+                if (!held)
+                    wxMilliSleep(50); // not WaitFor: it would handle the program's events
+            }
+            ASSERT_TRUE(held) << "the second copy never came";
+            first.reset();
+            ASSERT_TRUE(WaitFor([&] { return dialog.GetCaptureCount() >= 2; }));
+            ASSERT_TRUE(WaitUntilIdle());
+            captured = dialog.GetCaptureCount();
+        },
+        wxID_CANCEL);
+    Command(ID_CAPTURE_CLIPBOARD);
+    EXPECT_EQ(captured, 2);
+    EXPECT_EQ(StoredText(shown),
+              "the note's own text" + separator + "first" + separator + "second" + separator);
 }
 
 // A note on show that may not be changed (its stored bytes hold a NUL) takes

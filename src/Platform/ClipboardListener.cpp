@@ -61,6 +61,11 @@ GdkFilterReturn FilterSelection(GdkXEvent* xevent, GdkEvent* /*event*/, gpointer
     // Only ours, on the root window, count.
     if (notify->window != DefaultRootWindow(notify->display))
         return GDK_FILTER_CONTINUE;
+    // Only a new owner brings new text (the only reports asked for). When an
+    // owner goes, the clipboard is empty: a look at it made later, when the
+    // report is handled, would find the next owner's text and take it twice.
+    if (notify->subtype != XFixesSetSelectionOwnerNotify || notify->owner == None)
+        return GDK_FILTER_CONTINUE;
     for (wxEvtHandler* sink : Sinks()) {
         wxCommandEvent changed(wxEVT_CLIPBOARD_CONTENT_CHANGED);
         sink->AddPendingEvent(changed);
@@ -88,9 +93,7 @@ bool ClipboardListener::Start(wxEvtHandler* newSink)
         return false;
     if (Sinks().empty()) {
         gdk_window_add_filter(nullptr, FilterSelection, nullptr);
-        SelectClipboardInput(display, XFixesSetSelectionOwnerNotifyMask |
-                                          XFixesSelectionWindowDestroyNotifyMask |
-                                          XFixesSelectionClientCloseNotifyMask);
+        SelectClipboardInput(display, XFixesSetSelectionOwnerNotifyMask);
     }
     sink = newSink;
     Sinks().push_back(sink);
