@@ -6,6 +6,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "DatabaseFixture.h"
 #include "Gui/SetPasswordDlg.h"
+#include "support/SetPasswordAnswer.h"
 #include "support/DialogScript.h"
 
 #include <wx/dir.h>
@@ -71,18 +72,6 @@ protected:
             return;
         TypePassword(password);
         ASSERT_TRUE(Click(Prompt(), wxID_OK));
-    }
-    /// The Set password dialog's next showing: the fields filled, then OK.
-    static void AnswerSetPassword(DialogScript& boxes, const wxString& current,
-                                  const wxString& next)
-    {
-        boxes.Answer<SetPasswordDlg>([current, next](SetPasswordDlg& password) {
-            password.currentPasswordText->SetValue(current);
-            password.newPasswordText->SetValue(next);
-            password.repeatPasswordText->SetValue(next);
-            EXPECT_TRUE(Click(&password, wxID_OK));
-            return password.GetReturnCode();
-        });
     }
     const wxString secret = dataDir / "secret.db";
 };

@@ -8,6 +8,7 @@
 #include "DatabaseFixture.h"
 #include "Gui/SetPasswordDlg.h"
 #include "Utility/begutils.h"
+#include "support/SetPasswordAnswer.h"
 #include "support/DialogScript.h"
 
 #include <wx/dir.h>
@@ -110,18 +111,6 @@ protected:
         if (!store.Open(db, kPassword) || !KeptTextFile::Read(*store.db, path, title, text))
             return wxString();
         return title;
-    }
-    /// The Set password dialog's next showing: the fields filled, then OK.
-    static void AnswerSetPassword(DialogScript& boxes, const wxString& current,
-                                  const wxString& next)
-    {
-        boxes.Answer<SetPasswordDlg>([current, next](SetPasswordDlg& password) {
-            password.currentPasswordText->SetValue(current);
-            password.newPasswordText->SetValue(next);
-            password.repeatPasswordText->SetValue(next);
-            EXPECT_TRUE(Click(&password, wxID_OK));
-            return password.GetReturnCode();
-        });
     }
     void RemoveEverything()
     {

@@ -50,6 +50,17 @@ protected:
         return files.size();
     }
 
+    /// A start into the tray over the encrypted database `secret` (password
+    /// "right horse"): its prompt waits, and no store is open.
+    void StartWithThePromptWaiting(const wxString& secret)
+    {
+        ASSERT_GT(MakeEncrypted(secret, "right horse"), 0);
+        wxGetApp().dbPath = secret;
+        Settings().Write("/Options/MinimizeOnRun", true);
+        CreateFrame();
+        ASSERT_TRUE(frame->IsPasswordPromptPending());
+    }
+
     long tickStart = 0;
     long tickEnd = 0;
 };
@@ -188,11 +199,7 @@ TEST_F(MaintenanceTimer, TheBackupFolderIsTooBigOnlyPastItsLimit)
 TEST_F(MaintenanceTimer, ATickWhileThePasswordPromptWaitsRunsWhatNeedsNoStore)
 {
     const wxString secret = dataDir / "secret.db";
-    ASSERT_GT(MakeEncrypted(secret, "right horse"), 0);
-    wxGetApp().dbPath = secret;
-    Settings().Write("/Options/MinimizeOnRun", true);
-    CreateFrame();
-    ASSERT_TRUE(frame->IsPasswordPromptPending());
+    ASSERT_NO_FATAL_FAILURE(StartWithThePromptWaiting(secret));
     ASSERT_FALSE(frame->dataProvider && frame->dataProvider->IsOpen());
 
     DialogScript answers;
@@ -247,11 +254,7 @@ TEST_F(MaintenanceTimer, ThePeriodicCompactionRunsInStepsAndStampsWhenDone)
 TEST_F(MaintenanceTimer, ATickWithoutTheStoreCopiesOnlyAFileNoWriterLeftHalfDone)
 {
     const wxString secret = dataDir / "secret.db";
-    ASSERT_GT(MakeEncrypted(secret, "right horse"), 0);
-    wxGetApp().dbPath = secret;
-    Settings().Write("/Options/MinimizeOnRun", true);
-    CreateFrame();
-    ASSERT_TRUE(frame->IsPasswordPromptPending());
+    ASSERT_NO_FATAL_FAILURE(StartWithThePromptWaiting(secret));
     const wxString bigChange =
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
         "INSERT INTO notes3(pid, folderpos, name, note) "
