@@ -40,11 +40,19 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
     // new note without asking.
     const wxTreeItemId selected = treeCtrl->GetSelection();
     const bool noteShown = treeCtrl->GetItemDataID(selected) > 0 && textCtrl->IsEnabled();
-    const bool newNote =
-        !noteShown ||
-        wxMessageBox(_("Do you want to create a new note?\n   -  'Yes' to create a new note\n   -  "
-                       "'No' to replace text in the Current Note"),
-                     "Tarnwick", wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    bool newNote = true;
+    if (noteShown) {
+        const int answer = wxMessageBox(
+            _("Do you want to create a new note?\n   -  'Yes' to create a new note\n   -  "
+              "'No' to replace text in the Current Note"),
+            "Tarnwick", wxYES_NO | wxICON_QUESTION, this);
+        // Only No replaces the note: a box dismissed with Escape, its close
+        // button or the end of the session chose neither, and the text
+        // replaced here could not be had back.
+        if (answer != wxYES && answer != wxNO)
+            return;
+        newNote = answer == wxYES;
+    }
     if (newNote) {
         wxTreeItemId parent = selected.IsOk() ? treeCtrl->GetItemParent(selected) : wxTreeItemId();
         if (!parent.IsOk())

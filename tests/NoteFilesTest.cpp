@@ -107,6 +107,26 @@ TEST_F(NoteFiles, LoadDetectsTheEncodingAndYesMakesANoteNamedAfterTheFile)
     EXPECT_EQ(frame->treeCtrl->GetItemText(frame->treeCtrl->GetSelection()), "plain");
 }
 
+// Escape, the box's close button and a quit under way all end the question
+// with Cancel: neither a new note nor a replaced one.
+TEST_F(NoteFiles, ADismissedLoadQuestionChangesNothing)
+{
+    const wxString path = files / "file.txt";
+    WriteBytes(path, "FILE CONTENT");
+    frame->textCtrl->SetValue("typed before");
+    frame->textCtrl->MarkDirty();
+    const size_t notesBefore = frame->treeCtrl->GetCount();
+    answers.Choose(path).Message(wxID_CANCEL);
+    Command(wxID_OPEN);
+    ASSERT_EQ(answers.Count(), 2u);
+    EXPECT_EQ(answers.Shown(1).kind, "message");
+    EXPECT_EQ(SelectedNote(), plan);
+    EXPECT_EQ(frame->treeCtrl->GetCount(), notesBefore);
+    EXPECT_EQ(frame->textCtrl->GetValue(), "typed before");
+    EXPECT_TRUE(frame->SaveNote());
+    EXPECT_EQ(StoredText(plan), "typed before");
+}
+
 TEST_F(NoteFiles, LoadWithoutANoteOnShowMakesANewNoteWithoutAsking)
 {
     const wxString path = files / "kept.txt";
