@@ -338,6 +338,20 @@ TEST_F(Printing, PrintWithTheDefaultsPrintsEveryPage)
     }
 }
 
+// The printed text is in the editor's font, face and size.
+TEST_F(Printing, PrintsInTheEditorsFont)
+{
+    frame->textCtrl->SetFont(wxFont(wxFontInfo(24).FaceName("DejaVu Serif")));
+    const wxString pdf = PrintToFile(NumberedLines(kLinesOfThreePages, "line"));
+    ASSERT_FALSE(pdf.empty());
+    const wxString fonts = RunCommand("pdffonts '" + pdf + "'");
+    EXPECT_NE(fonts.Find("DejaVuSerif"), wxNOT_FOUND) << fonts;
+    long pages = 0;
+    EXPECT_TRUE(
+        RunCommand("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").Trim().ToLong(&pages));
+    EXPECT_GT(pages, 3) << "the lines of a larger font fill more pages";
+}
+
 TEST_F(Printing, PageSetupHoldsTheModalGuard)
 {
     bool guarded = false;
