@@ -281,8 +281,6 @@ public:
     /// The one find dialog (null when none); the frame is its parent.
     wxFindReplaceDialog* findDialog = nullptr;
     bool isReplaceDialog = false;
-    /// During a Replace All 1 plus the matches found so far; 0 otherwise.
-    int replaceAllCount = 0;
 
     // Global search and the tree filter (MainFrameSearch.cpp).
     void OnGlobalFindClick(wxCommandEvent& event);

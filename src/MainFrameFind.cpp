@@ -14,6 +14,9 @@
 #include <wx/msgdlg.h>
 #include <wx/srchctrl.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 // The dialog's search settings as the event carries them. The dialog puts
@@ -35,6 +38,71 @@ bool SameText(wxString a, wxString b, bool matchCase)
         b = BegUtils::ToLowerCase(b);
     }
     return a.length() == b.length() && a == b;
+}
+
+wxString CannotFind(const wxString& term)
+{
+    return wxString::Format(_("Cannot find \"%s\""), term);
+}
+
+const long kMessageStyle = wxOK | wxICON_INFORMATION;
+
+// A text with every match replaced.
+struct Replaced
+{
+    wxString text;
+    int count = 0;
+    long caret = 0; // after the last replacement down, at its start up
+};
+
+// Replaces in one pass what replacing one match at a time from the selection
+// `from`..`to` replaces: the selection when it is a match, then the matches
+// after it (down) or before it (up), never wrapping, each searched for in the
+// text not yet replaced. So a replacement is never found again, and matches
+// that overlap are taken in the direction of the search ("aa" in "aaa" is
+// the first two letters down, the last two up).
+Replaced ReplaceEvery(const wxString& text, long from, long to, const wxString& term,
+                      const wxString& replacement, bool down, bool matchCase)
+{
+    const wxString hay = matchCase ? text : BegUtils::ToLowerCase(text);
+    const wxString needle = matchCase ? term : BegUtils::ToLowerCase(term);
+    const size_t length = needle.length();
+    const size_t start = std::min(static_cast<size_t>(std::max(0L, from)), hay.length());
+    const size_t end = std::min(static_cast<size_t>(std::max(0L, to)), hay.length());
+    std::vector<size_t> matches; // in the order found
+    if (length > 0 && end - start == length && hay.compare(start, length, needle) == 0)
+        matches.push_back(start);
+    if (length > 0 && down) {
+        for (size_t at = hay.find(needle, end); at != wxString::npos;
+             at = hay.find(needle, at + length))
+            matches.push_back(at);
+    } else if (length > 0) {
+        for (size_t limit = start; limit >= length;) {
+            const size_t at = hay.rfind(needle, limit - length);
+            if (at == wxString::npos)
+                break;
+            matches.push_back(at);
+            limit = at;
+        }
+        std::reverse(matches.begin(), matches.end());
+    }
+    Replaced result;
+    result.count = static_cast<int>(matches.size());
+    if (matches.empty())
+        return result;
+    result.text.reserve(text.length() + matches.size() * replacement.length());
+    size_t copied = 0;
+    for (const size_t at : matches) {
+        result.text.append(text, copied, at - copied);
+        if (!down && at == matches.front())
+            result.caret = static_cast<long>(result.text.length());
+        result.text.append(replacement);
+        copied = at + length;
+    }
+    if (down)
+        result.caret = static_cast<long>(result.text.length());
+    result.text.append(text, copied, wxString::npos);
+    return result;
 }
 } // namespace
 
@@ -117,22 +185,28 @@ void MainFrame::OnFindDialogReplaceAll(wxFindDialogEvent& event)
     isSearchActive = false;
     if (!textCtrl || !textCtrl->IsEnabled() || !textCtrl->IsEditable())
         return;
+    const wxString term = findReplaceData.GetFindString();
+    if (term.empty())
+        return; // the dialog offers no search for nothing
     long from = 0, to = 0;
     textCtrl->GetSelection(&from, &to);
-    const wxString selected = textCtrl->GetRange(from, to);
-    // A match selected at the start is one found: when it is the only one,
-    // the replacement is counted and no "Cannot find" follows it.
-    const bool selectedMatch = !selected.empty() &&
-                               SameText(selected, findReplaceData.GetFindString(),
-                                        findReplaceData.GetFlags() & wxFR_MATCHCASE);
-    replaceAllCount = selectedMatch ? 2 : 1;
-    while (ReplaceOne())
-        ++replaceAllCount;
-    const int replaced = replaceAllCount - 1;
-    if (replaced >= 1)
-        ShowSearchMessage(wxString::Format(_("Total Replacement: %i"), replaced), "Tarnwick",
-                          wxOK | wxICON_INFORMATION, findDialog);
-    replaceAllCount = 0;
+    const int flags = findReplaceData.GetFlags();
+    const Replaced replaced =
+        ReplaceEvery(textCtrl->GetValue(), from, to, term, findReplaceData.GetReplaceString(),
+                     flags & wxFR_DOWN, flags & wxFR_MATCHCASE);
+    if (replaced.count == 0) {
+        ShowSearchMessage(CannotFind(term), "Tarnwick", kMessageStyle, findDialog);
+        return;
+    }
+    // The text is set once, as loading a file into the note does: one change
+    // to store, however many matches.
+    if (!textCtrl->SetValueWhole(replaced.text))
+        return; // a replacement the editor cannot show: nothing changed
+    textCtrl->MarkDirty();
+    textCtrl->SetSelection(replaced.caret, replaced.caret);
+    textCtrl->ShowPosition(replaced.caret);
+    ShowSearchMessage(wxString::Format(_("Total Replacement: %i"), replaced.count), "Tarnwick",
+                      kMessageStyle, findDialog);
 }
 
 bool MainFrame::FindInText(const wxString& term, long upEnd, long downStart, bool down,
@@ -179,25 +253,21 @@ bool MainFrame::FindNext(bool wrapped)
     long upEnd = last, downStart = 0;
     if (!wrapped) {
         textCtrl->GetSelection(&upEnd, &downStart);
-        // Outside a Replace All a search from either end of the text is a
-        // search of the whole text: there is nothing to wrap around to.
-        if (replaceAllCount == 0) {
-            if (down && (downStart == last || downStart == 0)) {
-                downStart = 0;
-                wrapped = true;
-            } else if (!down && (upEnd == 0 || upEnd == last)) {
-                upEnd = last;
-                wrapped = true;
-            }
+        // A search from either end of the text is a search of the whole
+        // text: there is nothing to wrap around to.
+        if (down && (downStart == last || downStart == 0)) {
+            downStart = 0;
+            wrapped = true;
+        } else if (!down && (upEnd == 0 || upEnd == last)) {
+            upEnd = last;
+            wrapped = true;
         }
     }
     if (FindInText(term, upEnd, downStart, down, matchCase))
         return true;
-    if (!wrapped && replaceAllCount <= 0)
+    if (!wrapped)
         return FindNext(true);
-    if (replaceAllCount < 2)
-        ShowSearchMessage(wxString::Format(_("Cannot find \"%s\""), term), "Tarnwick",
-                          wxOK | wxICON_INFORMATION, findDialog);
+    ShowSearchMessage(CannotFind(term), "Tarnwick", kMessageStyle, findDialog);
     return false;
 }
 
@@ -217,7 +287,7 @@ bool MainFrame::ReplaceOne()
         // is the user's and must be stored like typing.
         textCtrl->MarkDirty();
         // Upwards the search goes on before the replacement: from its end it
-        // could find its own text again ("cat" to "cats") and never stop.
+        // would find its own text again ("cat" to "cats").
         if (!(findReplaceData.GetFlags() & wxFR_DOWN))
             textCtrl->SetSelection(from, from);
     }

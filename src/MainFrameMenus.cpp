@@ -173,7 +173,8 @@ int FindAccelerator(const wxMenu& menu, const wxKeyEvent& key)
 // Keys: the tree and the editor use some of the menus' keys themselves
 // (Ctrl+Up moves the tree's cursor, the editor's caret), and GTK gives a key
 // to the focused control before the menus. The filter runs the command of an
-// enabled item with that accelerator first. While a menu is open, its keys
+// enabled item with that accelerator first, and keeps the key of a disabled
+// one from the control. While a menu is open, its keys
 // are its own: a menu opened with a click has the pointer only, and GTK hands
 // the keys to the focused control under it, whose window must not see them
 // (Esc would hide the window, F2 rename a note). Left unhandled here, GTK
@@ -208,6 +209,16 @@ private:
                type == wxEVT_KEY_UP;
     }
 
+    // Cut, Copy and Paste are disabled outside the editor, and their keys are
+    // every text field's own (the search box's): a disabled one is left to the
+    // control. Any other key of a disabled command does nothing at all: the
+    // tree would take Ctrl+Up for Up and select, and a second press move,
+    // another note.
+    static bool IsEditingKey(int id)
+    {
+        return id == wxID_CUT || id == wxID_COPY || id == wxID_PASTE;
+    }
+
     int FilterSize()
     {
         const wxSize client = frame.GetClientSize();
@@ -232,7 +243,7 @@ private:
         if (frame.ProcessWindowEvent(update) && update.GetSetEnabled())
             item->Enable(update.GetEnabled());
         if (!item->IsEnabled())
-            return Event_Skip; // the control's own meaning of the key
+            return IsEditingKey(id) ? Event_Skip : Event_Processed;
         frame.ProcessCommand(item);
         return Event_Processed;
     }

@@ -77,10 +77,61 @@ wxString MainFrame::TextToHtml(const wxString& text)
     return html + "</body></html>";
 }
 
+namespace
+{
+// The toolkit's HTML printout counts its pages only once the printer the
+// user picks is known, after the print dialog. Before that it tells a range
+// ending before it starts (to = -1), which the GTK printer takes for a range
+// the user chose: the dialog opened at "Pages: 1" and printed the first page
+// alone. Until the pages are counted no range is told, and the dialog offers
+// them all.
+class NotePrintout : public wxHtmlPrintout
+{
+public:
+    using wxHtmlPrintout::wxHtmlPrintout;
+
+    void GetPageInfo(int* minPage, int* maxPage, int* selPageFrom, int* selPageTo) override
+    {
+        wxHtmlPrintout::GetPageInfo(minPage, maxPage, selPageFrom, selPageTo);
+        if (*selPageTo < *selPageFrom)
+            *selPageFrom = *selPageTo = 0;
+    }
+};
+
+// The printing object whose printouts (to print, to preview and to print
+// from the preview) are NotePrintouts in the note's font.
+class NotePrinting : public wxHtmlEasyPrinting
+{
+public:
+    using wxHtmlEasyPrinting::wxHtmlEasyPrinting;
+
+    void SetNoteFont(const wxFont& font)
+    {
+        fontSize = font.GetPointSize();
+        fontFace = font.GetFaceName();
+        SetStandardFonts(fontSize, fontFace, wxEmptyString);
+    }
+
+protected:
+    // As the toolkit's own, which sets nothing else that is used here.
+    wxHtmlPrintout* CreatePrintout() override
+    {
+        auto* printout = new NotePrintout(GetName());
+        printout->SetStandardFonts(fontSize, fontFace, wxEmptyString);
+        printout->SetMargins(*GetPageSetupData());
+        return printout;
+    }
+
+private:
+    int fontSize = -1;
+    wxString fontFace;
+};
+} // namespace
+
 wxHtmlEasyPrinting* MainFrame::GetHtmlPrinter()
 {
     if (!htmlPrinter)
-        htmlPrinter.reset(new wxHtmlEasyPrinting(_("Tarnwick: Print Note"), this));
+        htmlPrinter.reset(new NotePrinting(_("Tarnwick: Print Note"), this));
     return htmlPrinter.get();
 }
 
@@ -89,9 +140,8 @@ namespace
 // The printing object set up with the editor's font.
 wxHtmlEasyPrinting& PrinterFor(MainFrame& frame)
 {
-    wxHtmlEasyPrinting* printer = frame.GetHtmlPrinter();
-    const wxFont font = frame.textCtrl ? frame.textCtrl->GetFont() : *wxNORMAL_FONT;
-    printer->SetStandardFonts(font.GetPointSize(), font.GetFaceName(), wxEmptyString);
+    auto* printer = static_cast<NotePrinting*>(frame.GetHtmlPrinter());
+    printer->SetNoteFont(frame.textCtrl ? frame.textCtrl->GetFont() : *wxNORMAL_FONT);
     return *printer;
 }
 

@@ -166,60 +166,112 @@ TEST_F(FindInNote, TheReplaceDialogStaysOpenAndClosingItForgetsNothing)
 
 struct ReplaceAllCase
 {
-    const char* text;
+    const char* text; // UTF-8, as are the other texts
     const char* find;
     const char* replace;
     int flags;
-    long caret;
+    Range selection; // before
     const char* result;
-    const char* message;
+    int count; // in the total; 0: nothing found
+    Range after; // the selection after
 };
 
-// Upwards, a replacement that contains the term ("cat" to "cats", or "foo"
-// to "Foo" without match case) would be found again from its own end.
-TEST_F(FindInNote, ReplaceAllEndsWithTheTotalAndTheRightText)
+// What replacing one match at a time from the caret or selection gives: the
+// caret ends after the last replacement (down) or at its start (up); a match
+// selected at the start counts; nothing wraps; whole word is never used.
+const ReplaceAllCase kReplaceAllCases[] = {
+    {"a b a c a", "a", "b", wxFR_DOWN, {0, 0}, "b b b c b", 3, {9, 9}},
+    // A replacement holding the term ("cat" to "cats", "foo" to "Foo" without
+    // match case) is never found again, upwards neither.
+    {"cat dog cat", "cat", "cats", wxFR_DOWN, {0, 0}, "cats dog cats", 2, {13, 13}},
+    {"cat dog cat", "cat", "cats", 0, {11, 11}, "cats dog cats", 2, {0, 0}},
+    {"aaa", "a", "aa", wxFR_DOWN, {0, 0}, "aaaaaa", 3, {6, 6}},
+    {"aaa", "a", "aa", 0, {3, 3}, "aaaaaa", 3, {0, 0}},
+    {"foo Foo fOO", "foo", "Foo", wxFR_DOWN, {0, 0}, "Foo Foo Foo", 3, {11, 11}},
+    {"foo Foo fOO", "foo", "Foo", 0, {11, 11}, "Foo Foo Foo", 3, {0, 0}},
+    {"foo Foo fOO", "foo", "FOO", wxFR_MATCHCASE, {11, 11}, "FOO Foo fOO", 1, {0, 0}},
+    // Overlapping matches: from the start down, from the end up.
+    {"aaa", "aa", "b", wxFR_DOWN, {0, 0}, "ba", 1, {1, 1}},
+    {"aaa", "aa", "b", 0, {3, 3}, "ab", 1, {1, 1}},
+    // Letters of any script match in either case.
+    {"Привет мир ПРИВЕТ привет", "пРиВеТ", "пока", wxFR_DOWN, {0, 0}, "пока мир пока пока", 3,
+     {18, 18}},
+    {"Привет мир ПРИВЕТ привет", "привет", "пока", wxFR_DOWN | wxFR_MATCHCASE, {0, 0},
+     "Привет мир ПРИВЕТ пока", 1, {22, 22}},
+    {"😀a😀A", "a", "b", wxFR_DOWN, {0, 0}, "😀b😀b", 2, {4, 4}},
+    // Whole word is not offered: a flag for it changes nothing.
+    {"cat concat cats", "cat", "dog", wxFR_DOWN | wxFR_WHOLEWORD, {0, 0}, "dog condog dogs", 3,
+     {14, 14}},
+    {"a-b-c", "-", "", wxFR_DOWN, {0, 0}, "abc", 2, {2, 2}},
+    {"one\ntwo one\none", "one", "1", wxFR_DOWN, {0, 0}, "1\ntwo 1\n1", 3, {9, 9}},
+    // From the caret or the selection: only what lies after (down) or
+    // before (up) it.
+    {"x1 x2 x3 x4", "x", "y", wxFR_DOWN, {4, 4}, "x1 x2 y3 y4", 2, {10, 10}},
+    {"x1 x2 x3 x4", "x", "y", 0, {3, 3}, "y1 x2 x3 x4", 1, {0, 0}},
+    {"x1 x2 x3 x4", "x", "y", wxFR_DOWN, {3, 5}, "x1 x2 y3 y4", 2, {10, 10}},
+    {"x1 x2 x3 x4", "x", "y", 0, {3, 5}, "y1 x2 x3 x4", 1, {0, 0}},
+    // A selected match is replaced and counted.
+    {"x1 X2 x3", "x", "y", wxFR_DOWN, {3, 4}, "x1 y2 y3", 2, {7, 7}},
+    {"x1 X2 x3", "x", "y", 0, {3, 4}, "y1 y2 x3", 2, {0, 0}},
+    {"a a a", "a", "b", wxFR_DOWN, {0, 1}, "b b b", 3, {5, 5}},
+    {"x a x", "a", "bb", wxFR_DOWN, {2, 3}, "x bb x", 1, {4, 4}},
+    {"x a x", "a", "bb", 0, {2, 3}, "x bb x", 1, {2, 2}},
+    // Nothing found, also when there is a match on the other side.
+    {"nothing", "absent", "x", wxFR_DOWN, {2, 2}, "nothing", 0, {2, 2}},
+    {"a b", "a", "x", wxFR_DOWN, {1, 1}, "a b", 0, {1, 1}},
+    {"a b", "b", "x", 0, {1, 2}, "a b", 0, {1, 2}},
+};
+
+TEST_F(FindInNote, ReplaceAllGivesTheTextCountAndCaretOfReplacingOneMatchAtATime)
 {
-    const std::vector<ReplaceAllCase> cases = {
-        {"a b a c a", "a", "b", wxFR_DOWN, 0, "b b b c b", "Total Replacement: 3"},
-        {"cat dog cat", "cat", "cats", wxFR_DOWN, 0, "cats dog cats", "Total Replacement: 2"},
-        {"cat dog cat", "cat", "cats", 0, 11, "cats dog cats", "Total Replacement: 2"},
-        {"foo Foo fOO", "foo", "Foo", wxFR_DOWN, 0, "Foo Foo Foo", "Total Replacement: 3"},
-        {"foo Foo fOO", "foo", "Foo", 0, 11, "Foo Foo Foo", "Total Replacement: 3"},
-        {"foo Foo fOO", "foo", "FOO", wxFR_MATCHCASE, 11, "FOO Foo fOO", "Total Replacement: 1"},
-        // From the middle: only what lies after (down) or before (up), no wrap.
-        {"x1 x2 x3 x4", "x", "y", wxFR_DOWN, 4, "x1 x2 y3 y4", "Total Replacement: 2"},
-        {"x1 x2 x3 x4", "x", "y", 0, 3, "y1 x2 x3 x4", "Total Replacement: 1"},
-    };
     OpenOn("");
-    for (const ReplaceAllCase& c : cases) {
-        Editor().ChangeValue(c.text);
-        Editor().SetSelection(c.caret, c.caret);
+    for (const ReplaceAllCase& c : kReplaceAllCases) {
+        const wxString text = wxString::FromUTF8(c.text);
+        const wxString find = wxString::FromUTF8(c.find);
+        SCOPED_TRACE(std::string(c.text) + ": " + c.find + " to " + c.replace + ", flags " +
+                     std::to_string(c.flags) + ", from " + std::to_string(c.selection.first) +
+                     " to " + std::to_string(c.selection.second));
+        Editor().ChangeValue(text);
+        Editor().SetSelection(c.selection.first, c.selection.second);
         {
-            const Deadline deadline(std::string("Replace All of ") + c.find + " by " + c.replace,
-                                    std::chrono::seconds(20));
-            ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, c.find, c.flags, c.replace); },
-                             c.message, "Tarnwick");
+            const Deadline deadline("Replace All", std::chrono::seconds(20));
+            ExpectOneMessage(
+                [&] {
+                    Send(wxEVT_FIND_REPLACE_ALL, find, c.flags, wxString::FromUTF8(c.replace));
+                },
+                c.count ? wxString::Format("Total Replacement: %i", c.count)
+                        : "Cannot find \"" + find + "\"",
+                "Tarnwick");
         }
-        EXPECT_EQ(Editor().GetValue(), c.result) << c.text << ": " << c.find << " to " << c.replace;
-        EXPECT_EQ(frame->replaceAllCount, 0);
+        EXPECT_EQ(Editor().GetValue(), wxString::FromUTF8(c.result));
+        EXPECT_EQ(Selection(), c.after);
+        EXPECT_EQ(Editor().IsModified(), c.count > 0);
     }
 }
 
-// A selected match counts once; when it is the only one, the total alone
-// is said, not "Cannot find" as well.
-TEST_F(FindInNote, ReplaceAllCountsASelectedFirstMatchOnce)
+// One pass over the text, however many matches: the old way read the whole
+// text again for every match (minutes for a note of a few thousand).
+TEST_F(FindInNote, ALargeReplaceAllIsDoneAtOnceAndStored)
 {
-    OpenOn("a a a");
-    Editor().SetSelection(0, 1);
-    ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"); },
-                     "Total Replacement: 3", "Tarnwick");
-    EXPECT_EQ(Editor().GetValue(), "b b b");
-
-    Editor().ChangeValue("x a x");
-    Editor().SetSelection(2, 3);
-    ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "b"); },
-                     "Total Replacement: 1", "Tarnwick");
-    EXPECT_EQ(Editor().GetValue(), "x b x");
+    const int other = AddNote("other", "elsewhere");
+    const int matches = 100000;
+    wxString text, expected;
+    for (int i = 0; i < matches; ++i) {
+        text << (i % 1000 == 999 ? "Ab\n" : "ab ");
+        expected << (i % 1000 == 999 ? "xb\n" : "xb ");
+    }
+    OpenOn(text);
+    {
+        const Deadline deadline("Replace All of 100,000 matches", std::chrono::seconds(60));
+        ExpectOneMessage([&] { Send(wxEVT_FIND_REPLACE_ALL, "a", wxFR_DOWN, "x"); },
+                         "Total Replacement: 100000", "Tarnwick");
+    }
+    EXPECT_TRUE(Editor().GetValue() == expected) << "the text after is not the replaced one";
+    EXPECT_EQ(Selection(), Range(static_cast<long>(text.length()) - 2,
+                                 static_cast<long>(text.length()) - 2));
+    EXPECT_TRUE(Editor().IsModified());
+    SelectNote(other);
+    EXPECT_TRUE(StoredText(note) == expected) << "the replaced text was not stored";
 }
 
 TEST_F(FindInNote, ReplaceAllWithoutAMatchSaysCannotFindOnly)

@@ -1,10 +1,10 @@
 // Every accelerator of the menus reaches its command from the tree and from
 // the editor, as GTK hands typed keys to the focused control first, although
-// both use some of them themselves.
+// both use some of them themselves; the key of a disabled command does
+// nothing there.
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 #include "MainFrame.h"
-#include "Platform/WindowActivation.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/KeyInjection.h"
@@ -12,7 +12,9 @@
 #include "support/XWindows.h"
 
 #include <gtk/gtk.h>
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
+#include <wx/srchctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -71,13 +73,10 @@ protected:
     /// want the keyboard focus itself).
     bool FocusOn(wxWindow* pane, bool active = false)
     {
-        if (active && !frame->IsActive())
-            Platform::ActivateWindow(*frame);
+        if (active)
+            return FocusForTyping(*pane);
         pane->SetFocus();
-        return WaitFor([&] {
-            return IsFocusOfItsWindow(*pane) &&
-                   (!active || (frame->IsActive() && wxWindow::FindFocus() == pane));
-        });
+        return WaitFor([&] { return IsFocusOfItsWindow(*pane); });
     }
 
     void Press(const char* keys) { PressKeysIn(*frame, keys); }
@@ -122,6 +121,14 @@ protected:
     std::map<int, int> commands;
 };
 
+struct DisabledKeyCase
+{
+    const char* keys;
+    int command;
+    int note; // selected, so that the command is disabled
+    const char* name;
+};
+
 struct OpenMenuCase
 {
     size_t menu; // on the menu bar
@@ -164,17 +171,46 @@ TEST_F(MenuKeys, ClipboardKeysReachTheEditorCommandsOnlyFromTheEditor)
     EXPECT_EQ(commands[wxID_COPY], before) << "Copy is for the editor only";
 }
 
-TEST_F(MenuKeys, ADisabledCommandLeavesTheKeyToThePane)
+// The key of a disabled command does nothing in the tree and the editor; only
+// the clipboard keys stay every text field's own.
+TEST_F(MenuKeys, ADisabledCommandsKeyDoesNothingButTheClipboardKeysStayTheFields)
 {
     Open();
-    SelectNote(1); // the first note: no Move up
-    ASSERT_TRUE(FocusOn(frame->textCtrl));
-    frame->textCtrl->SetInsertionPointEnd();
-    const long end = frame->textCtrl->GetInsertionPoint();
-    Press("ctrl+Up");
-    EXPECT_TRUE(WaitFor([&] { return frame->textCtrl->GetInsertionPoint() != end; }, 2000))
-        << "the editor moves its caret";
-    EXPECT_EQ(commands[ID_MOVE_UP], 0);
+    const DisabledKeyCase cases[] = {
+        {"ctrl+Up", ID_MOVE_UP, 1, "Ctrl+Up on the first note"},
+        {"ctrl+Down", ID_MOVE_DOWN, 3, "Ctrl+Down on the last note"},
+        {"alt+g", ID_OPEN_IN_BROWSER, 2, "Alt+G without a selection"},
+        {"ctrl+F8", ID_SELECTION_LENGTH, 2, "Ctrl+F8 without a selection"},
+        {"ctrl+l", ID_LOCK_DATABASE, 2, "Ctrl+L on a database without a password"},
+    };
+    for (const bool inEditor : {false, true}) {
+        for (const DisabledKeyCase& c : cases) {
+            SelectNote(c.note);
+            wxWindow* pane = inEditor ? static_cast<wxWindow*>(frame->textCtrl)
+                                      : static_cast<wxWindow*>(frame->treeCtrl);
+            frame->textCtrl->SetSelection(1, 1);
+            const wxString text = frame->textCtrl->GetValue();
+            ASSERT_TRUE(FocusOn(pane)) << c.name;
+            Press(c.keys);
+            ASSERT_TRUE(WaitUntilIdle()) << c.name;
+            EXPECT_EQ(commands[c.command], 0) << c.name;
+            EXPECT_EQ(SelectedNote(), c.note) << c.name << " in " << pane->GetName();
+            EXPECT_EQ(frame->textCtrl->GetInsertionPoint(), 1) << c.name << " in " << pane->GetName();
+            EXPECT_EQ(frame->textCtrl->GetValue(), text) << c.name << " in " << pane->GetName();
+            EXPECT_TRUE(IsFocusOfItsWindow(*pane)) << c.name << " in " << pane->GetName();
+        }
+    }
+
+    // Paste is disabled outside the editor: the search box pastes itself.
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->SetData(new wxTextDataObject("pasted"));
+        wxTheClipboard->Close();
+    }
+    ASSERT_TRUE(FocusOn(frame->searchCtrl, true));
+    Press("ctrl+v");
+    EXPECT_TRUE(WaitFor([&] { return frame->searchCtrl->GetValue() == "pasted"; }))
+        << "the search box holds \"" << frame->searchCtrl->GetValue() << "\"";
+    EXPECT_EQ(commands[wxID_PASTE], 0);
 }
 
 TEST_F(MenuKeys, ShiftF10OpensTheTreeContextMenu)

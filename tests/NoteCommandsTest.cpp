@@ -86,25 +86,11 @@ private:
 class NoteCommands : public NoteCommandsFixture
 {
 protected:
-    /// The first note renamed "One", then A with a1 and a2, then B.
-    void AddSampleNotes()
-    {
-        {
-            MyDataProvider store;
-            ASSERT_TRUE(store.Open(dbPath, wxString()));
-            store.SetNoteName(1, "One");
-        }
-        a = AddNote("A", "text of A");
-        a1 = AddNote("a1", "text of a1", a);
-        a2 = AddNote("a2", "text of a2", a);
-        b = AddNote("B", "text of B");
-    }
     bool StoredAtTop() const
     {
         wxFileConfig onDisk("", "", dataDir / "tarnwick3.cfg", "", wxCONFIG_USE_LOCAL_FILE);
         return onDisk.ReadBool("/Options/DefaultPlaceForNewNoteAtTop", false);
     }
-    int a = 0, a1 = 0, a2 = 0, b = 0;
 };
 
 TEST_F(NoteCommands, NewNoteDialogProposesTheTemplateNameAndAddsTheNoteWhereChosen)

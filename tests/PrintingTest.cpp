@@ -2,6 +2,7 @@
 // and a print to a PDF file through the toolkit's GTK printing.
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrame.h"
+#include "support/EditorInput.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
 #include "support/UiScript.h"
@@ -9,6 +10,7 @@
 #include "support/XWindows.h"
 
 #include <gtk/gtk.h>
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace
 {
@@ -156,7 +159,68 @@ protected:
         return laidOut ? preview : nullptr;
     }
 
+    /// Prints `text` as the note with the print dialog's defaults to a PDF
+    /// file, the dialog opened by `print` (default: the Print command); the
+    /// file's path, empty when none was written.
+    wxString PrintToFile(const wxString& text, const std::function<void()>& print = {})
+    {
+        // The file printer writes output.pdf in the current folder.
+        const wxString pdf = out / "output.pdf";
+        if (wxFileExists(pdf))
+            wxRemoveFile(pdf);
+        const wxString savedFolder = wxGetCwd();
+        wxSetWorkingDirectory(out.Path());
+        // Only the file printer: without a print server the list of the
+        // others would never be complete.
+        g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+        wxHtmlEasyPrinting* printer = frame->GetHtmlPrinter();
+        printer->GetPrintData()->SetPrinterName("Print to File");
+        if (frame->textCtrl->GetValue() != text)
+            frame->textCtrl->SetValue(text);
+
+        // The print dialog is GTK's own: it is answered with Print once it
+        // has chosen its printer; the range it offers is noted.
+        bool guarded = false;
+        UiScript script;
+        dialogPages = -1;
+        AnswerGtkDialog(script, "GtkPrintUnixDialog", GTK_RESPONSE_OK,
+                        [this](GtkWidget* dialog) {
+                            GObject* printer = nullptr;
+                            g_object_get(dialog, "selected-printer", &printer, nullptr);
+                            if (!printer)
+                                return false;
+                            g_object_unref(printer);
+                            GtkPrintSettings* settings = nullptr;
+                            g_object_get(dialog, "print-settings", &settings, nullptr);
+                            dialogPages = settings ? gtk_print_settings_get_print_pages(settings)
+                                                   : -1;
+                            if (settings)
+                                g_object_unref(settings);
+                            return true;
+                        },
+                        guarded);
+        script.Begin();
+        if (print)
+            print();
+        else
+            Command(wxID_PRINT);
+        script.Stop();
+        wxSetWorkingDirectory(savedFolder);
+        EXPECT_TRUE(script.Done()) << script.Stuck();
+        if (!print) {
+            EXPECT_TRUE(guarded);
+            EXPECT_FALSE(frame->isModalDialogShown);
+        }
+        if (!WaitFor([&] { return wxFileExists(pdf) && wxFileName::GetSize(pdf) > 0; }))
+            return wxString();
+        return pdf;
+    }
+
+    /// Lines of the editor's font that fill three pages of the file printer.
+    static constexpr int kLinesOfThreePages = 120;
+
     int note = 0;
+    int dialogPages = -1; // the print dialog's range as it opened (GtkPrintPages)
     TempDir out{"print"};
 };
 
@@ -235,42 +299,57 @@ TEST_F(Printing, PreviewOpensAtASizeThatShowsAPage)
 
 TEST_F(Printing, PrintToAPdfFileHoldsTheNote)
 {
-    // The file printer writes output.pdf in the current folder.
-    const wxString pdf = out / "output.pdf";
-    const wxString savedFolder = wxGetCwd();
-    wxSetWorkingDirectory(out.Path());
-    // Only the file printer: without a print server the list of the others
-    // would never be complete.
-    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
-    wxHtmlEasyPrinting* printer = frame->GetHtmlPrinter();
-    printer->GetPrintData()->SetPrinterName("Print to File");
-    frame->textCtrl->SetValue("first line <tag> & more\n    second    line");
-
-    // The print dialog is GTK's own: it is answered with Print once it has
-    // chosen its printer.
-    bool guarded = false;
-    UiScript script;
-    AnswerGtkDialog(script, "GtkPrintUnixDialog", GTK_RESPONSE_OK,
-                    [](GtkWidget* dialog) {
-                        GObject* printer = nullptr;
-                        g_object_get(dialog, "selected-printer", &printer, nullptr);
-                        if (printer)
-                            g_object_unref(printer);
-                        return printer != nullptr;
-                    },
-                    guarded);
-    script.Begin();
-    Command(wxID_PRINT);
-    script.Stop();
-    wxSetWorkingDirectory(savedFolder);
-    EXPECT_TRUE(script.Done()) << script.Stuck();
-    EXPECT_TRUE(guarded);
-    EXPECT_FALSE(frame->isModalDialogShown);
-    ASSERT_TRUE(WaitFor([&] { return wxFileExists(pdf) && wxFileName::GetSize(pdf) > 0; }));
+    const wxString pdf = PrintToFile("first line <tag> & more\n    second    line");
+    ASSERT_FALSE(pdf.empty());
     const wxString text = RunCommand("pdftotext -layout '" + pdf + "' -");
     EXPECT_NE(text.Find("first line <tag> & more"), wxNOT_FOUND) << text;
     EXPECT_NE(text.Find("second"), wxNOT_FOUND) << text;
     EXPECT_EQ(text.Find("more second"), wxNOT_FOUND) << "two lines: " << text;
+}
+
+// The print dialog opens on all pages, from the menu and from the preview's
+// Print button alike: printing with its defaults prints the whole note, not
+// its first page alone.
+TEST_F(Printing, PrintWithTheDefaultsPrintsEveryPage)
+{
+    const wxString text = NumberedLines(kLinesOfThreePages, "line");
+    for (const bool fromPreview : {false, true}) {
+        wxPreviewFrame* preview = fromPreview ? Preview(text) : nullptr;
+        ASSERT_TRUE(!fromPreview || preview);
+        const wxString pdf = PrintToFile(text, [&] {
+            if (!preview)
+                return Command(wxID_PRINT);
+            wxButton* print = FindButton(FindChild<wxPreviewControlBar>(preview),
+                                         wxID_PREVIEW_PRINT);
+            ASSERT_TRUE(print);
+            ClickButton(print);
+        });
+        if (preview)
+            preview->Close();
+        ASSERT_FALSE(pdf.empty()) << "from the preview: " << fromPreview;
+        EXPECT_EQ(dialogPages, GTK_PRINT_PAGES_ALL)
+            << "the dialog's range was not all pages; from the preview: " << fromPreview;
+        EXPECT_EQ(RunCommand("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").Trim(), "3")
+            << "from the preview: " << fromPreview;
+        EXPECT_NE(RunCommand("pdftotext -layout '" + pdf + "' -")
+                      .Find(wxString::Format("line %d\n", kLinesOfThreePages - 1)),
+                  wxNOT_FOUND)
+            << "the last line is missing; from the preview: " << fromPreview;
+    }
+}
+
+// The printed text is in the editor's font, face and size.
+TEST_F(Printing, PrintsInTheEditorsFont)
+{
+    frame->textCtrl->SetFont(wxFont(wxFontInfo(24).FaceName("DejaVu Serif")));
+    const wxString pdf = PrintToFile(NumberedLines(kLinesOfThreePages, "line"));
+    ASSERT_FALSE(pdf.empty());
+    const wxString fonts = RunCommand("pdffonts '" + pdf + "'");
+    EXPECT_NE(fonts.Find("DejaVuSerif"), wxNOT_FOUND) << fonts;
+    long pages = 0;
+    EXPECT_TRUE(
+        RunCommand("pdfinfo '" + pdf + "' | sed -n 's/^Pages: *//p'").Trim().ToLong(&pages));
+    EXPECT_GT(pages, 3) << "the lines of a larger font fill more pages";
 }
 
 TEST_F(Printing, PageSetupHoldsTheModalGuard)

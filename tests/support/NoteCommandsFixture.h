@@ -80,6 +80,21 @@ protected:
             .GetAsString(0);
     }
 
+    /// The first note renamed "One", then A with a1 and a2, then B.
+    void AddSampleNotes()
+    {
+        {
+            MyDataProvider store;
+            ASSERT_TRUE(store.Open(dbPath, wxString()));
+            store.SetNoteName(1, "One");
+        }
+        a = AddNote("A", "text of A");
+        a1 = AddNote("a1", "text of a1", a);
+        a2 = AddNote("a2", "text of a2", a);
+        b = AddNote("B", "text of B");
+    }
+    int a = 0, a1 = 0, a2 = 0, b = 0;
+
     /// The notes as stored: "position name", indented two blanks a level,
     /// each level in stored order.
     Lines Stored(int pid = 0, int depth = 0)

@@ -1,5 +1,8 @@
 #include "support/WindowFocus.h"
 
+#include "Platform/WindowActivation.h"
+#include "support/EventWait.h"
+
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -11,4 +14,18 @@ bool IsFocusOfItsWindow(wxWindow& control)
         return false;
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top->GetHandle()));
     return focus && focus == control.GetConnectWidget();
+}
+
+bool FocusForTyping(wxWindow& control)
+{
+    auto* top = wxDynamicCast(wxGetTopLevelParent(&control), wxTopLevelWindow);
+    if (!top)
+        return false;
+    if (!top->IsActive())
+        Platform::ActivateWindow(*top);
+    control.SetFocus();
+    return WaitFor([&] {
+        return IsFocusOfItsWindow(control) && top->IsActive() &&
+               wxWindow::FindFocus() == &control;
+    });
 }

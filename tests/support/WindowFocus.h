@@ -7,3 +7,8 @@ class wxWindow;
 
 /// `control` is the focus widget of its top-level window, active or not.
 bool IsFocusOfItsWindow(wxWindow& control);
+
+/// Activates the top-level window of `control` and gives `control` the
+/// keyboard focus, so that keys typed on the X server reach it; false when
+/// that did not happen within a few seconds.
+[[nodiscard]] bool FocusForTyping(wxWindow& control);
