@@ -185,9 +185,10 @@ protected:
         T* found = nullptr;
         EXPECT_TRUE(WaitFor([&] {
             for (wxWindow* window : wxTopLevelWindows)
-                if (auto* shown = wxDynamicCast(window, T); shown && !shown->IsBeingDeleted())
+                if (auto* shown = wxDynamicCast(window, T);
+                    shown && shown->IsShown() && !shown->IsBeingDeleted())
                     found = shown;
-            return found && found->IsShown();
+            return found != nullptr;
         })) << where << " was not shown";
         if (!found)
             return;
