@@ -98,9 +98,11 @@ wxMenu* EditMenu()
     Item(menu, wxID_PASTE, wxEmptyString, "paste_clipboard");
     menu->AppendSeparator();
     Item(menu, ID_GLOBAL_FIND, "&" + _("Global Find") + "\tCtrl+G");
-    Item(menu, wxID_FIND, wxEmptyString, "find");
+    // Labels of our own where the toolkit's catalogs lack its stock ones;
+    // the keys are the stock keys.
+    Item(menu, wxID_FIND, _("&Find") + "...\tCtrl+F", "find");
     Item(menu, ID_FIND_NEXT, _("Find next") + "\tF3", "find_next");
-    Item(menu, wxID_REPLACE, wxEmptyString);
+    Item(menu, wxID_REPLACE, _("Rep&lace") + "...\tCtrl+H");
     menu->AppendSeparator();
     Item(menu, ID_WORD_WRAP, _("&Word wrap") + "\tCtrl+W", wxString(), wxITEM_CHECK)->Check(true);
     return menu;

@@ -88,7 +88,9 @@ TEST_F(Menus, TheBarHoldsSixMenusWithEveryItemLabelKeyAndPicture)
         {wxID_PRINT, "&Print\tCtrl+P", true},
         {wxID_PAGE_SETUP, "Page &setup", false},
         {ID_GLOBAL_FIND, "&Global Find\tCtrl+G", false},
+        {wxID_FIND, "&Find...\tCtrl+F", true},
         {ID_FIND_NEXT, "Find next\tF3", true},
+        {wxID_REPLACE, "Rep&lace...\tCtrl+H", false},
         {ID_WORD_WRAP, "&Word wrap\tCtrl+W", false},
         {ID_NEW_NOTE, "&New...\tCtrl+N", true},
         {ID_NEW_CHILD_NOTE, "New &child note...\tCtrl+Shift+N", true},
@@ -117,7 +119,7 @@ TEST_F(Menus, TheBarHoldsSixMenusWithEveryItemLabelKeyAndPicture)
         EXPECT_EQ(Item(c.id).GetBitmap().IsOk(), c.icon) << c.label;
     }
     // Stock items: the toolkit's label and key, our picture.
-    for (const int id : {wxID_CUT, wxID_COPY, wxID_PASTE, wxID_FIND, wxID_PREVIEW}) {
+    for (const int id : {wxID_CUT, wxID_COPY, wxID_PASTE, wxID_PREVIEW}) {
         EXPECT_FALSE(Item(id).GetItemLabelText().empty()) << id;
         EXPECT_TRUE(Item(id).GetBitmap().IsOk()) << id;
     }

@@ -99,7 +99,7 @@ void RestoreBackupWizard::CreateControls()
 
 void RestoreBackupWizard::FillBackupList()
 {
-    backupList->InsertColumn(0, "Available backups", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
+    backupList->InsertColumn(0, _("Available backups"), wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
     AttachAutoSizeListColumn(backupList);
 
     const wxString folder = MainFrame::BackupFolder();

@@ -30,6 +30,74 @@ wxString HtmlColour(wxPropertyGridPage& page, const char* name)
     return OptionsGrid::ColourOf(page.GetPropertyValue(name)).GetAsString(wxC2S_HTML_SYNTAX);
 }
 
+// The toolkit's words for a font's style, weight and family, which it
+// offers in English only.
+const char* const kFontWords[] = {
+    wxTRANSLATE("Normal"),     wxTRANSLATE("Slant"),     wxTRANSLATE("Italic"),
+    wxTRANSLATE("Thin"),       wxTRANSLATE("ExtraLight"), wxTRANSLATE("Light"),
+    wxTRANSLATE("Medium"),     wxTRANSLATE("SemiBold"),  wxTRANSLATE("Bold"),
+    wxTRANSLATE("ExtraBold"),  wxTRANSLATE("Heavy"),     wxTRANSLATE("ExtraHeavy"),
+    wxTRANSLATE("Default"),    wxTRANSLATE("Decorative"), wxTRANSLATE("Roman"),
+    wxTRANSLATE("Script"),     wxTRANSLATE("Swiss"),     wxTRANSLATE("Modern"),
+    wxTRANSLATE("Teletype"),   wxTRANSLATE("Unknown")};
+
+/// `word` in the interface language when it is one of kFontWords; else as it
+/// is (a font's name, or a word of a newer toolkit).
+wxString FontWord(const wxString& word)
+{
+    for (const char* known : kFontWords)
+        if (word == known)
+            return wxGetTranslation(known);
+    return word;
+}
+
+// A font in the interface language: the choices of its parts, and its one-
+// line description, which the toolkit writes with an untranslated "Not "
+// before the label of a part that is off.
+class FontProperty : public wxFontProperty
+{
+public:
+    FontProperty(const wxString& label, const wxString& name) : wxFontProperty(label, name, wxFont())
+    {
+        for (unsigned int i = 0; i < GetChildCount(); ++i)
+            TranslateChoices(*Item(i));
+    }
+
+    wxString ValueToString(wxVariant& /*value*/, int argFlags) const override
+    {
+        // Part by part, as the toolkit composes it from the parts' values.
+        wxString text;
+        for (unsigned int i = 0; i < GetChildCount(); ++i) {
+            const wxPGProperty& part = *Item(i);
+            wxVariant value = part.GetValue();
+            if (i > 0)
+                text << "; ";
+            if (value.GetType() == wxPG_VARIANT_TYPE_BOOL) // the underline, its one switch
+                text << (value.GetBool() ? part.GetLabel() : _("Not underlined"));
+            else
+                text << part.ValueToString(value, argFlags | wxPG_COMPOSITE_FRAGMENT);
+        }
+        return text;
+    }
+
+private:
+    static void TranslateChoices(wxPGProperty& part)
+    {
+        const wxPGChoices& english = part.GetChoices();
+        if (!english.IsOk())
+            return;
+        wxPGChoices translated;
+        bool changed = false;
+        for (unsigned int i = 0; i < english.GetCount(); ++i) {
+            const wxString label = FontWord(english.GetLabel(i));
+            changed = changed || label != english.GetLabel(i);
+            translated.Add(label, english.GetValue(i));
+        }
+        if (changed)
+            part.SetChoices(translated);
+    }
+};
+
 wxString FontDescription(wxPropertyGridPage& page, const char* name)
 {
     wxFont font;
@@ -71,7 +139,7 @@ void COPInterface::CreateControls()
 
     const wxString note = _("Note");
     wxPGProperty* noteCategory = page->AppendIn(root, new wxPropertyCategory(note, note));
-    page->AppendIn(noteCategory, new wxFontProperty(_("Font"), "NoteFont", wxFont()));
+    page->AppendIn(noteCategory, new FontProperty(_("Font"), "NoteFont"));
     page->AppendIn(noteCategory, new wxColourProperty(_("Text color"), "NoteFgColour", *wxBLACK));
     page->AppendIn(noteCategory,
                    new wxColourProperty(_("Background color"), "NoteBgColour", *wxBLACK));
@@ -80,7 +148,7 @@ void COPInterface::CreateControls()
     wxPGProperty* treeCategory = page->AppendIn(root, new wxPropertyCategory(tree, tree));
     page->AppendIn(treeCategory,
                    new wxBoolProperty(_("Use Note settings"), "UseNoteFontColorForTree", true));
-    page->AppendIn(treeCategory, new wxFontProperty(_("Font"), "TreeFont", wxFont()));
+    page->AppendIn(treeCategory, new FontProperty(_("Font"), "TreeFont"));
     page->AppendIn(treeCategory, new wxColourProperty(_("Text color"), "TreeFgColour", *wxBLACK));
     page->AppendIn(treeCategory,
                    new wxColourProperty(_("Background color"), "TreeBgColour", *wxBLACK));

@@ -17,6 +17,23 @@ namespace
 {
 const char* const kLanguageKey = "/Options/Localization/LanguageStr";
 
+// Texts of the toolkit that the program shows and that the toolkit's own
+// catalogs lack: the toolkit looks each up in every loaded catalog, so the
+// program's catalog carries them. Listed only for the catalogs' extraction.
+[[maybe_unused]] const char* const kToolkitTexts[] = {
+    wxTRANSLATE("&Find..."),                     // the find window's button
+    wxTRANSLATE("Find in document"),             // help texts of stock menu items
+    wxTRANSLATE("Find and replace in document"),
+    wxTRANSLATE("Open an existing document"),
+};
+
+// The toolkit names languages in English only; the languages shipped are
+// named in the catalogs (offered before any is loaded, they stay English).
+[[maybe_unused]] const char* const kLanguageNames[] = {
+    wxTRANSLATE("English"),
+    wxTRANSLATE("Russian"),
+};
+
 wxString LocaleName(const wxLocale& locale)
 {
     const wxString name = locale.GetCanonicalName();
@@ -144,7 +161,7 @@ void CLocalizationHelper::GetAvailableLanguages(wxArrayString& names, wxArrayLon
 
     for (const wxString& name : folders) {
         if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(name)) {
-            names.push_back(info->Description);
+            names.push_back(wxGetTranslation(info->Description));
             ids.push_back(info->Language);
         }
     }

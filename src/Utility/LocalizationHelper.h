@@ -29,7 +29,8 @@ public:
     static wxLanguage GetLanguage(bool ask);
     /// The language stored in `settings`; English without one.
     static wxLanguage StoredLanguage(const wxConfigBase& settings);
-    /// The language folders the toolkit knows, sorted by folder name.
+    /// The language folders the toolkit knows, sorted by folder name, named
+    /// in the interface language (in English before one is loaded).
     static void GetAvailableLanguages(wxArrayString& names, wxArrayLong& ids);
     /// The Languages folder beside the executable, with trailing separator.
     static wxString GetLanguagesDir();

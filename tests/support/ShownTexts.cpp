@@ -1,0 +1,183 @@
+#include "support/ShownTexts.h"
+
+#include "Core/MyTWTextCtrl.h"
+#include "Core/MyTWTreeCtrl.h"
+
+#include <wx/bookctrl.h>
+#include <wx/control.h>
+#include <wx/ctrlsub.h>
+#include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/propgrid/manager.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/textentry.h>
+#include <wx/toolbar.h>
+#include <wx/toplevel.h>
+#include <wx/treectrl.h>
+
+namespace
+{
+wxString ClassOf(const wxWindow& window) { return window.GetClassInfo()->GetClassName(); }
+
+void Property(ShownTexts& texts, const wxString& where, const wxPGProperty& property)
+{
+    const wxString in = where + " / " + property.GetLabel();
+    texts.Add(where, property.GetLabel());
+    texts.Add(in, property.GetHelpString());
+    // A value drawn as a check box shows no text.
+    if (!property.IsCategory() && !property.HasFlag(wxPG_PROP_USE_CHECKBOX)) {
+        texts.Add(in, property.GetValueAsString());
+        const wxPGChoices& choices = property.GetChoices();
+        if (choices.IsOk())
+            for (unsigned int i = 0; i < choices.GetCount(); ++i)
+                texts.Add(in, choices.GetLabel(i));
+    }
+    for (unsigned int i = 0; i < property.GetChildCount(); ++i)
+        Property(texts, in, *property.Item(i));
+}
+
+void Rows(ShownTexts& texts, const wxString& where, const wxListCtrl& list)
+{
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        if (list.GetColumn(column, heading))
+            texts.Add(where, heading.GetText());
+    }
+    for (long row = 0; row < list.GetItemCount(); ++row)
+        for (int column = 0; column < std::max(1, list.GetColumnCount()); ++column)
+            texts.Add(where, list.GetItemText(row, column));
+}
+
+void Branch(ShownTexts& texts, const wxString& where, const wxTreeCtrl& tree,
+            const wxTreeItemId& item)
+{
+    if (!tree.HasFlag(wxTR_HIDE_ROOT) || item != tree.GetRootItem())
+        texts.Add(where, tree.GetItemText(item));
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+         child = tree.GetNextChild(item, cookie))
+        Branch(texts, where, tree, child);
+}
+} // namespace
+
+void ShownTexts::Add(const wxString& where, const wxString& text)
+{
+    if (!text.empty())
+        texts.push_back({where, text});
+}
+
+void ShownTexts::Window(const wxString& where, const wxWindow& window)
+{
+    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(&window))
+        Add(where, top->GetTitle());
+    Control(where, window);
+    Controls(where, window);
+}
+
+void ShownTexts::Controls(const wxString& where, const wxWindow& parent)
+{
+    for (const wxWindow* child : parent.GetChildren()) {
+        // What is hidden now is read when it shows: a wizard's other pages,
+        // a placeholder that only reserves room.
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        Control(where, *child);
+        // A grid's properties are read from its manager; the grid's own
+        // children are the editor of the selected property.
+        if (!wxDynamicCast(child, wxPropertyGridManager))
+            Controls(where, *child);
+    }
+}
+
+void ShownTexts::Control(const wxString& where, const wxWindow& control)
+{
+    // The user's notes are no text of the program.
+    if (dynamic_cast<const CMyTWTextCtrl*>(&control) || dynamic_cast<const CMyTWTreeCtrl*>(&control))
+        return;
+    const wxString in = where + " / " + ClassOf(control);
+    Add(in + " tooltip", control.GetToolTipText());
+    if (const auto* grid = wxDynamicCast(&control, wxPropertyGridManager)) {
+        for (size_t i = 0; i < grid->GetPageCount(); ++i) {
+            const wxPGProperty* root = grid->GetPage(i)->GetRoot();
+            for (unsigned int j = 0; j < root->GetChildCount(); ++j)
+                Property(*this, in, *root->Item(j));
+        }
+        return;
+    }
+    if (const auto* bar = wxDynamicCast(&control, wxToolBar)) {
+        Tools(in, *bar);
+        return;
+    }
+    if (const auto* list = wxDynamicCast(&control, wxListCtrl)) {
+        Rows(*this, in, *list);
+        return;
+    }
+    if (const auto* tree = wxDynamicCast(&control, wxTreeCtrl)) {
+        if (tree->GetRootItem().IsOk())
+            Branch(*this, in, *tree, tree->GetRootItem());
+        return;
+    }
+    if (const auto* html = wxDynamicCast(&control, wxHtmlWindow)) {
+        Add(in, const_cast<wxHtmlWindow*>(html)->ToText());
+        return;
+    }
+    if (const auto* book = wxDynamicCast(&control, wxBookCtrlBase))
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            Add(in, book->GetPageText(i));
+    if (const auto* entry = dynamic_cast<const wxTextEntry*>(&control)) {
+        Add(in + " hint", entry->GetHint());
+        Add(in, entry->GetValue());
+    }
+    if (const auto* items = dynamic_cast<const wxItemContainerImmutable*>(&control))
+        for (unsigned int i = 0; i < items->GetCount(); ++i)
+            Add(in, items->GetString(i));
+    // A text entry's label is its value, a list's its selection.
+    if (!dynamic_cast<const wxTextEntry*>(&control) &&
+        !dynamic_cast<const wxItemContainerImmutable*>(&control) &&
+        !dynamic_cast<const wxTopLevelWindow*>(&control))
+        if (const auto* labelled = wxDynamicCast(&control, wxControl))
+            Add(in, labelled->GetLabelText());
+}
+
+void ShownTexts::Tools(const wxString& where, const wxToolBar& bar)
+{
+    for (size_t i = 0; i < bar.GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar.GetToolByPos(static_cast<int>(i));
+        Add(where, tool->GetLabel());
+        Add(where + " tooltip", tool->GetShortHelp());
+        Add(where + " status text", tool->GetLongHelp());
+    }
+}
+
+void ShownTexts::Menu(const wxString& where, const wxMenu& menu)
+{
+    Add(where, menu.GetTitle());
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        const wxString label = item->GetItemLabelText();
+        Add(where, label);
+        Add(where + " / " + label + " help", item->GetHelp());
+        if (const wxMenu* submenu = item->GetSubMenu())
+            Menu(where + " / " + label, *submenu);
+    }
+}
+
+void ShownTexts::MenuBar(const wxString& where, const wxMenuBar& bar)
+{
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i) {
+        const wxString title = bar.GetMenuLabelText(i);
+        Add(where, title);
+        Menu(where + " / " + title, *bar.GetMenu(i));
+    }
+}
+
+wxString ShownTexts::Listing() const
+{
+    wxString listing;
+    for (const Text& text : texts)
+        listing << text.where << ": \"" << text.text << "\"\n";
+    return listing;
+}
