@@ -1,6 +1,7 @@
 // The real program resident in the notification area of a display of its
 // own: the tray icon, its menu and clicks, and the system-wide hot key with
 // another program in front.
+#include "support/NamelessXProgram.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
 #include "support/ProgramSettings.h"
@@ -168,20 +169,37 @@ TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
 TEST_F(Resident, AltSDoesNothingWhileAnExcludedProgramIsInFront)
 {
     ASSERT_TRUE(display.StartTray());
-    WriteProgramSetting(dir.Path(), "/Options/HotKeyAppsFilter",
-                        wxString("/usr/bin/gedit*") + otherDir.Path() + "/othertool*");
-    ProgramRun run(exe, {"--portable"});
-    const unsigned long icon = WaitForTrayIcon(run);
-    ASSERT_NE(icon, 0u);
-    std::unique_ptr<ProgramRun> other;
-    const unsigned long otherWindow = StartOtherProgram(other);
+    // One program names its process in its window; the other's window names
+    // none, and the X server tells its process.
+    for (const bool namesItsProcess : {true, false}) {
+        std::unique_ptr<ProgramRun> other;
+        std::unique_ptr<NamelessXProgram> nameless;
+        if (!namesItsProcess)
+            nameless = std::make_unique<NamelessXProgram>("excluded");
+        WriteProgramSetting(dir.Path(), "/Options/HotKeyAppsFilter",
+                            wxString("/usr/bin/gedit*") + otherDir.Path() + "/othertool*" +
+                                (nameless ? nameless->Path() + "*" : wxString()));
+        ProgramRun run(exe, {"--portable"});
+        const unsigned long icon = WaitForTrayIcon(run);
+        ASSERT_NE(icon, 0u);
+        unsigned long otherWindow = 0;
+        if (namesItsProcess) {
+            otherWindow = StartOtherProgram(other);
+        } else {
+            ASSERT_NE(otherWindow = nameless->WaitForWindow(), 0u);
+            ASSERT_TRUE(nameless->NamesNoProcess(otherWindow));
+            RunCommand(wxString::Format("timeout 10 xdotool windowactivate %lu", otherWindow));
+            ASSERT_TRUE(XWindows::WaitUntil([&] { return IsInFront(otherWindow); }, 10));
+        }
 
-    Keys("alt+s");
-    ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
-    EXPECT_FALSE(Shown(run));
-    EXPECT_TRUE(IsInFront(otherWindow));
-    End(run);
-    End(*other);
+        Keys("alt+s");
+        ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
+        EXPECT_FALSE(Shown(run)) << (namesItsProcess ? "named" : "found by the X server");
+        EXPECT_TRUE(IsInFront(otherWindow));
+        End(run);
+        if (other)
+            End(*other);
+    }
 }
 
 TEST_F(Resident, AHotKeyHeldByAnotherProgramIsReportedAndTheProgramGoesOn)
