@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include <csignal>
+#include <functional>
 
 using namespace ProgramWindows;
 
@@ -130,6 +131,55 @@ TEST_F(Resident, WithoutANotificationAreaTheWindowWaitsMinimizedUntilOneStarts)
         << "into the tray once there is one";
     Click(icon, 1);
     EXPECT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10));
+    End(run);
+}
+
+// A panel that crashes takes the notification area and the icon with it; a
+// panel started again brings them back. Whatever way the window goes to the
+// tray, it follows both: minimized while there is none, in the tray again
+// once there is one.
+TEST_F(Resident, WhenTheTrayGoesTheWindowStaysWithinReachUntilItIsBack)
+{
+    ASSERT_TRUE(display.StartTray());
+    ProgramRun run(exe, {"--portable"}); // into the tray
+    unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
+    const auto minimized = [&] { return IsMinimized(MainWindow(run.Pid())); };
+    const auto inTray = [&] { return !Shown(run) && !IsMinimized(MainWindow(run.Pid())); };
+    ASSERT_TRUE(inTray());
+
+    display.KillTray();
+    EXPECT_TRUE(XWindows::WaitUntil(minimized, 10)) << "hidden in the tray that went";
+    ASSERT_TRUE(display.StartTray());
+    icon = WaitForTrayIcon(run);
+    EXPECT_TRUE(XWindows::WaitUntil(inTray, 10)) << "into the tray that came back";
+
+    struct Way
+    {
+        const char* name;
+        std::function<void(unsigned long window)> hide;
+    };
+    const Way ways[] = {
+        {"Esc", [](unsigned long window) { XWindows::PressKeys(window, "Escape"); }},
+        {"the close button", [](unsigned long window) { XWindows::Close(window); }},
+        {"Minimize to tray",
+         [&](unsigned long window) {
+             XWindows::PressKeys(window, "alt+f");
+             ASSERT_TRUE(XWindows::WaitUntil([&] { return OpenMenu(run.Pid()) != 0; }, 10));
+             Keys("m");
+         }},
+        {"the hot key", [](unsigned long) { Keys("alt+s"); }},
+    };
+    for (const Way& way : ways) {
+        Click(icon, 1);
+        ASSERT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10)) << way.name;
+        display.KillTray();
+        way.hide(MainWindow(run.Pid()));
+        EXPECT_TRUE(XWindows::WaitUntil(minimized, 10)) << way.name << " without a tray";
+        ASSERT_TRUE(display.StartTray());
+        icon = WaitForTrayIcon(run);
+        EXPECT_TRUE(XWindows::WaitUntil(inTray, 10)) << way.name << ": the tray came back";
+    }
     End(run);
 }
 
