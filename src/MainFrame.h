@@ -186,9 +186,10 @@ public:
     bool CanHideToTray() const;
     /// Hides the window when it is in front, else shows it (hot key, tray click).
     void ToggleMainWindow();
-    /// The tray icon is shown after all: a window minimized for want of it
-    /// goes to the tray.
-    void OnTrayIconRegistered();
+    /// A notification area took the tray icon in or let it go: a window
+    /// minimized for want of one goes to the tray, and one hidden in a tray
+    /// that went is brought within reach.
+    void OnTrayChanged();
     /// True when the hot key is to be ignored while program `name` (file
     /// name without ".exe") is in front.
     bool IsAppFiltered(const wxString& name) const;

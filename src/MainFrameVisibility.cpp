@@ -1,6 +1,7 @@
 // Showing, hiding and toggling the main window.
 #include "MainFrame.h"
 
+#include "Gui/PasswordDlg.h"
 #include "MyApp.h"
 #include "Platform/ForegroundProgram.h"
 #include "Platform/Launcher.h"
@@ -75,10 +76,25 @@ void MainFrame::ToggleMainWindow()
     ShowMainWindow();
 }
 
-void MainFrame::OnTrayIconRegistered()
+void MainFrame::OnTrayChanged()
 {
-    if (iconizedForLackOfTray && IsIconized())
-        HideToTray();
+    if (quitting || !isInitialised)
+        return;
+    if (CanHideToTray()) {
+        if (iconizedForLackOfTray && IsIconized())
+            HideToTray();
+        return;
+    }
+    // Hidden in a tray that went: nothing would bring it back. As at a start
+    // without a tray, a waiting password prompt comes up, and the window
+    // waits minimized.
+    if (IsShown() || (IsPasswordPromptPending() && passwordDlg->IsShown()))
+        return;
+    if (ShowPendingPasswordPrompt())
+        return;
+    iconizedForLackOfTray = true;
+    Iconize(true);
+    Show(true);
 }
 
 void MainFrame::OnIconize(wxIconizeEvent& event)

@@ -1,10 +1,12 @@
 // The hot-key field of the options and the conversion of stored hot keys.
 #include "Utility/MyHotKeyControlWrapper.h"
+#include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/KeyInjection.h"
 #include "support/WindowFocus.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include <memory>
@@ -115,4 +117,82 @@ TEST(HotKeyField, TakesTheCombinationThatIsPressed)
         EXPECT_EQ(window.field->GetValue(), c.text) << c.keys;
         EXPECT_EQ(Shown(*window.field), c.stored) << c.keys;
     }
+}
+
+// A key that types, edits or moves the cursor would be lost to every program:
+// alone or with Shift it is refused with a message, and the field keeps what
+// it showed; with Ctrl, Alt or the Windows key, or a key that types nothing,
+// it is taken.
+TEST(HotKeyField, RefusesAKeyThatEveryProgramNeedsAndSaysWhy)
+{
+    struct PressCase
+    {
+        const char* keys;
+        bool withWin;
+        std::pair<int, int> stored; ///< {0, 0}: refused
+        const char* text;
+    };
+    const PressCase cases[] = {
+        {"a", false, {0, 0}, "A"},
+        {"shift+a", false, {0, 0}, "Shift + A"},
+        {"7", false, {0, 0}, "7"},
+        {"space", false, {0, 0}, "Space"},
+        {"shift+Up", false, {0, 0}, "Shift + Up"},
+        {"Insert", false, {0, 0}, "Insert"},
+        {"KP_Add", false, {0, 0}, "Num +"},
+        {"F7", false, {0x76, 0}, "F7"},
+        {"shift+F12", false, {0x7B, 1}, "Shift + F12"},
+        {"Pause", false, {0x13, 0}, "Pause"},
+        {"a", true, {0x41, 0}, "A"},
+        {"alt+a", false, {0x41, 4}, "Alt + A"},
+    };
+    FieldFrame window;
+    window.frame->Show();
+    window.field->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return IsFocusOfItsWindow(*window.field); }));
+    for (const PressCase& c : cases) {
+        window.field->SetHotKey(0x53, 2); // Ctrl+S
+        window.field->SetWithWinKey(c.withWin);
+        const bool refused = c.stored.first == 0;
+        DialogScript dialogs;
+        if (refused)
+            dialogs.Message(wxID_OK);
+        PressKeysIn(*window.frame, c.keys);
+        if (refused) {
+            ASSERT_EQ(dialogs.Count(), 1u) << c.keys;
+            EXPECT_EQ(dialogs.Shown(0).message,
+                      wxString::Format("\"%s\" cannot be the hot key: every program would lose "
+                                       "that key.\nPlease, press a combination with Ctrl, Alt or "
+                                       "Win, or a key that types nothing, such as F1 to F24 or "
+                                       "Pause.",
+                                       c.text));
+            EXPECT_EQ(dialogs.Shown(0).title, wxTheApp->GetAppDisplayName());
+            EXPECT_EQ(window.field->GetValue(), "Ctrl + S") << c.keys;
+            EXPECT_EQ(Shown(*window.field), std::make_pair(0x53, 2)) << c.keys;
+        } else {
+            EXPECT_EQ(dialogs.Count(), 0u) << c.keys;
+            EXPECT_EQ(window.field->GetValue(), c.text) << c.keys;
+            EXPECT_EQ(Shown(*window.field), c.stored) << c.keys;
+        }
+    }
+}
+
+TEST(HotKeyHandler, OnlyCombinationsThatLeaveTypingAloneAreRegistered)
+{
+    struct Case
+    {
+        int key;
+        std::uint16_t modifiers;
+        bool combination;
+    };
+    const Case cases[] = {
+        {0x41, 0, false},    {0x41, 1, false},   {0x41, 8, false},  {0x20, 0, false},
+        {0x25, 8, false},    {0x25, 9, false},   {0x0D, 1, false},  {0x41, 2, true},
+        {0x41, 4, true},     {0x41, 0x40, true}, {0x41, 0x41, true}, {0x70, 0, true},
+        {0x87, 1, true},     {0x88, 0, false},   {0x13, 0, true},   {0x91, 0, true},
+        {0x2C, 8, true},     {0, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsHotKeyCombination(c.key, c.modifiers), c.combination)
+            << c.key << "/" << c.modifiers;
 }

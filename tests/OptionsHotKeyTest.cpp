@@ -190,3 +190,64 @@ TEST_F(HotKeyPage, NewHotKeyTogglesTheWindowAndTheOldOneIsFree)
     EXPECT_TRUE(WaitFor([this] { return frame->IsShown() && !frame->IsIconized(); }))
         << "and brings it back";
 }
+
+// A key that types would be lost to every program as the hot key.
+TEST_F(HotKeyPage, AStoredKeyThatTypesIsNotRegisteredAndTheUserIsToldOnce)
+{
+    struct Case
+    {
+        long key;
+        long modifiers;
+        KeySym sym;
+        unsigned int mask;
+        const char* text;
+    };
+    const Case cases[] = {{0x41, 0, XK_a, 0, "A"},
+                          {0x41, 1, XK_a, ShiftMask, "Shift + A"},
+                          {0x20, 8, XK_space, 0, "Space"}};
+    for (const Case& c : cases) {
+        Settings().Write("/Options/HotKey", c.key);
+        Settings().Write("/Options/HotKeyVK", c.modifiers);
+        LogCapture log;
+        Restart();
+        ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+        EXPECT_EQ(log.Errors()[0],
+                  wxString::Format("The hot key \"%s\" was not registered: every program would "
+                                   "lose that key.\nPlease, select another combination in the "
+                                   "Options.",
+                                   c.text));
+        OtherClientGrab other(c.sym, c.mask);
+        EXPECT_TRUE(other.grabbed) << c.text << " still reaches the programs";
+        EXPECT_EQ(StoredKey(), std::make_pair(c.key, c.modifiers)) << "kept as stored";
+    }
+}
+
+TEST_F(HotKeyPage, WithTheWindowsKeyAnyKeyMakesACombinationAndWithoutItNot)
+{
+    Settings().Write("/Options/HotKey", kVkF9);
+    Settings().Write("/Options/HotKeyVK", 6L); // Ctrl+Alt+F9
+    Restart();
+    ASSERT_TRUE(ChangeOptions([this](COptionsDlg& dialog) {
+        COPHotKeys& page = Page(dialog);
+        Tick(page.winCheck, true);
+        PressKey(*page.hotKeyField, 'A', false, false, false);
+        EXPECT_EQ(page.hotKeyField->GetValue(), "A");
+        EXPECT_EQ(dialogs.Count(), 0u) << "no refusal";
+    }));
+    EXPECT_EQ(StoredKey(), std::make_pair(0x41L, 0x40L));
+    {
+        OtherClientGrab held(XK_a, Mod4Mask);
+        EXPECT_FALSE(held.grabbed) << "Win+A is the hot key";
+    }
+
+    // The box unticked under the bare key: refused, the old key stays.
+    LogCapture log;
+    ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) { Tick(Page(dialog).winCheck, false); }));
+    ASSERT_EQ(log.Errors().size(), 1u) << log.AllErrors();
+    EXPECT_TRUE(log.Errors()[0].StartsWith("\"A\" cannot be the hot key")) << log.AllErrors();
+    EXPECT_EQ(StoredKey(), std::make_pair(0x41L, 0x40L));
+    OtherClientGrab bare(XK_a, 0);
+    EXPECT_TRUE(bare.grabbed) << "the bare key was not taken";
+    OtherClientGrab held(XK_a, Mod4Mask);
+    EXPECT_FALSE(held.grabbed) << "Win+A is still the hot key";
+}

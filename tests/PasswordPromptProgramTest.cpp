@@ -142,3 +142,18 @@ TEST_F(PasswordPromptProgram, APromptDestroyedFromOutsideComesBackWholeAtTheNext
     // widgets torn down under the program.
     EXPECT_FALSE(run.Output().Contains("wxPizza")) << run.Output();
 }
+
+// The tray goes while the prompt waits in it: nothing could ask for the
+// window any more, so the prompt comes up, as at a start without a tray.
+TEST_F(PasswordPromptProgram, APromptWaitingInATrayThatGoesComesUp)
+{
+    ProgramRun run(exe, {"--portable"});
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return TrayIcon(run.Pid()) != 0; })) << run.Output();
+    EXPECT_EQ(XWindows::FindWindow(run.Pid(), kPrompt), 0u) << "waits hidden";
+    display.KillTray();
+    const unsigned long prompt = XWindows::WaitForWindow(run.Pid(), kPrompt, 10);
+    ASSERT_NE(prompt, 0u) << run.Output();
+    Type(prompt, kKey);
+    XWindows::PressKeys(prompt, "Return");
+    TypeIntoTheNoteAndEnd(run);
+}

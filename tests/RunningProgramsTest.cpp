@@ -1,12 +1,14 @@
 // The running programs from /proc, their icons from the desktop entries, and
 // the button that offers them for the hot-key exclusion list.
 #include "Gui/AddApplicationButton.h"
+#include "Platform/ForegroundProgram.h"
 #include "Platform/Paths.h"
 #include "Platform/ProgramIcons.h"
 #include "Platform/RunningPrograms.h"
-#include "Gui/AddApplicationButton.h"
+#include "support/ClaimedWindow.h"
 #include "support/DialogScript.h"
 #include "support/EventWait.h"
+#include "support/NamelessXProgram.h"
 #include "support/PopupMenus.h"
 #include "support/ProgramRun.h"
 #include "support/Sleepers.h"
@@ -72,6 +74,54 @@ TEST(RunningPrograms, OnlyProgramsWithAWindowThatRunFromAFileAreListed)
         EXPECT_FALSE(name.StartsWith("memfd:")) << path;
         EXPECT_NE(name, "sleep") << path;
     }
+}
+
+// The window manager has taken `window` into its list of windows.
+bool ListedByWindowManager(unsigned long window)
+{
+    return RunCommand("timeout 10 xprop -root _NET_CLIENT_LIST 2>/dev/null")
+        .Contains(wxString::Format("0x%lx", window));
+}
+
+TEST(RunningPrograms, AWindowThatNamesNoProcessIsOwnedByItsClientsProcess)
+{
+    NamelessXProgram program("nameless");
+    const unsigned long window = program.WaitForWindow();
+    ASSERT_NE(window, 0u) << "xmessage showed no window";
+    ASSERT_TRUE(program.NamesNoProcess(window));
+    EXPECT_EQ(Platform::ProgramPathOfWindow(window), program.Path());
+    std::set<long> pids;
+    EXPECT_TRUE(WaitFor([&] { return Platform::ProcessesWithWindows(pids) && pids.count(program.Pid()); },
+                        Sleepers::kPatienceMs))
+        << "its process counts as one with a window";
+    const auto programs = Platform::GetAllRunningApplication();
+    ASSERT_EQ(programs.count(program.Name()), 1u) << "offered to the picker";
+    EXPECT_EQ(programs.at(program.Name()), program.Path());
+
+    // This test's own window, which names nothing either.
+    ClaimedWindow own(0);
+    EXPECT_EQ(Platform::ProgramPathOfWindow(own.Id()), Platform::ExecutablePath());
+}
+
+// A program run on another machine (over ssh, say) shows its window here: the
+// process it names is the other machine's, and the X server's client for it
+// is a local forwarder (here this test), neither of them the program.
+TEST(RunningPrograms, AWindowFromAnotherMachineIsNoLocalProgram)
+{
+    Sleepers sleepers({"named-remotely", "local"});
+    ASSERT_TRUE(sleepers.Started());
+    ClaimedWindow named(sleepers.runs[0]->Pid(), "elsewhere.invalid");
+    ClaimedWindow unnamed(0, "elsewhere.invalid");
+    ASSERT_TRUE(sleepers.GiveWindow(1));
+    ASSERT_TRUE(WaitFor([&] { return ListedByWindowManager(named.Id()) && ListedByWindowManager(unnamed.Id()); },
+                        Sleepers::kPatienceMs));
+    EXPECT_EQ(Platform::ProgramPathOfWindow(named.Id()), "");
+    EXPECT_EQ(Platform::ProgramPathOfWindow(unnamed.Id()), "");
+    const auto programs = Platform::GetAllRunningApplication();
+    EXPECT_EQ(programs.count(Sleepers::Name("named-remotely")), 0u);
+    EXPECT_EQ(programs.count(Sleepers::Name("local")), 1u);
+    EXPECT_EQ(programs.count(wxFileName(Platform::ExecutablePath()).GetFullName()), 0u)
+        << "the forwarder is no program of the window";
 }
 
 TEST(RunningPrograms, ExecutablePathOfAProcessOrNothing)

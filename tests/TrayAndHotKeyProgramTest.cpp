@@ -1,6 +1,7 @@
 // The real program resident in the notification area of a display of its
 // own: the tray icon, its menu and clicks, and the system-wide hot key with
 // another program in front.
+#include "support/NamelessXProgram.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramRun.h"
 #include "support/ProgramSettings.h"
@@ -13,6 +14,7 @@
 #include <wx/utils.h>
 
 #include <csignal>
+#include <functional>
 
 using namespace ProgramWindows;
 
@@ -132,6 +134,55 @@ TEST_F(Resident, WithoutANotificationAreaTheWindowWaitsMinimizedUntilOneStarts)
     End(run);
 }
 
+// A panel that crashes takes the notification area and the icon with it; a
+// panel started again brings them back. Whatever way the window goes to the
+// tray, it follows both: minimized while there is none, in the tray again
+// once there is one.
+TEST_F(Resident, WhenTheTrayGoesTheWindowStaysWithinReachUntilItIsBack)
+{
+    ASSERT_TRUE(display.StartTray());
+    ProgramRun run(exe, {"--portable"}); // into the tray
+    unsigned long icon = WaitForTrayIcon(run);
+    ASSERT_NE(icon, 0u);
+    const auto minimized = [&] { return IsMinimized(MainWindow(run.Pid())); };
+    const auto inTray = [&] { return !Shown(run) && !IsMinimized(MainWindow(run.Pid())); };
+    ASSERT_TRUE(inTray());
+
+    display.KillTray();
+    EXPECT_TRUE(XWindows::WaitUntil(minimized, 10)) << "hidden in the tray that went";
+    ASSERT_TRUE(display.StartTray());
+    icon = WaitForTrayIcon(run);
+    EXPECT_TRUE(XWindows::WaitUntil(inTray, 10)) << "into the tray that came back";
+
+    struct Way
+    {
+        const char* name;
+        std::function<void(unsigned long window)> hide;
+    };
+    const Way ways[] = {
+        {"Esc", [](unsigned long window) { XWindows::PressKeys(window, "Escape"); }},
+        {"the close button", [](unsigned long window) { XWindows::Close(window); }},
+        {"Minimize to tray",
+         [&](unsigned long window) {
+             XWindows::PressKeys(window, "alt+f");
+             ASSERT_TRUE(XWindows::WaitUntil([&] { return OpenMenu(run.Pid()) != 0; }, 10));
+             Keys("m");
+         }},
+        {"the hot key", [](unsigned long) { Keys("alt+s"); }},
+    };
+    for (const Way& way : ways) {
+        Click(icon, 1);
+        ASSERT_TRUE(XWindows::WaitUntil([&] { return InFront(run); }, 10)) << way.name;
+        display.KillTray();
+        way.hide(MainWindow(run.Pid()));
+        EXPECT_TRUE(XWindows::WaitUntil(minimized, 10)) << way.name << " without a tray";
+        ASSERT_TRUE(display.StartTray());
+        icon = WaitForTrayIcon(run);
+        EXPECT_TRUE(XWindows::WaitUntil(inTray, 10)) << way.name << ": the tray came back";
+    }
+    End(run);
+}
+
 TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
 {
     ASSERT_TRUE(display.StartTray());
@@ -168,20 +219,37 @@ TEST_F(Resident, AltSTogglesTheWindowOncePerPressAndTypingGoesToIt)
 TEST_F(Resident, AltSDoesNothingWhileAnExcludedProgramIsInFront)
 {
     ASSERT_TRUE(display.StartTray());
-    WriteProgramSetting(dir.Path(), "/Options/HotKeyAppsFilter",
-                        wxString("/usr/bin/gedit*") + otherDir.Path() + "/othertool*");
-    ProgramRun run(exe, {"--portable"});
-    const unsigned long icon = WaitForTrayIcon(run);
-    ASSERT_NE(icon, 0u);
-    std::unique_ptr<ProgramRun> other;
-    const unsigned long otherWindow = StartOtherProgram(other);
+    // One program names its process in its window; the other's window names
+    // none, and the X server tells its process.
+    for (const bool namesItsProcess : {true, false}) {
+        std::unique_ptr<ProgramRun> other;
+        std::unique_ptr<NamelessXProgram> nameless;
+        if (!namesItsProcess)
+            nameless = std::make_unique<NamelessXProgram>("excluded");
+        WriteProgramSetting(dir.Path(), "/Options/HotKeyAppsFilter",
+                            wxString("/usr/bin/gedit*") + otherDir.Path() + "/othertool*" +
+                                (nameless ? nameless->Path() + "*" : wxString()));
+        ProgramRun run(exe, {"--portable"});
+        const unsigned long icon = WaitForTrayIcon(run);
+        ASSERT_NE(icon, 0u);
+        unsigned long otherWindow = 0;
+        if (namesItsProcess) {
+            otherWindow = StartOtherProgram(other);
+        } else {
+            ASSERT_NE(otherWindow = nameless->WaitForWindow(), 0u);
+            ASSERT_TRUE(nameless->NamesNoProcess(otherWindow));
+            RunCommand(wxString::Format("timeout 10 xdotool windowactivate %lu", otherWindow));
+            ASSERT_TRUE(XWindows::WaitUntil([&] { return IsInFront(otherWindow); }, 10));
+        }
 
-    Keys("alt+s");
-    ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
-    EXPECT_FALSE(Shown(run));
-    EXPECT_TRUE(IsInFront(otherWindow));
-    End(run);
-    End(*other);
+        Keys("alt+s");
+        ASSERT_TRUE(CaughtUp(icon)) << "the key was not handled";
+        EXPECT_FALSE(Shown(run)) << (namesItsProcess ? "named" : "found by the X server");
+        EXPECT_TRUE(IsInFront(otherWindow));
+        End(run);
+        if (other)
+            End(*other);
+    }
 }
 
 TEST_F(Resident, AHotKeyHeldByAnotherProgramIsReportedAndTheProgramGoesOn)

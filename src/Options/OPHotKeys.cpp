@@ -5,6 +5,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/config.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -63,6 +64,11 @@ void COPHotKeys::CreateControls()
                                               wxSize(120, -1), 0, wxEmptyString);
     row->Add(hotKeyField, 0, wxALL, 5);
     row->AddStretchSpacer(1);
+    // With the Windows key any key makes a combination.
+    winCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        hotKeyField->SetWithWinKey(event.IsChecked());
+        event.Skip();
+    });
     box->Add(WrappedText(this, _("This is system-wide Hot Key. You can press it any time in order "
                                  "to bring program to screen if the program is running")),
              0, wxEXPAND | wxALL, 10);
@@ -77,6 +83,7 @@ void COPHotKeys::Load()
     hotKeyModifiers = static_cast<std::uint16_t>(config->ReadLong("/Options/HotKeyVK", kHotKeyAlt));
     hotKeyField->SetHotKey(hotKey, hotKeyModifiers);
     winCheck->SetValue(hotKeyModifiers & kHotKeyWin);
+    hotKeyField->SetWithWinKey(winCheck->GetValue());
 }
 
 void COPHotKeys::Save()
@@ -88,12 +95,17 @@ void COPHotKeys::Save()
         modifiers |= kHotKeyWin;
     if ((keyCode == hotKey && modifiers == hotKeyModifiers) || !theMainFrame)
         return;
+    if (!IsHotKeyCombination(keyCode, modifiers)) {
+        // "Win + " unticked under a key that needs it: the old key stays.
+        wxLogError("%s", NoHotKeyCombinationText(keyCode, modifiers));
+        return;
+    }
     theMainFrame->UnregisterMainHotKey();
     if (theMainFrame->RegisterMainHotKey(modifiers, keyCode)) {
         wxConfigBase::Get()->Write("/Options/HotKey", static_cast<long>(keyCode));
         wxConfigBase::Get()->Write("/Options/HotKeyVK", static_cast<long>(modifiers));
-    } else {
-        // The old key keeps working.
+    } else if (IsHotKeyCombination(hotKey, hotKeyModifiers)) {
+        // The old key keeps working; one that was never registered stays so.
         theMainFrame->RegisterMainHotKey(hotKeyModifiers, hotKey);
     }
 }

@@ -7,8 +7,13 @@
 #include <gtk/gtk.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 #include <climits>
+#include <string>
+#include <strings.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace Platform
@@ -45,6 +50,77 @@ unsigned long CardinalProperty(Display* display, Window window, const char* name
         XFree(data);
     return value;
 }
+
+// The machine a window's program runs on, as the program named it
+// (WM_CLIENT_MACHINE); empty when it did not say.
+std::string ClientMachine(Display* display, Window window)
+{
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    XTextProperty property{};
+    const Status found = XGetWMClientMachine(display, window, &property);
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    std::string machine;
+    if (found && property.value && property.format == 8)
+        machine.assign(reinterpret_cast<const char*>(property.value), property.nitems);
+    if (property.value)
+        XFree(property.value);
+    return machine;
+}
+
+// A program on another host may show its windows here (over ssh, say): its
+// process ids are that host's, and the X server's local client for it is a
+// forwarder, not the program.
+bool RunsOnThisMachine(Display* display, Window window)
+{
+    const std::string machine = ClientMachine(display, window);
+    utsname self{};
+    if (machine.empty() || uname(&self) != 0)
+        return true;
+    return strcasecmp(machine.c_str(), self.nodename) == 0 ||
+           strcasecmp(machine.c_str(), "localhost") == 0;
+}
+
+// The process of the X client that made `window`, as the X server knows it
+// from the client's local connection (the X Resource extension); 0 for a
+// client that came over the network, or a server without the extension.
+long ClientProcess(Display* display, Window window)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    // Client ids came with version 1.2 of the extension.
+    if (!XResQueryExtension(display, &eventBase, &errorBase) ||
+        !XResQueryVersion(display, &major, &minor) || !(major > 1 || (major == 1 && minor >= 2)))
+        return 0;
+    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    const Status status = XResQueryClientIds(display, 1, &spec, &count, &values);
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
+    long pid = 0;
+    for (long i = 0; status == Success && i < count; ++i) {
+        if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID &&
+            XResGetClientPid(&values[i]) > 0)
+            pid = XResGetClientPid(&values[i]);
+    }
+    if (values)
+        XResClientIdsDestroy(count, values);
+    return pid;
+}
+
+// The local process that owns `window`: the one it names (_NET_WM_PID), else
+// the one the X server knows for its client; 0 when the window belongs to
+// another host or no process is known.
+long ProcessOfWindow(Display* display, Window window)
+{
+    if (!RunsOnThisMachine(display, window))
+        return 0;
+    if (const unsigned long named =
+            CardinalProperty(display, window, "_NET_WM_PID", XA_CARDINAL, 0))
+        return static_cast<long>(named);
+    return ClientProcess(display, window);
+}
 } // namespace
 
 WindowId ActiveWindow()
@@ -70,7 +146,7 @@ wxString ProgramPathOfWindow(WindowId window)
     Display* display = XDisplay();
     if (!display || window == 0)
         return wxString();
-    const unsigned long pid = CardinalProperty(display, window, "_NET_WM_PID", XA_CARDINAL, 0);
+    const long pid = ProcessOfWindow(display, window);
     if (pid == 0)
         return wxString();
     char path[PATH_MAX];
@@ -101,9 +177,8 @@ bool ProcessesWithWindows(std::set<long>& pids)
     if (listed) {
         const auto* windows = reinterpret_cast<const unsigned long*>(data);
         for (unsigned long i = 0; i < count; ++i)
-            if (const unsigned long pid =
-                    CardinalProperty(display, windows[i], "_NET_WM_PID", XA_CARDINAL, 0))
-                pids.insert(static_cast<long>(pid));
+            if (const long pid = ProcessOfWindow(display, windows[i]))
+                pids.insert(pid);
     }
     if (data)
         XFree(data);

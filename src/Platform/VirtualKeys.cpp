@@ -107,4 +107,10 @@ const VirtualKey* FindVirtualKeyByToolkitKey(int toolkitKey)
     }
     return nullptr;
 }
+
+bool TypesNothing(int code)
+{
+    const bool functionKey = code >= 0x70 && code <= 0x87; // F1 to F24
+    return functionKey || code == 0x13 || code == 0x91 || code == 0x2C; // Pause, Scroll, Print
+}
 } // namespace Platform

@@ -21,4 +21,7 @@ const VirtualKey* FindVirtualKey(int code);
 /// The key a key-down event with toolkit key code `toolkitKey` stands for;
 /// null for a key that cannot be a hot key (modifiers, lock keys).
 const VirtualKey* FindVirtualKeyByToolkitKey(int toolkitKey);
+/// The key with virtual-key code `code` neither types nor edits nor moves
+/// the cursor in a program: F1 to F24, Pause, Scroll Lock, Print Screen.
+bool TypesNothing(int code);
 } // namespace Platform

@@ -3,7 +3,9 @@
 #include "Platform/GlobalHotKey.h"
 #include "Platform/VirtualKeys.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 
 std::uint16_t MyHotKeyHandler::ConvertModifiers(std::uint16_t storedModifiers) const
 {
@@ -25,6 +27,13 @@ bool MyHotKeyHandler::MyRegisterHotKey(wxWindow* window, int hotKeyId,
 {
     if (keyCode == 0)
         return true;
+    if (!IsHotKeyCombination(keyCode, storedModifiers)) {
+        // Stored by hand or by an older version: the key keeps typing.
+        wxLogError(_("The hot key \"%s\" was not registered: every program would lose that "
+                     "key.\nPlease, select another combination in the Options."),
+                   HotKeyText(static_cast<std::uint16_t>(keyCode), storedModifiers));
+        return false;
+    }
     if (Platform::RegisterGlobalHotKey(window, hotKeyId, ConvertModifiers(storedModifiers),
                                        keyCode))
         return true;
@@ -51,6 +60,20 @@ wxString HotKeyText(std::uint16_t keyCode, std::uint16_t modifiers)
         text += _("Alt") + " + ";
     // A code from the settings that no key here has is still shown, as a number.
     return text + (key ? wxString(key->label) : wxString::Format("#%u", keyCode));
+}
+
+bool IsHotKeyCombination(int keyCode, std::uint16_t modifiers)
+{
+    return keyCode == 0 || (modifiers & (kHotKeyCtrl | kHotKeyAlt | kHotKeyWin)) ||
+           Platform::TypesNothing(keyCode);
+}
+
+wxString NoHotKeyCombinationText(std::uint16_t keyCode, std::uint16_t modifiers)
+{
+    return wxString::Format(_("\"%s\" cannot be the hot key: every program would lose that "
+                              "key.\nPlease, press a combination with Ctrl, Alt or Win, or a key "
+                              "that types nothing, such as F1 to F24 or Pause."),
+                            HotKeyText(keyCode, modifiers));
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(CMyHotKeyControlWrapper, wxTextCtrl);
@@ -119,9 +142,19 @@ void CMyHotKeyControlWrapper::OnKeyDown(wxKeyEvent& event)
     const Platform::VirtualKey* key = Platform::FindVirtualKeyByToolkitKey(code);
     if (!key)
         return; // a modifier alone, a lock key: wait for the key itself
-    keyCode = static_cast<std::uint16_t>(key->code);
-    modifiers = (event.ShiftDown() ? kHotKeyShift : 0) | (event.ControlDown() ? kHotKeyCtrl : 0) |
-                (event.AltDown() ? kHotKeyAlt : 0) | (key->extended ? kHotKeyExtended : 0);
+    const auto pressedCode = static_cast<std::uint16_t>(key->code);
+    const std::uint16_t pressedModifiers =
+        (event.ShiftDown() ? kHotKeyShift : 0) | (event.ControlDown() ? kHotKeyCtrl : 0) |
+        (event.AltDown() ? kHotKeyAlt : 0) | (key->extended ? kHotKeyExtended : 0);
+    if (!IsHotKeyCombination(pressedCode, pressedModifiers | (withWinKey ? kHotKeyWin : 0))) {
+        // The box's loop may end the dialog: nothing of the field afterwards.
+        wxMessageBox(NoHotKeyCombinationText(pressedCode, pressedModifiers),
+                     wxTheApp->GetAppDisplayName(), wxOK | wxICON_EXCLAMATION,
+                     wxGetTopLevelParent(this));
+        return;
+    }
+    keyCode = pressedCode;
+    modifiers = pressedModifiers;
     ShowHotKey();
     wxCommandEvent changed(wxEVT_TEXT, GetId());
     changed.SetEventObject(this);

@@ -27,7 +27,10 @@ public:
     /// Registers `keyCode` (a Windows virtual-key code) with `storedModifiers`
     /// as hot key `hotKeyId` of `window`; presses arrive there as
     /// wxEVT_GLOBAL_HOTKEY events with that id. Key code 0: nothing to
-    /// register, true. On failure `errorText` goes to the error log; false.
+    /// register, true. A key that is no hot-key combination (a bare letter
+    /// from the settings) is not registered and is reported in the error
+    /// log; false. On any other failure `errorText` goes to the error log;
+    /// false.
     bool MyRegisterHotKey(wxWindow* window, int hotKeyId, std::uint16_t storedModifiers,
                           int keyCode, const wxString& errorText) const;
     /// Releases hot key `hotKeyId` of `window`; false when none was registered.
@@ -37,9 +40,20 @@ public:
 /// The text the hot-key field shows: "Ctrl + Alt + S", or "None" without a key.
 wxString HotKeyText(std::uint16_t keyCode, std::uint16_t modifiers);
 
+/// True when `keyCode` with `modifiers` may be the system-wide hot key: no key
+/// (0), a combination with Ctrl, Alt or Win, or a key that types nothing
+/// (F1 to F24, Pause...), Shift or not. A key that types, edits or moves the
+/// cursor would be lost to every program; with Shift alone it still types (a
+/// capital), selects (Shift + arrows) or edits (Shift + Insert).
+bool IsHotKeyCombination(int keyCode, std::uint16_t modifiers);
+/// Why `keyCode` with `modifiers` cannot be the hot key, for the user.
+wxString NoHotKeyCombinationText(std::uint16_t keyCode, std::uint16_t modifiers);
+
 /// A field that shows a hot key and takes a new one from the next key the
 /// user presses in it, with Shift, Ctrl and Alt. Backspace or Delete alone
 /// clears it; Tab, Esc and Enter alone keep their usual meaning in a dialog.
+/// A key that is no hot-key combination is refused with a message, and the
+/// field keeps what it showed.
 class CMyHotKeyControlWrapper : public wxTextCtrl
 {
 public:
@@ -61,6 +75,9 @@ public:
 
     /// Reached with Tab: takes the focus without selecting the text.
     void SetFocusFromKbd() override;
+    /// The Windows key goes with whatever the field holds (the page's check
+    /// box): then any key makes a combination.
+    void SetWithWinKey(bool with) { withWinKey = with; }
 
 private:
     void OnKeyDown(wxKeyEvent& event);
@@ -69,6 +86,7 @@ private:
 
     std::uint16_t keyCode = 0;
     std::uint16_t modifiers = 0;
+    bool withWinKey = false;
 
     wxDECLARE_DYNAMIC_CLASS(CMyHotKeyControlWrapper);
     wxDECLARE_EVENT_TABLE();

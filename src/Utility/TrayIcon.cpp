@@ -45,9 +45,16 @@ CTrayIcon::CTrayIcon(const wxIcon& trayIcon, const wxString& trayTooltip)
 {
     openImage = ResourceIcon("main16");
     exitImage = ResourceIcon("exit");
+    // Made before the first setting of the icon, which makes its window.
+    trayWatch = std::make_unique<Platform::TrayIconWatch>();
     // The first try at once, so that a start into the tray knows whether it
     // can hide; the others follow from the timer.
-    if (!TryToRegister()) {
+    const bool shown = TryToRegister();
+    // Heard from the toolkit's event handling: acted on from the main loop.
+    trayWatch->Start([this](bool inArea) {
+        CallAfter([this, inArea] { OnNotificationAreaChanged(inArea); });
+    });
+    if (!shown) {
         triesInPass = 1;
         retryTimer->StartOnce(kTryPauseMs);
     }
@@ -55,24 +62,35 @@ CTrayIcon::CTrayIcon(const wxIcon& trayIcon, const wxString& trayTooltip)
 
 CTrayIcon::~CTrayIcon()
 {
+    trayWatch.reset();
     retryTimer->Stop();
     RemoveIcon();
 }
+
+bool CTrayIcon::IsRegistered() const { return iconSet && Platform::HasNotificationArea(); }
 
 bool CTrayIcon::TryToRegister()
 {
     // The toolkit makes the icon whether or not a notification area runs,
     // and the icon moves into one as soon as one starts; it is shown only
     // while one runs.
-    registered = SetIcon(icon, tooltip) && Platform::HasNotificationArea();
-    return registered;
+    iconSet = SetIcon(icon, tooltip) || iconSet;
+    return IsRegistered();
+}
+
+void CTrayIcon::OnNotificationAreaChanged(bool inArea)
+{
+    if (inArea)
+        retryTimer->Stop(); // registered after all
+    if (theMainFrame)
+        theMainFrame->OnTrayChanged();
 }
 
 void CTrayIcon::OnRetryTimer(wxTimerEvent& /*event*/)
 {
     if (TryToRegister()) {
         if (theMainFrame)
-            theMainFrame->OnTrayIconRegistered();
+            theMainFrame->OnTrayChanged();
         return;
     }
     if (++triesInPass < kTriesPerPass) {

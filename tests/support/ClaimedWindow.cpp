@@ -3,6 +3,7 @@
 #include <gdk/gdkx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -13,15 +14,25 @@ Display* XDisplay()
 }
 } // namespace
 
-ClaimedWindow::ClaimedWindow(long pid)
+ClaimedWindow::ClaimedWindow(long pid, const std::string& machine)
 {
     Display* display = XDisplay();
     if (!display)
         return;
     m_window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 30, 0, 0, 0);
     const unsigned long owner = static_cast<unsigned long>(pid); // 32-bit items go as longs
-    XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&owner), 1);
+    if (pid != 0)
+        XChangeProperty(display, m_window, XInternAtom(display, "_NET_WM_PID", False),
+                        XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&owner), 1);
+    if (!machine.empty()) {
+        XTextProperty text{};
+        char* names[] = {const_cast<char*>(machine.c_str())};
+        if (XStringListToTextProperty(names, 1, &text)) {
+            XSetWMClientMachine(display, m_window, &text);
+            XFree(text.value);
+        }
+    }
     XMapWindow(display, m_window);
     XFlush(display);
 }

@@ -100,6 +100,16 @@ void Stop(pid_t pid, const char* name)
     }
 }
 
+/// Ends a helper as a crash would (SIGKILL), and forgets it.
+void KillAtOnce(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
 Window WindowProperty(Display* display, Window window, Atom property)
 {
     Atom type = None;
@@ -233,14 +243,9 @@ bool PrivateDisplay::StartTray()
     return XWindows::WaitUntil([this] { return HasTray(m_name); }, 30);
 }
 
-void PrivateDisplay::KillServer()
-{
-    if (m_server <= 0)
-        return;
-    kill(m_server, SIGKILL);
-    waitpid(m_server, nullptr, 0);
-    m_server = -1;
-}
+void PrivateDisplay::KillTray() { KillAtOnce(m_tray); }
+
+void PrivateDisplay::KillServer() { KillAtOnce(m_server); }
 
 PrivateDisplay::~PrivateDisplay()
 {

@@ -24,6 +24,9 @@ public:
     /// Starts a notification area (trayer) and waits until it takes tray
     /// icons; false when it did not.
     bool StartTray();
+    /// Ends the notification area at once (SIGKILL), as a panel that crashes;
+    /// StartTray starts a new one.
+    void KillTray();
     /// Ends the X server at once (SIGKILL), as a desktop that goes away
     /// without telling its programs; the window manager loses it too.
     void KillServer();
