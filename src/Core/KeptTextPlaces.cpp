@@ -19,9 +19,9 @@ const wxString kPartSeparator = " - ";
 // The length of the hash in a name (Platform::PathTag).
 const size_t kTagLength = 16;
 // At most this much of a name is the database's: with the hash, the stamp
-// and the marks an encrypted kept file's name stays below 140 bytes (the
-// shortest limit of a common file system, with SQLite's journal beside it),
-// and a plain one keeps room for the note's name.
+// and the marks an encrypted kept file's name stays within 132 bytes (140
+// for SQLite's journal beside it, below the 143 of the shortest common
+// limit), and a plain one keeps room for the note's name.
 const size_t kBaseBytes = 64;
 // As much of the note's name as before names were cut to the file system.
 const size_t kTitleLength = 40;

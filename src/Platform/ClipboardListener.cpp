@@ -67,6 +67,13 @@ template <class Reply> struct Freed
     Reply* reply;
 };
 
+// For poll(): at least 0, and never early.
+int MillisecondsUntil(Clock::time_point when)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
+    return std::max<int>(0, static_cast<int>(left.count()) + 1);
+}
+
 xcb_atom_t Intern(xcb_connection_t* connection, const char* name)
 {
     const Freed<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -194,13 +201,7 @@ void ClipboardListener::Reader::Run()
             AskNext();
             continue;
         }
-        int timeout = -1;
-        if (asking)
-            timeout = std::max<int>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           deadline - Clock::now())
-                                               .count() +
-                                           1);
-        if (poll(watched, 2, timeout) < 0 && errno != EINTR)
+        if (poll(watched, 2, asking ? MillisecondsUntil(deadline) : -1) < 0 && errno != EINTR)
             return;
         if (watched[1].revents)
             return;
