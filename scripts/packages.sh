@@ -1,7 +1,7 @@
 # Debian packages the build and the tests need; sourced by scripts/run and scripts/test.
 BUILD_PACKAGES="build-essential cmake pkg-config gettext zip
   libwxgtk3.2-dev libwxsqlite3-3.2-dev libsqlcipher-dev libssl-dev libboost-dev
-  libgtk-3-dev libx11-dev libxfixes-dev libxres-dev libxtst-dev libxdamage-dev wx3.2-i18n xdg-utils
+  libgtk-3-dev libx11-dev libxfixes-dev libxres-dev libxcb-xfixes0-dev libxtst-dev libxdamage-dev wx3.2-i18n xdg-utils
   tango-icon-theme librsvg2-bin"
 TEST_PACKAGES="libgtest-dev xvfb xauth x11-utils x11-xkb-utils openbox trayer xdotool xclip sqlite3 sqlcipher locales tzdata poppler-utils"
 

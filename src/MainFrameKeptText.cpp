@@ -14,6 +14,7 @@
 #include "Core/MyTWTreeCtrl.h"
 #include "MyApp.h"
 #include "Utility/ModalGuard.h"
+#include "Utility/RecentDatabaseList.h"
 #include "Utility/begutils.h"
 
 #include <wx/config.h>
@@ -34,10 +35,12 @@ const char* const kStampFormat = "%Y-%m-%d %H-%M-%S";
 const char* const kSharedReportedKey = "/Options/KeptTextsReported";
 
 // Where the open database's kept texts are: beside it first, then in the
-// data folder, then in the home folder.
+// data folder, then in the home folder. The other databases the user opened
+// keep theirs.
 KeptTextPlaces Places()
 {
-    return KeptTextPlaces(wxGetApp().dbPath, wxGetApp().dataDir, wxGetHomeDir());
+    return KeptTextPlaces(wxGetApp().dbPath, wxGetApp().dataDir, wxGetHomeDir(),
+                          RecentDatabaseList::Load().Paths());
 }
 
 // A new file only the user can read, with the text in it.
@@ -114,8 +117,9 @@ bool MainFrame::KeepUnsavedText()
                                                                             : nullptr;
     const KeptTextPlaces places = Places();
     const wxString stamp = wxDateTime::Now().Format(kStampFormat);
-    const wxString name = keyed ? places.EncryptedName(stamp) : places.PlainName(title, stamp);
     for (const wxString& folder : places.Folders()) {
+        const wxString name = keyed ? places.EncryptedName(folder, stamp)
+                                    : places.PlainName(folder, title, stamp);
         const wxString path = wxFileName(folder, name).GetFullPath();
         if (keyed ? KeptTextFile::Write(*keyed, path, title, textCtrl->GetValue())
                   : WritePrivateTextFile(path, textCtrl->GetValue())) {
@@ -160,11 +164,11 @@ void MainFrame::ReportKeptTexts()
                 << wxJoin(locked, '\n', '\0');
     if (!unclaimed.empty())
         message << (message.empty() ? "" : "\n\n")
-                << _("An earlier version of Tarnwick kept text from a note it could not save "
-                     "in these files, named only after a database of this name and not lying "
-                     "beside it: they may belong to another database of the same name. They "
-                     "are left as they are. Move one beside the database it was kept for, and "
-                     "that database takes it up:\n\n")
+                << _("Text that Tarnwick kept from a note it could not save is in these files, "
+                     "kept for a database of this name that is not where the files say: this "
+                     "one before it was moved, or another database of the same name. They are "
+                     "left as they are. Move one beside the database it was kept for, and that "
+                     "database takes it up:\n\n")
                 << wxJoin(unclaimed, '\n', '\0');
     if (message.empty())
         return;
@@ -245,9 +249,10 @@ void MainFrame::KeepTextsUnderNewPassword(const std::vector<KeptTextFile::Conten
         // Without a password the text is kept as any plain database's is,
         // beside the file it was in, with the time it was first kept; the
         // encrypted file goes only once the plain one is whole on the disk.
+        const wxString folder = wxFileName(kept.path).GetPath();
         const wxString plain =
-            wxFileName(wxFileName(kept.path).GetPath(),
-                       Places().PlainName(kept.title, KeptTextPlaces::StampOf(kept.path)))
+            wxFileName(folder, Places().PlainName(folder, kept.title,
+                                                  KeptTextPlaces::StampOf(kept.path)))
                 .GetFullPath();
         if (WritePrivateTextFile(plain, kept.text))
             wxRemoveFile(kept.path);

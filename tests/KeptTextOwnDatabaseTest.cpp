@@ -3,8 +3,11 @@
 // and names only its own, and the files one names do not keep the other's
 // from being named. Files kept before they carried their database's path
 // belong to the database beside them; one where no database of its name lies
-// is only named, never taken.
+// is only named, never taken. Text kept beside a database is its own after the
+// folder moved; a database or note of a long name has its text kept all the
+// same; a file in a shared folder whose database moved is named.
 #include "Core/KeptTextFile.h"
+#include "Core/KeptTextPlaces.h"
 #include "DatabaseFixture.h"
 #include "Gui/SetPasswordDlg.h"
 #include "Utility/begutils.h"
@@ -34,7 +37,7 @@ void RefuseSaves(const wxString& path, const wxString& password, bool refuse)
 wxArrayString KeptIn(const wxString& folder, const wxString& extension)
 {
     wxArrayString files;
-    wxDir::GetAllFiles(folder, &files, "notes2 - unsaved text - *" + extension, wxDIR_FILES);
+    wxDir::GetAllFiles(folder, &files, "* - unsaved text - *" + extension, wxDIR_FILES);
     return files;
 }
 } // namespace
@@ -159,8 +162,9 @@ TEST_F(KeptTextOwnDatabase, EachDatabaseIsOfferedOnlyItsOwnText)
                 << boxes.Shown(0).message;
             CloseFrame();
             EXPECT_FALSE(wxFileExists(start.own)) << "its own text stayed in its file";
-            if (!start.othersStillKept.empty())
+            if (!start.othersStillKept.empty()) {
                 EXPECT_TRUE(wxFileExists(start.othersStillKept)) << "the other's text was taken";
+            }
         }
         RemoveEverything();
     }
@@ -268,4 +272,149 @@ TEST_F(KeptTextOwnDatabase, AnOldFileWhereNoDatabaseOfItsNameLiesIsOnlyNamed)
     StartWith(elsewhereSide, kNewPassword);
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(boxes.Count(), 0u) << "named again: " << boxes.Last().message;
+}
+
+// A portable install's folder renamed, a stick mounted at another place: the
+// text kept beside the database is the database's where it is now, offered
+// back (with a password) or named (without one).
+TEST_F(KeptTextOwnDatabase, TextKeptBesideADatabaseWhoseFolderMovedIsItsOwn)
+{
+    for (const char* password : {kPassword, ""}) {
+        SCOPED_TRACE(*password ? "with a password" : "without a password");
+        TempDir stick("stick");
+        const Side before{stick / "first/notes2.db", "Plans on the stick", stick / "first"};
+        ASSERT_TRUE(wxMkdir(before.folder));
+        const wxString kept = KeepTypedText(before, password);
+        ASSERT_FALSE(kept.empty());
+        const Side moved{stick / "second/notes2.db", before.title, stick / "second"};
+        ASSERT_TRUE(wxRenameFile(before.folder, moved.folder));
+        const wxString keptNow = wxFileName(moved.folder, wxFileName(kept).GetFullName()).GetFullPath();
+        ASSERT_TRUE(wxFileExists(keptNow));
+
+        DialogScript boxes;
+        boxes.Message(*password ? wxID_YES : wxID_OK); // "Add as a new note"
+        StartWith(moved, password);
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; })) << "neither offered nor named";
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_EQ(boxes.Count(), 1u) << boxes.Last().message;
+        const wxString message = boxes.Shown(0).message;
+        if (*password) {
+            EXPECT_TRUE(message.Contains(before.title)) << message;
+            EXPECT_TRUE(frame->textCtrl->GetValue().StartsWith("typed for " + before.title))
+                << frame->textCtrl->GetValue();
+        } else {
+            EXPECT_TRUE(message.Contains(keptNow)) << message;
+            EXPECT_TRUE(message.StartsWith("When Tarnwick last ended")) << message;
+        }
+        CloseFrame();
+        EXPECT_EQ(wxFileExists(keptNow), !*password) << "taken, or left until the user takes it";
+    }
+}
+
+// Database and note names whose kept file's name would pass the file
+// system's 255 bytes: the name is cut to fit, the text is kept and found.
+// A database beside it whose name begins with the same long part does not
+// take it.
+TEST_F(KeptTextOwnDatabase, TextOfADatabaseWithALongNameIsKeptAndFound)
+{
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"プロジェクト管理ノート二〇二四年度版チーム共有用データ",
+         "来年度の予算案についての確認事項と各部署への連絡事項の一覧表を作成すること。", ""},
+        {"Quarterly planning notes of the whole department, shared, with the minutes of every "
+         "meeting and all the open questions to come back to in the next quarter",
+         "The agenda of the meeting of the whole year", ""},
+        {"Quarterly planning notes of the whole department, shared, with the minutes of every "
+         "meeting and all the open questions to come back to, and the plans for every one of the "
+         "next two years",
+         "The agenda", kPassword},
+    };
+    for (const Case& c : cases) {
+        const wxString name = wxString::FromUTF8(c.name);
+        SCOPED_TRACE(name);
+        TempDir folder("long");
+        const Side side{folder / (name + ".db"), wxString::FromUTF8(c.title), folder.Path()};
+        const wxString kept = KeepTypedText(side, c.password);
+        if (kept.empty()) {
+            ADD_FAILURE() << "the text was lost";
+            continue;
+        }
+        EXPECT_LE(wxFileName(kept).GetFullName().utf8_str().length(), 255u);
+        if (!*c.password) {
+            EXPECT_TRUE(Bytes(kept).StartsWith("typed for ")) << Bytes(kept);
+        }
+
+        const Side sibling{folder / (name + " (old).db"), "Older plans", folder.Path()};
+        MakePlain(sibling.path);
+        {
+            DialogScript boxes;
+            StartWith(sibling, wxString());
+            ASSERT_TRUE(WaitUntilIdle());
+            EXPECT_EQ(boxes.Count(), 0u) << "taken by its neighbour: " << boxes.Last().message;
+            CloseFrame();
+        }
+        DialogScript boxes;
+        boxes.Message(*c.password ? wxID_YES : wxID_OK);
+        StartWith(side, c.password);
+        ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; })) << "neither offered nor named";
+        ASSERT_TRUE(WaitUntilIdle());
+        ASSERT_EQ(boxes.Count(), 1u) << boxes.Last().message;
+        EXPECT_TRUE(boxes.Shown(0).message.Contains(*c.password ? side.title : kept))
+            << boxes.Shown(0).message;
+        CloseFrame();
+    }
+}
+
+// Two databases of one name share the data folder: one lies in it, the other
+// elsewhere had to keep its text there. Each sees only its own while both
+// are where they were; once the other is moved, its file is named, by both,
+// and taken by neither.
+TEST_F(KeptTextOwnDatabase, AFileInASharedFolderIsNamedOnceItsDatabaseMoved)
+{
+    ASSERT_GT(MakeEncrypted(inDataFolder.path, wxString(), inDataFolder.title), 0);
+    ASSERT_GT(MakeEncrypted(elsewhereSide.path, wxString(), elsewhereSide.title), 0);
+    // Where the one elsewhere puts its text when its own folder takes none.
+    const KeptTextPlaces places(elsewhereSide.path, dataDir.Path(), wxGetHomeDir());
+    const wxString shared =
+        wxFileName(dataDir.Path(), places.PlainName(dataDir.Path(), elsewhereSide.title, kOldStamp))
+            .GetFullPath();
+    ASSERT_TRUE(BegUtils::WriteTextFile(shared, "typed elsewhere", false));
+    // The user had the one elsewhere open before.
+    Settings().Write("/Options/RecentDatabases", elsewhereSide.path + "DBS-SEPARATOR;");
+
+    struct Start
+    {
+        Side side;
+        bool named;
+    };
+    TempDir movedTo("moved");
+    const Side moved{movedTo / "notes2.db", elsewhereSide.title, movedTo.Path()};
+    for (const Start& start : {Start{inDataFolder, false}, Start{elsewhereSide, true},
+                               Start{moved, true}, Start{inDataFolder, true}}) {
+        SCOPED_TRACE(start.side.path);
+        if (start.side.path == moved.path) {
+            ASSERT_TRUE(wxRenameFile(elsewhereSide.path, moved.path));
+            ASSERT_FALSE(wxFileExists(elsewhereSide.path));
+        }
+        DialogScript boxes;
+        if (start.named)
+            boxes.Message(wxID_OK);
+        StartWith(start.side, wxString());
+        ASSERT_TRUE(WaitUntilIdle());
+        if (start.named) {
+            ASSERT_TRUE(WaitFor([&] { return boxes.Count() > 0; })) << "not named";
+            ASSERT_TRUE(WaitUntilIdle());
+        }
+        ASSERT_EQ(boxes.Count(), start.named ? 1u : 0u) << boxes.Last().message;
+        if (start.named) {
+            EXPECT_TRUE(boxes.Shown(0).message.Contains(shared)) << boxes.Shown(0).message;
+        }
+        CloseFrame();
+        EXPECT_TRUE(Bytes(shared) == "typed elsewhere") << Bytes(shared);
+    }
 }

@@ -6,6 +6,7 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Gui/CaptureClipboardDlg.h"
 #include "support/EventWait.h"
+#include "support/LabelStarting.h"
 #include "support/LogCapture.h"
 #include "support/NoteCommandsFixture.h"
 #include "support/ProgramRun.h"
@@ -101,20 +102,6 @@ const Untakable kUntakable[] = {
     {"UTF-16 without a mark", "N\0o\0t\0e\0\r\0\n\0"s},
     {"UTF-8 with a NUL", "before\0after"s},
 };
-
-// The label of the capture dialog that starts with `start`, its lines
-// joined; empty when none does.
-wxString LabelStarting(const wxWindow& dialog, const wxString& start)
-{
-    for (const wxWindow* child : dialog.GetChildren())
-        if (auto* label = dynamic_cast<const wxStaticText*>(child)) {
-            wxString text = label->GetLabel();
-            text.Replace("\n", " "); // wrapped at blanks
-            if (text.StartsWith(start))
-                return text;
-        }
-    return wxString();
-}
 } // namespace
 
 class TextTheEditorCannotTake : public NoteCommandsFixture

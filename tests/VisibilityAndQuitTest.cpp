@@ -26,6 +26,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -320,12 +321,15 @@ TEST_F(Visibility, TheTrayMenuOpensTheWindowAndExits)
     frame = nullptr;
 }
 
-TEST(ClipboardListener, ReportsNewClipboardContentsUntilStopped)
+TEST(ClipboardListener, ReportsEachCopiedTextUntilStopped)
 {
     ASSERT_TRUE(Platform::ClipboardListener::IsAvailable());
     wxEvtHandler sink;
-    int changes = 0;
-    sink.Bind(wxEVT_CLIPBOARD_CONTENT_CHANGED, [&](wxCommandEvent&) { ++changes; });
+    std::vector<wxString> copies;
+    sink.Bind(wxEVT_CLIPBOARD_CONTENT_CHANGED, [&](wxThreadEvent& event) {
+        EXPECT_EQ(event.GetInt(), Platform::ClipboardListener::TextCopied);
+        copies.push_back(event.GetString());
+    });
     const auto copy = [](const char* text) {
         ASSERT_TRUE(wxTheClipboard->Open());
         wxTheClipboard->SetData(new wxTextDataObject(text));
@@ -336,26 +340,24 @@ TEST(ClipboardListener, ReportsNewClipboardContentsUntilStopped)
         ASSERT_TRUE(listener.Start(&sink));
         EXPECT_TRUE(listener.IsListening());
         copy("one");
-        EXPECT_TRUE(WaitFor([&] { return changes >= 1; }));
-        const int afterOne = changes;
+        EXPECT_TRUE(WaitFor([&] { return copies.size() >= 1; }));
         copy("two");
-        EXPECT_TRUE(WaitFor([&] { return changes > afterOne; }));
+        EXPECT_TRUE(WaitFor([&] { return copies.size() >= 2; }));
         listener.Stop();
         EXPECT_FALSE(listener.IsListening());
     }
-    ASSERT_TRUE(WaitUntilIdle());
-    const int stopped = changes;
-    // A listener still listening hears the change: by then the stopped one
-    // would have heard it too (both hear it from the same filter).
+    EXPECT_EQ(copies, (std::vector<wxString>{"one", "two"}));
+    // A listener still listening hears the copy: a stopped one reports
+    // nothing more.
     wxEvtHandler witnessSink;
     int witnessed = 0;
-    witnessSink.Bind(wxEVT_CLIPBOARD_CONTENT_CHANGED, [&](wxCommandEvent&) { ++witnessed; });
+    witnessSink.Bind(wxEVT_CLIPBOARD_CONTENT_CHANGED, [&](wxThreadEvent&) { ++witnessed; });
     Platform::ClipboardListener witness;
     ASSERT_TRUE(witness.Start(&witnessSink));
     copy("three");
-    ASSERT_TRUE(WaitFor([&] { return witnessed >= 1; })) << "the change was not announced";
+    ASSERT_TRUE(WaitFor([&] { return witnessed >= 1; })) << "the copy was not reported";
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(changes, stopped);
+    EXPECT_EQ(copies.size(), 2u);
 }
 
 TEST(ForegroundProgram, NamesTheExecutableOfTheActiveWindow)

@@ -7,7 +7,6 @@
 #include "Utility/begutils.h"
 
 #include <wx/button.h>
-#include <wx/clipbrd.h>
 #include <wx/config.h>
 #include <wx/hyperlink.h>
 #include <wx/intl.h>
@@ -42,7 +41,8 @@ wxString LedgerlyAddress()
 wxIMPLEMENT_DYNAMIC_CLASS(CCaptureClipboardDlg, wxDialog);
 
 wxBEGIN_EVENT_TABLE(CCaptureClipboardDlg, wxDialog)
-    EVT_COMMAND(wxID_ANY, wxEVT_CLIPBOARD_CONTENT_CHANGED, CCaptureClipboardDlg::OnClipboardUpdate)
+    wx__DECLARE_EVT1(wxEVT_CLIPBOARD_CONTENT_CHANGED, wxID_ANY,
+                     wxThreadEventHandler(CCaptureClipboardDlg::OnClipboardUpdate))
     EVT_HYPERLINK(CCaptureClipboardDlg::ID_LEDGERLY_LINK, CCaptureClipboardDlg::OnLedgerlyLink)
 wxEND_EVENT_TABLE()
 
@@ -109,30 +109,33 @@ void CCaptureClipboardDlg::ShowCaptureCount()
     countLabel->SetLabel(wxString::Format(_("Captured: %i"), captureCount));
 }
 
-void CCaptureClipboardDlg::OnClipboardUpdate(wxCommandEvent& /*event*/)
+void CCaptureClipboardDlg::OnClipboardUpdate(wxThreadEvent& event)
 {
-    if (!wxTheClipboard->Open())
-        return; // this change is not captured
-    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
-        wxTextDataObject data;
-        wxTheClipboard->GetData(data); // on failure the text stays empty
-        // Read at every capture: an edit of the separator applies from the next one on.
-        const wxString separator = WithLineFeeds(separatorCtrl->GetValue());
-        const wxString piece = WithLineFeeds(data.GetText()) + separator;
-        // The first piece is preceded by a separator as well.
-        const wxString appended = captureCount == 0 ? separator + piece : piece;
-        // Counted only once the note holds it.
-        if (!BegUtils::IsShowableText(appended)) {
-            ShowProblem(_("A copy was not captured: it holds a NUL or other data that a note "
-                          "cannot hold."));
-        } else if (!theMainFrame || !theMainFrame->AppendNoteText(appended)) {
-            ShowProblem(_("A copy was not captured: the note cannot be changed."));
-        } else {
-            ++captureCount;
-            ShowCaptureCount();
-        }
+    using Listener = Platform::ClipboardListener;
+    const wxString notText = _("A copy was not captured: it holds a NUL or other data that a "
+                               "note cannot hold.");
+    if (event.GetInt() == Listener::Missed) {
+        ShowProblem(_("A copy was not captured: it left the clipboard before it could be read."));
+        return;
     }
-    wxTheClipboard->Close();
+    if (event.GetInt() == Listener::NotReadable) {
+        ShowProblem(notText);
+        return;
+    }
+    // Read at every capture: an edit of the separator applies from the next one on.
+    const wxString separator = WithLineFeeds(separatorCtrl->GetValue());
+    const wxString piece = WithLineFeeds(event.GetString()) + separator;
+    // The first piece is preceded by a separator as well.
+    const wxString appended = captureCount == 0 ? separator + piece : piece;
+    // Counted only once the note holds it.
+    if (!BegUtils::IsShowableText(appended)) {
+        ShowProblem(notText);
+    } else if (!theMainFrame || !theMainFrame->AppendNoteText(appended)) {
+        ShowProblem(_("A copy was not captured: the note cannot be changed."));
+    } else {
+        ++captureCount;
+        ShowCaptureCount();
+    }
 }
 
 void CCaptureClipboardDlg::ShowProblem(const wxString& problem)

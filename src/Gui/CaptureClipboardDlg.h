@@ -39,8 +39,8 @@ public:
 
 private:
     void CreateControls();
-    /// Appends the clipboard's new text (if it holds text) to the note.
-    void OnClipboardUpdate(wxCommandEvent& event);
+    /// Appends a copy's text to the note, or tells why it was not captured.
+    void OnClipboardUpdate(wxThreadEvent& event);
     void OnLedgerlyLink(wxHyperlinkEvent& event);
     void ShowCaptureCount();
     /// Tells, below the counter, why the last copy that failed was not captured.

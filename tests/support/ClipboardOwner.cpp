@@ -11,7 +11,7 @@ namespace
 Display* X(void* display) { return static_cast<Display*>(display); }
 } // namespace
 
-ClipboardOwner::ClipboardOwner(const wxString& type)
+ClipboardOwner::ClipboardOwner(const wxString& type, const std::string& data) : m_data(data)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -32,6 +32,28 @@ ClipboardOwner::~ClipboardOwner()
         return;
     XDestroyWindow(X(m_display), m_window);
     XCloseDisplay(X(m_display));
+}
+
+bool ClipboardOwner::WaitUntilRead(double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (m_display && m_reads == 0 && Clock::now() < end) {
+        AnswerWaiting();
+        if (m_reads == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_reads > 0;
+}
+
+void ClipboardOwner::AnswerWaiting()
+{
+    while (m_display && XPending(X(m_display))) {
+        XEvent event;
+        XNextEvent(X(m_display), &event);
+        if (event.type == SelectionRequest)
+            Answer(&event.xselectionrequest);
+    }
 }
 
 bool ClipboardOwner::WaitUntilLookedAt(double seconds)
@@ -69,16 +91,19 @@ void ClipboardOwner::Answer(void* pending)
     reply.time = request.time;
     reply.property = None; // refused, unless answered below
     const Atom property = request.property != None ? request.property : request.target;
+    ++m_questions;
     if (request.target == m_targets) {
-        ++m_questions;
         const Atom offered[] = {m_targets, m_type};
         XChangeProperty(X(m_display), request.requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(offered), 2);
         reply.property = property;
     } else if (request.target == m_type) {
-        const unsigned char picture[] = {0x89, 'P', 'N', 'G'};
+        ++m_reads;
+        if (!m_answering)
+            return;
         XChangeProperty(X(m_display), request.requestor, property, m_type, 8, PropModeReplace,
-                        picture, sizeof picture);
+                        reinterpret_cast<const unsigned char*>(m_data.data()),
+                        static_cast<int>(m_data.size()));
         reply.property = property;
     }
     XSendEvent(X(m_display), request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
