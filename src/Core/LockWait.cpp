@@ -62,8 +62,6 @@ int OnBusy(void* connection, int count)
     if (left <= 0) {
         if (state.works > 0)
             state.outlasted.insert(file);
-        if (state.watcher)
-            state.watcher->WaitRanOut();
         return 0;
     }
     if (state.watcher)

@@ -79,16 +79,15 @@ public:
 
     /// Told of the waits of this thread (never of a Background's, which do
     /// not wait). Its calls come from inside SQLite, in the middle of an
-    /// operation of the store: they may run nothing of the program.
+    /// operation of the store: they may run nothing of the program. The end
+    /// of a wait, whether the operation got its lock or failed, is not told:
+    /// what the program does next shows it.
     class Watcher
     {
     public:
         virtual ~Watcher() = default;
         /// A wait goes on after `waitedMs` (0: it begins); a pause follows.
         virtual void Waiting(long long waitedMs) noexcept = 0;
-        /// The wait ran out: the operation fails. (One that gets its lock
-        /// goes on without a word: the watcher learns of it by what runs next.)
-        virtual void WaitRanOut() noexcept = 0;
     };
     /// Makes `watcher` the thread's watcher (null: none).
     static void SetWatcher(Watcher* watcher);

@@ -41,14 +41,6 @@ void LockWaitNotice::Waiting(long long waitedMs) noexcept
     }
 }
 
-void LockWaitNotice::WaitRanOut() noexcept
-{
-    try {
-        Hide();
-    } catch (...) {
-    }
-}
-
 int LockWaitNotice::FilterEvent(wxEvent& /*event*/)
 {
     // No event is handled during a wait but those of the notice's painting:

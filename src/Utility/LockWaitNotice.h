@@ -2,9 +2,9 @@
 // window says so (the busy cursor, a line in the status bar) and every window
 // of the program answers the window manager but takes no input: nothing of
 // the program may start in the middle of a store operation, and what the user
-// did during the wait does nothing afterwards either. The notice goes as the
-// wait ends: when it runs out, or, when the operation got its lock, at the
-// next event the program handles.
+// did during the wait does nothing afterwards either. The notice goes at the
+// first event the program handles after the wait, whichever way it ended:
+// outside the store's operation, where the display may be spoken to safely.
 #pragma once
 
 #include "Core/LockWait.h"
@@ -30,7 +30,6 @@ public:
     static wxString WaitingText();
 
     void Waiting(long long waitedMs) noexcept override;
-    void WaitRanOut() noexcept override;
     int FilterEvent(wxEvent& event) override;
 
 private:
