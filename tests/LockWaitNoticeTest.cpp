@@ -102,9 +102,11 @@ TEST_P(LockWaitNoticeShown, WhileAPushWaitsAndGoesWithTheWait)
         EXPECT_EQ(log.AllErrors(), "");
     else
         EXPECT_TRUE(log.AllErrors().Contains("Can't push database file.")) << log.AllErrors();
-    EXPECT_FALSE(wxIsBusy());
+    // Gone once the program is back at its events.
     ASSERT_TRUE(frame->GetStatusBar());
-    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
+    EXPECT_TRUE(WaitFor([&] {
+        return !wxIsBusy() && frame->GetStatusBar()->GetStatusText().empty();
+    })) << "busy: " << wxIsBusy() << ", status: " << frame->GetStatusBar()->GetStatusText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LockWaitNoticeShown, testing::ValuesIn(kWaysOut),

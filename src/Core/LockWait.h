@@ -79,9 +79,9 @@ public:
 
     /// Told of the waits of this thread (never of a Background's, which do
     /// not wait). Its calls come from inside SQLite, in the middle of an
-    /// operation of the store: they may run nothing of the program. The end
-    /// of a wait, whether the operation got its lock or failed, is not told:
-    /// what the program does next shows it.
+    /// operation of the store: nothing may run then that uses the store or
+    /// starts a command. The end of a wait, whether the operation got its
+    /// lock or failed, is not told: what the program does next shows it.
     class Watcher
     {
     public:
