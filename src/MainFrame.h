@@ -6,6 +6,7 @@
 
 #include "Core/MyTWTextCtrl.h"
 #include "MainFrameIds.h"
+#include "Utility/LockWaitNotice.h"
 #include "Utility/MyHotKeyControlWrapper.h"
 
 #include <wx/arrstr.h>
@@ -634,6 +635,10 @@ private:
     /// or the hits of `term` with `id` selected when it is among them.
     void RestoreFullTree(int id);
     void ShowSearchResults(const wxString& term, int id, bool forward);
+
+    /// Shows that a command waits for another program's lock, and keeps the
+    /// windows answering meanwhile. Last: it goes before the store does.
+    LockWaitNotice lockWaitNotice{*this};
 
     wxDECLARE_CLASS(MainFrame);
     wxDECLARE_EVENT_TABLE();

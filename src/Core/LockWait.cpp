@@ -29,6 +29,7 @@ struct State
     Clock::time_point waitStart;
     long waitsBegun = 0;
     long lastLooksBegun = 0;
+    LockWait::Watcher* watcher = nullptr;
 };
 thread_local State state;
 
@@ -63,6 +64,8 @@ int OnBusy(void* connection, int count)
             state.outlasted.insert(file);
         return 0;
     }
+    if (state.watcher)
+        state.watcher->Waiting(waited.count());
     const int last = static_cast<int>(sizeof kPausesMs / sizeof kPausesMs[0]) - 1;
     const long long pause = std::min<long long>(kPausesMs[std::min(count, last)], left);
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
@@ -116,6 +119,10 @@ void LockWait::NoteLockMet()
     if (state.backgrounds > 0)
         state.lockMet = true;
 }
+
+void LockWait::SetWatcher(Watcher* watcher) { state.watcher = watcher; }
+
+LockWait::Watcher* LockWait::CurrentWatcher() { return state.watcher; }
 
 bool LockWait::IsLockFailure(int sqliteCode)
 {

@@ -6,7 +6,8 @@
 // wait, instead of each holding the window for the whole busy time. Work that
 // nobody asked for (a LockWait::Background: the maintenance tick, the
 // compaction) never waits: it finds out that the file is locked and is done
-// again later.
+// again later. While a wait lasts, a Watcher (the main window's) may keep
+// the windows answering and show that the program waits.
 #pragma once
 
 struct sqlite3;
@@ -75,4 +76,20 @@ public:
     static void NoteLockMet();
     /// True for SQLite's failures that mean another connection holds a lock.
     static bool IsLockFailure(int sqliteCode);
+
+    /// Told of the waits of this thread (never of a Background's, which do
+    /// not wait). Its calls come from inside SQLite, in the middle of an
+    /// operation of the store: nothing may run then that uses the store or
+    /// starts a command. The end of a wait, whether the operation got its
+    /// lock or failed, is not told: what the program does next shows it.
+    class Watcher
+    {
+    public:
+        virtual ~Watcher() = default;
+        /// A wait goes on after `waitedMs` (0: it begins); a pause follows.
+        virtual void Waiting(long long waitedMs) noexcept = 0;
+    };
+    /// Makes `watcher` the thread's watcher (null: none).
+    static void SetWatcher(Watcher* watcher);
+    static Watcher* CurrentWatcher();
 };
