@@ -171,8 +171,9 @@ TEST_P(DatabaseCopyBesideAWriter, NoCopyHoldsTheWritersUnfinishedChange)
         DialogScript answers; // nothing is said to have gone well
         const wxArrayString copies = GetParam().run(dataDir.Path(), sync.Path());
         EXPECT_TRUE(copies.empty()) << copies[0] << ": " << IntegrityOf(copies[0]);
-        if (GetParam().name != std::string("Clone"))
+        if (GetParam().name != std::string("Clone")) {
             EXPECT_TRUE(log.AllErrors().Contains("in use by another program")) << log.AllErrors();
+        }
         EXPECT_EQ(writer.Finish("ROLLBACK"), 0) << writer.Output();
     }
     DialogScript answers;
@@ -232,8 +233,12 @@ void MakePlainCutShort(const wxString& path)
 const NotAWholeDatabase kNotWhole[] = {
     {"RandomBytes", [](const wxString& p) { WriteBytes(p, RandomBytes(4096)); }, {""},
      "does not open with the password of the database"},
-    {"Zeros", [](const wxString& p) { WriteBytes(p, std::string(512, '\0')); }, {""},
-     "does not open with the password of the database"},
+    // No encrypted database (whose every byte looks random) at all: refused
+    // without asking for a password.
+    {"Zeros", [](const wxString& p) { WriteBytes(p, std::string(8192, '\0')); }, {},
+     "holds nothing but zero bytes"},
+    {"OneByteOver", [](const wxString& p) { WriteBytes(p, std::string(8192, '\xFF')); }, {},
+     "is not a Tarnwick database"},
     {"Text",
      [](const wxString& p) {
          std::string text;

@@ -1,5 +1,6 @@
 #include "Core/CipherDatabase.h"
 
+#include "Core/DatabaseFile.h"
 #include "Core/LockWait.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
@@ -349,12 +350,14 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
     EmptyLogBeforeReplacement();
     // The new file takes the name while the lock is held; the close gives
     // the lock up, and other programs find the new file from then on.
-    const bool replaced = staged.Commit();
+    wxString why;
+    const bool replaced = DatabaseFile::CommitOver(staged, opened, why);
+    const wxString oldKey = m_key; // Open starts by forgetting it
     release.Dismiss();
     Close();
     if (!replaced) {
-        Open(opened, m_key); // the old file is untouched: keep working on it
-        throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
+        Open(opened, oldKey); // the old file is untouched: keep working on it
+        throw wxSQLite3Exception(SQLITE_IOERR, why);
     }
     Open(opened, newKey);
 }

@@ -6,10 +6,13 @@
 
 #include <wx/intl.h>
 
+#include <cerrno>
+#include <cstring>
+
 // A database reached through a link stays behind its link: the file the
 // link leads to is replaced, on its own file system.
 StagedDatabaseCopy::StagedDatabaseCopy(const wxString& target)
-    : m_target(Platform::LinkTarget(target))
+    : m_name(target), m_target(Platform::LinkTarget(target))
 {
 }
 
@@ -20,31 +23,41 @@ bool StagedDatabaseCopy::Stage(const wxString& source, const CipherDatabase* key
 {
     m_error.clear();
     m_staged.reset();
-    const DatabaseFile::Kind kind = DatabaseFile::Probe(source);
-    if (kind == DatabaseFile::Kind::NotNoteDatabase) {
-        m_error = wxString::Format(_("'%s' is not a Tarnwick database."), source);
-        return false;
-    }
-    // The replaced file keeps the permissions the user gave it.
+    // The source is only read, by its bytes: SQLite works on the copy. The
+    // replaced file keeps the permissions the user gave it.
     m_staged = DatabaseFile::StageCopy(source, m_target, DatabaseFile::CopyMode(source, m_target),
                                        m_error);
     // The copy itself is checked: what was written is what will be opened.
-    if (!m_staged || !Prove(source, kind == DatabaseFile::Kind::NoteDatabase, keyed, ask)) {
+    if (!m_staged || !Prove(source, keyed, ask)) {
         m_staged.reset();
         return false;
     }
     return true;
 }
 
-bool StagedDatabaseCopy::Prove(const wxString& source, bool plain, const CipherDatabase* keyed,
+bool StagedDatabaseCopy::Prove(const wxString& source, const CipherDatabase* keyed,
                                const PasswordQuestion& ask)
 {
     const wxString copy = m_staged->Path();
     wxString why;
     DatabaseFile::Proof proof = DatabaseFile::Proof::WrongKey;
-    if (plain) {
-        proof = DatabaseFile::CheckWithPassword(copy, wxString(), why);
-    } else {
+    switch (DatabaseFile::Probe(copy)) {
+    case DatabaseFile::Kind::ZeroBytes:
+        m_error = wxString::Format(_("'%s' holds nothing but zero bytes: it is not a Tarnwick "
+                                     "database."),
+                                   source);
+        return false;
+    case DatabaseFile::Kind::NoteDatabase:
+        proof = DatabaseFile::SettleAndCheck(copy, wxString(), why);
+        // Whole or not, what the check may have put right is checked again.
+        if (proof == DatabaseFile::Proof::Whole ||
+            DatabaseFile::Probe(copy) == DatabaseFile::Kind::NoteDatabase)
+            break;
+        [[fallthrough]];
+    case DatabaseFile::Kind::NotNoteDatabase:
+        m_error = wxString::Format(_("'%s' is not a Tarnwick database."), source);
+        return false;
+    case DatabaseFile::Kind::MaybeEncrypted:
         // Without the header of a plain database: encrypted, or no database
         // at all. Text is told apart, as at any opening.
         if (MyDataProvider::Inspect(copy, wxString()) == MyDataProvider::FileContent::Text) {
@@ -52,17 +65,23 @@ bool StagedDatabaseCopy::Prove(const wxString& source, bool plain, const CipherD
             return false;
         }
         if (keyed)
-            proof = DatabaseFile::CheckWithKeyOf(copy, *keyed, why);
+            proof = DatabaseFile::SettleAndCheckWithKeyOf(copy, *keyed, why);
         for (bool again = false; proof == DatabaseFile::Proof::WrongKey && ask; again = true) {
             wxString password;
             if (!ask(source, again, password))
                 break;
-            proof = DatabaseFile::CheckWithPassword(copy, password, why);
+            proof = DatabaseFile::SettleAndCheck(copy, password, why);
         }
+        break;
     }
     switch (proof) {
     case DatabaseFile::Proof::Whole:
-        return true;
+        // Settled by SQLite: on the disk as it will be opened.
+        if (m_staged->Finish(DatabaseFile::CopyMode(source, m_target)))
+            return true;
+        m_error = wxString::Format("Can't write '%s': %s", copy,
+                                   wxString::FromUTF8(strerror(errno)));
+        return false;
     case DatabaseFile::Proof::WrongKey:
         m_error = wxString::Format(_("'%s' does not open with the password of the database, nor "
                                      "with one given for it: it is no Tarnwick database, or one "
@@ -82,10 +101,8 @@ bool StagedDatabaseCopy::Commit()
         m_error = "nothing staged";
         return false;
     }
-    if (!m_staged->Commit()) {
-        m_error = DatabaseFile::ReplaceError(m_target);
+    if (!DatabaseFile::CommitOver(*m_staged, m_name, m_error))
         return false;
-    }
     m_staged.reset();
     return true;
 }
