@@ -214,13 +214,16 @@ void CipherDatabase::BackupTo(const wxString& fileName)
     }
     ThrowIfFailed(to, finished, "backup");
     // The first page came with the source's mark of WAL mode: the copy would
-    // keep a log and its index beside itself wherever it goes. It is made a
-    // file of its own, whole without anything beside it.
-    wxSQLite3ResultSet mode = copy.ExecuteQuery("PRAGMA main.journal_mode = DELETE;");
-    if (!mode.NextRow() || !mode.GetAsString(0).IsSameAs("delete", false))
-        throw wxSQLite3Exception(SQLITE_IOERR, "the copy keeps its write-ahead log");
-    mode.Finalize();
+    // keep a log and its index beside itself wherever it goes.
+    copy.LeaveWriteAheadLogMode();
     copy.Close();
+}
+
+void CipherDatabase::LeaveWriteAheadLogMode()
+{
+    wxSQLite3ResultSet mode = ExecuteQuery("PRAGMA main.journal_mode = DELETE;");
+    if (!mode.NextRow() || !mode.GetAsString(0).IsSameAs("delete", false))
+        throw wxSQLite3Exception(SQLITE_IOERR, "the file keeps its write-ahead log");
 }
 
 void CipherDatabase::HoldWriteLock()

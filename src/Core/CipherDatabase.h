@@ -53,6 +53,10 @@ public:
     /// True when the file is in write-ahead-log mode (another tool may have
     /// put it there).
     bool InWriteAheadLogMode();
+    /// Makes the file a rollback-journal file of its own: SQLite puts what
+    /// its log holds into it and removes the log and the log's index. For
+    /// the program's own copies only. Throws wxSQLite3Exception.
+    void LeaveWriteAheadLogMode();
 
     /// Takes SQLite's write lock on the file and keeps it, also across
     /// transactions, until ReleaseWriteLock or Close: no other program reads

@@ -176,11 +176,8 @@ bool CopyLog(const wxString& log, Platform::StagedFile& staged, wxString& error)
 void Settle(CipherDatabase& db)
 {
     db.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
-    if (!db.InWriteAheadLogMode())
-        return;
-    wxSQLite3ResultSet mode = db.ExecuteQuery("PRAGMA main.journal_mode = DELETE;");
-    if (!mode.NextRow() || !mode.GetAsString(0).IsSameAs("delete", false))
-        throw wxSQLite3Exception(SQLITE_IOERR, "the copy keeps its write-ahead log");
+    if (db.InWriteAheadLogMode())
+        db.LeaveWriteAheadLogMode();
 }
 
 // Whether the file at `path` (without the plain header) can be encrypted:

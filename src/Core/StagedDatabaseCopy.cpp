@@ -25,10 +25,17 @@ bool StagedDatabaseCopy::Stage(const wxString& source, const CipherDatabase* key
     m_staged.reset();
     // The source is only read, by its bytes: SQLite works on the copy. The
     // replaced file keeps the permissions the user gave it.
-    m_staged = DatabaseFile::StageCopy(source, m_target, DatabaseFile::CopyMode(source, m_target),
-                                       m_error);
+    const int mode = DatabaseFile::CopyMode(source, m_target);
+    m_staged = DatabaseFile::StageCopy(source, m_target, mode, m_error);
     // The copy itself is checked: what was written is what will be opened.
+    // Settled by SQLite, it is put on the disk again as it will be opened.
     if (!m_staged || !Prove(source, keyed, ask)) {
+        m_staged.reset();
+        return false;
+    }
+    if (!m_staged->Finish(mode)) {
+        m_error = wxString::Format("Can't write '%s': %s", m_staged->Path(),
+                                   wxString::FromUTF8(strerror(errno)));
         m_staged.reset();
         return false;
     }
@@ -49,7 +56,8 @@ bool StagedDatabaseCopy::Prove(const wxString& source, const CipherDatabase* key
         return false;
     case DatabaseFile::Kind::NoteDatabase:
         proof = DatabaseFile::SettleAndCheck(copy, wxString(), why);
-        // Whole or not, what the check may have put right is checked again.
+        // A plain file that is no note database at all (another program's,
+        // or one damaged in its first pages) is said to be none.
         if (proof == DatabaseFile::Proof::Whole ||
             DatabaseFile::Probe(copy) == DatabaseFile::Kind::NoteDatabase)
             break;
@@ -64,24 +72,12 @@ bool StagedDatabaseCopy::Prove(const wxString& source, const CipherDatabase* key
             m_error = wxString::Format(_("'%s' is a text file, not a Tarnwick database."), source);
             return false;
         }
-        if (keyed)
-            proof = DatabaseFile::SettleAndCheckWithKeyOf(copy, *keyed, why);
-        for (bool again = false; proof == DatabaseFile::Proof::WrongKey && ask; again = true) {
-            wxString password;
-            if (!ask(source, again, password))
-                break;
-            proof = DatabaseFile::SettleAndCheck(copy, password, why);
-        }
+        proof = ProveEncrypted(source, keyed, ask, why);
         break;
     }
     switch (proof) {
     case DatabaseFile::Proof::Whole:
-        // Settled by SQLite: on the disk as it will be opened.
-        if (m_staged->Finish(DatabaseFile::CopyMode(source, m_target)))
-            return true;
-        m_error = wxString::Format("Can't write '%s': %s", copy,
-                                   wxString::FromUTF8(strerror(errno)));
-        return false;
+        return true;
     case DatabaseFile::Proof::WrongKey:
         m_error = wxString::Format(_("'%s' does not open with the password of the database, nor "
                                      "with one given for it: it is no Tarnwick database, or one "
@@ -93,6 +89,23 @@ bool StagedDatabaseCopy::Prove(const wxString& source, const CipherDatabase* key
     }
     m_error = wxString::Format(_("'%s' is not a whole Tarnwick database (%s)."), source, why);
     return false;
+}
+
+DatabaseFile::Proof StagedDatabaseCopy::ProveEncrypted(const wxString& source,
+                                                       const CipherDatabase* keyed,
+                                                       const PasswordQuestion& ask, wxString& why)
+{
+    const wxString copy = m_staged->Path();
+    DatabaseFile::Proof proof = DatabaseFile::Proof::WrongKey;
+    if (keyed)
+        proof = DatabaseFile::SettleAndCheckWithKeyOf(copy, *keyed, why);
+    for (bool again = false; proof == DatabaseFile::Proof::WrongKey && ask; again = true) {
+        wxString password;
+        if (!ask(source, again, password))
+            break;
+        proof = DatabaseFile::SettleAndCheck(copy, password, why);
+    }
+    return proof;
 }
 
 bool StagedDatabaseCopy::Commit()

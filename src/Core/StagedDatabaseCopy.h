@@ -6,6 +6,8 @@
 // through a link stays behind it: the file the link leads to is replaced.
 #pragma once
 
+#include "Core/DatabaseFile.h"
+
 #include <wx/string.h>
 
 #include <functional>
@@ -52,6 +54,10 @@ public:
 
 private:
     bool Prove(const wxString& source, const CipherDatabase* keyed, const PasswordQuestion& ask);
+    /// The copy, with no plain header, opened with the password of `keyed`
+    /// or those `ask` gets, settled and checked.
+    DatabaseFile::Proof ProveEncrypted(const wxString& source, const CipherDatabase* keyed,
+                                       const PasswordQuestion& ask, wxString& why);
 
     wxString m_name;   // the target as named (a link, perhaps)
     wxString m_target; // the file it leads to, which is replaced
