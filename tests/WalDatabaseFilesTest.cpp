@@ -103,6 +103,27 @@ void Snapshot(const wxString& path, const wxString& into)
     }
 }
 
+/// A database in WAL mode at `path` whose first 5 notes are in the file and
+/// whose last 100 are committed only in its log, as a copy of a database in
+/// use (the file and its log) is.
+void MakeWithNotesInItsLog(const wxString& path, const wxString& key)
+{
+    const wxString original = wxFileName::CreateTempFileName("original");
+    wxRemoveFile(original);
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeNotes(original, "in the file", 5, key));
+        ASSERT_NO_FATAL_FAILURE(SetWriteAheadLog(original, key));
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(original, key));
+        store.db->ExecuteUpdate("PRAGMA wal_autocheckpoint = 0;");
+        for (int i = 0; i < 100; ++i)
+            ASSERT_GT(store.AddNote(0, 10 + i, "late", "in the log", 1), 0);
+        ASSERT_TRUE(wxCopyFile(original, path));
+        ASSERT_TRUE(wxCopyFile(original + "-wal", path + "-wal"));
+    }
+    wxRemoveFile(original);
+}
+
 /// True when the file's header marks WAL mode (read without SQLite).
 bool MarkedWriteAheadLog(const wxString& path)
 {
@@ -259,27 +280,6 @@ const Source kSources[] = {
 
 class WalSource : public WalDatabase, public testing::WithParamInterface<Source>
 {
-protected:
-    /// A database in WAL mode at `path` whose first 5 notes are in the file
-    /// and whose last 100 are committed only in its log, as a copy of a
-    /// database in use (with its log) is.
-    static void MakeWithNotesInItsLog(const wxString& path, const wxString& key)
-    {
-        const wxString original = wxFileName::CreateTempFileName("original");
-        wxRemoveFile(original);
-        {
-            ASSERT_NO_FATAL_FAILURE(MakeNotes(original, "in the file", 5, key));
-            ASSERT_NO_FATAL_FAILURE(SetWriteAheadLog(original, key));
-            MyDataProvider store;
-            ASSERT_TRUE(store.Open(original, key));
-            store.db->ExecuteUpdate("PRAGMA wal_autocheckpoint = 0;");
-            for (int i = 0; i < 100; ++i)
-                ASSERT_GT(store.AddNote(0, 10 + i, "late", "in the log", 1), 0);
-            ASSERT_TRUE(wxCopyFile(original, path));
-            ASSERT_TRUE(wxCopyFile(original + "-wal", path + "-wal"));
-        }
-        wxRemoveFile(original);
-    }
 };
 
 // The source is read as SQLite reads it, its log included; it is not
@@ -367,4 +367,25 @@ TEST_F(WalDatabase, CopiesAreRollbackFilesAndNothingIsLeftBesideAnyOfThem)
     CloseFrame();
     EXPECT_EQ(LeftBehind(dataDir.Path()), std::vector<std::string>());
     EXPECT_EQ(LeftBehind(sync.Path()), std::vector<std::string>());
+}
+
+// The shared copy is kept in WAL mode by a tool on another computer, its last
+// writes in its log: a push puts no file in its place, onto which SQLite
+// would play that log.
+TEST_F(WalDatabase, NoPushGoesOverACopyWhoseLogHoldsWrites)
+{
+    const wxString shared = sync / "notes2.db";
+    ASSERT_NO_FATAL_FAILURE(MakeWithNotesInItsLog(shared, wxString()));
+    const std::string fileBefore = FileBytes(shared), logBefore = FileBytes(shared + "-wal");
+    OpenFrame();
+    frame->confirmationPushPop = false;
+    LogCapture log;
+    DialogScript answers;
+    answers.Message(wxID_YES); // replace the copy in the folder?
+    Command(ID_SYNC_PUSH);
+    EXPECT_TRUE(log.AllErrors().Contains("(notes2.db-wal is beside it)")) << log.AllErrors();
+    EXPECT_TRUE(log.AllErrors().Contains("Can't push database file.")) << log.AllErrors();
+    EXPECT_TRUE(FileBytes(shared) == fileBefore) << "the shared copy was replaced";
+    EXPECT_TRUE(FileBytes(shared + "-wal") == logBefore);
+    EXPECT_EQ(Found(shared, wxString(), "in the log"), "ok 100");
 }
