@@ -334,8 +334,8 @@ public:
     /// open is asked for its own), and reopens it. The file is replaced only
     /// while SQLite's write lock is held on it; `backupFirst` makes the
     /// backup under that lock. On failure the database is left as it was
-    /// (and open), `failureText` and the reason go to the error log, and the
-    /// result is false.
+    /// (and open), the reason and then `failureText` go to the error log as
+    /// one error, and the result is false.
     bool ReplaceDatabaseFile(const wxString& source, const wxString& failureText,
                              bool backupFirst = false);
     /// A copy of the open database (or, with no store open, of its file)
@@ -524,13 +524,11 @@ private:
     void PutOffMaintenance();
 
     // Backup and restore (MainFrameBackup.cpp).
-    /// Logs why a backup failed, unless background work met a lock.
-    static void LogBackupFailure(const wxString& error);
     /// Takes SQLite's write lock on the open database, makes the backup when
-    /// asked, puts the staged copy in place and reopens; false (the lock
-    /// given back, the database as it was) when any of it fails.
-    bool ReplaceUnderWriteLock(StagedDatabaseCopy& copy, const wxString& failureText,
-                               bool backupFirst);
+    /// asked, empties its log, puts the staged copy in place and reopens;
+    /// false (the lock given back, the database as it was, `reason` said or
+    /// logged) when any of it fails.
+    bool ReplaceUnderWriteLock(StagedDatabaseCopy& copy, bool backupFirst, wxString& reason);
     /// Asks for the password of `file` (StagedDatabaseCopy::PasswordQuestion).
     bool AskFilePassword(const wxString& file, bool again, wxString& password);
 

@@ -11,6 +11,7 @@
 #include "Platform/Launcher.h"
 #include "Platform/Paths.h"
 #include "Platform/WholeFile.h"
+#include "Utility/FailureReport.h"
 #include "Utility/ModalGuard.h"
 #include "Utility/ProtectedFiles.h"
 
@@ -116,26 +117,30 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     const wxString& dbPath = wxGetApp().dbPath;
     if (!wxFileName::FileExists(dbPath))
         return false;
+    FailureReport report;
+    wxString error;
     // A copy without the text on show is no backup of it: the text stays on
     // show, still to be stored, and nothing is copied (the store said why).
-    if (!SaveNote()) {
-        LogBackupFailure(wxString());
-        return false;
+    bool made = SaveNote();
+    if (made) {
+        const wxString folder = BackupFolder();
+        MakeBackupFolder(folder);
+        Platform::RemoveStaleTemporaries(folder);
+        const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
+        // Through a temporary file: a backup that is listed is a whole one.
+        // It holds the notes: only the user may read it.
+        error = ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), dbPath);
+        std::unique_ptr<Platform::StagedFile> staged;
+        if (error.empty())
+            staged = StageDatabaseCopy(target, 0600, error);
+        made = staged && DatabaseFile::CommitOver(*staged, target, error);
     }
-    const wxString folder = BackupFolder();
-    MakeBackupFolder(folder);
-    Platform::RemoveStaleTemporaries(folder);
-    const wxString target = BackupFileName(folder, dbPath, wxDateTime::Now());
-    // Through a temporary file: a backup that is listed is a whole one. It
-    // holds the notes: only the user may read it.
-    wxString error = ProtectedFiles::Refusal(target, wxGetApp().ProtectedPaths(), dbPath);
-    std::unique_ptr<Platform::StagedFile> staged;
-    if (error.empty())
-        staged = StageDatabaseCopy(target, 0600, error);
-    if (staged && !staged->Commit())
-        error = DatabaseFile::ReplaceError(target);
-    if (!staged || !error.empty()) {
-        LogBackupFailure(error);
+    if (!made) {
+        // Work nobody asked for that found the file locked is put off, not failed.
+        if (!LockWait::LockMet()) {
+            report.Reason(error);
+            report.Fail("Can't backup database file.");
+        }
         return false;
     }
     if (showMessage)
@@ -143,42 +148,30 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
     return true;
 }
 
-void MainFrame::LogBackupFailure(const wxString& error)
-{
-    // Work nobody asked for that found the file locked is put off, not failed.
-    if (LockWait::LockMet())
-        return;
-    if (!error.empty())
-        wxLogError("%s", error);
-    wxLogError("Can't backup database file.");
-}
-
 bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& failureText,
                                     bool backupFirst)
 {
+    // Whoever says why the file is not replaced, the box leads with it.
+    FailureReport report;
+    const auto refuse = [&](const wxString& reason) {
+        report.Reason(reason);
+        report.Fail(failureText);
+        return false;
+    };
     // Open read-only (another user's lock file beside it, a file or folder
     // this user may not write): someone else may be working on it, and it is
     // not this program's to replace.
-    if (!wxGetApp().MayWriteDatabase() || (dataProvider && dataProvider->IsReadOnly())) {
-        wxLogError("%s", _("The database is read-only here: it is not replaced."));
-        wxLogError("%s", failureText);
-        return false;
-    }
+    if (!wxGetApp().MayWriteDatabase() || (dataProvider && dataProvider->IsReadOnly()))
+        return refuse(_("The database is read-only here: it is not replaced."));
     // Only an open database can be locked against other writers while its
     // file is replaced.
-    if (!dataProvider || !dataProvider->IsOpen()) {
-        wxLogError("%s", _("The database is not open: it is not replaced."));
-        wxLogError("%s", failureText);
-        return false;
-    }
+    if (!dataProvider || !dataProvider->IsOpen())
+        return refuse(_("The database is not open: it is not replaced."));
     const wxString dbPath = wxGetApp().dbPath;
     const wxString refusal =
         ProtectedFiles::RefusalToReplaceDatabase(source, wxGetApp().ProtectedPaths());
-    if (!refusal.empty()) {
-        wxLogError("%s", refusal);
-        wxLogError("%s", failureText);
-        return false;
-    }
+    if (!refusal.empty())
+        return refuse(refusal);
     // The copy is made and proven a whole note database while the database
     // stays open, so a refused file changes nothing at all.
     Platform::RemoveStaleTemporaries(wxFileName(Platform::LinkTarget(dbPath)).GetPath());
@@ -186,54 +179,62 @@ bool MainFrame::ReplaceDatabaseFile(const wxString& source, const wxString& fail
     if (!copy.Stage(source, dataProvider->db.get(),
                     [this](const wxString& file, bool again, wxString& password) {
                         return AskFilePassword(file, again, password);
-                    })) {
-        wxLogError("%s", copy.Error());
-        wxLogError("%s", failureText);
-        return false;
-    }
+                    }))
+        return refuse(copy.Error());
     // A note that cannot be stored keeps the database as it is: replacing
-    // the file would throw the text away.
-    if (!SaveNote() || !dataProvider->FinishFolderShifts()) {
-        wxLogError("%s", failureText);
-        return false;
-    }
-    const bool replaced = ReplaceUnderWriteLock(copy, failureText, backupFirst);
-    if (!replaced && !copy.Error().empty()) {
-        wxLogError("%s", copy.Error());
-        wxLogError("%s", failureText);
-    }
-    return replaced;
+    // the file would throw the text away (the store said why).
+    if (!SaveNote() || !dataProvider->FinishFolderShifts())
+        return refuse(wxString());
+    wxString reason;
+    return ReplaceUnderWriteLock(copy, backupFirst, reason) || refuse(reason);
 }
 
-bool MainFrame::ReplaceUnderWriteLock(StagedDatabaseCopy& copy, const wxString& failureText,
-                                      bool backupFirst)
+bool MainFrame::ReplaceUnderWriteLock(StagedDatabaseCopy& copy, bool backupFirst,
+                                      wxString& reason)
 {
     // No other program may be half way through a write when the file goes:
     // it would finish that write into the replaced file, and lose it.
     CipherDatabase& db = *dataProvider->db;
+    const auto failure = [](const wxSQLite3Exception& e) {
+        return LockWait::IsLockFailure(e.GetErrorCode())
+                   ? _("The database file is in use by another program: it is not "
+                       "replaced. Please try again later.")
+                   : MyDataProvider::StoreMessage(e);
+    };
     try {
         db.HoldWriteLock();
     } catch (const wxSQLite3Exception& e) {
-        wxLogError("%s", LockWait::IsLockFailure(e.GetErrorCode())
-                             ? _("The database file is in use by another program: it is not "
-                                 "replaced. Please try again later.")
-                             : MyDataProvider::StoreMessage(e));
-        wxLogError("%s", failureText);
+        reason = failure(e);
         return false;
     }
     {
-        // The backup holds what is replaced, to the last change of anyone.
         CipherDatabase::WriteLockRelease release(db);
+        // What was typed while the lock was waited for is stored now (and so
+        // is in the backup): after the replacement nothing could store it.
+        if (!SaveNote())
+            return false; // the store said why
+        // The backup holds what is replaced, to the last change of anyone.
         if (backupFirst && !BackupDatabaseFile(false))
+            return false; // it said why
+        try {
+            db.EmptyLogBeforeReplacement();
+        } catch (const wxSQLite3Exception& e) {
+            reason = failure(e);
             return false;
-        if (!copy.Commit())
-            return false; // the caller reports the copy's error
+        }
+        if (!copy.Commit()) {
+            reason = copy.Error();
+            return false;
+        }
         release.Dismiss();
     }
     // Closing gives the lock up; other programs find the new file from then
     // on, and a write they began on the old one fails instead of being lost.
-    CloseDatabase();
-    OpenDatabase(wxEmptyString);
+    // Nothing has run since the note was stored under the lock, so the close
+    // cannot fail on it; were it to, the text would stay on show over the
+    // old file (the store says why), whose lock keeps nobody from the new one.
+    if (CloseDatabase())
+        OpenDatabase(wxEmptyString);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Core/MyDataProvider.h"
 #include "MyApp.h"
 #include "Platform/WholeFile.h"
+#include "Utility/FailureReport.h"
 #include "Utility/ProtectedFiles.h"
 #include "Utility/SyncFolder.h"
 #include "Utility/begutils.h"
@@ -98,9 +99,11 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         wxLogError("Can't push database file. Please, specify correct folder in synchronize options");
         return;
     }
+    // Whoever says why nothing was pushed, the box leads with it.
+    FailureReport report;
     // The other computer would get the file without the text on show.
     if (!SaveNote()) {
-        wxLogError("Can't push database file.");
+        report.Fail("Can't push database file.");
         return;
     }
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -131,12 +134,9 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
     wxString error;
     std::unique_ptr<Platform::StagedFile> staged =
         StageDatabaseCopy(copyTarget, DatabaseFile::CopyMode(wxGetApp().dbPath, copyTarget), error);
-    if (staged && !staged->Commit())
-        error = DatabaseFile::ReplaceError(copyTarget);
-    if (!staged || !error.empty()) {
-        if (!error.empty())
-            wxLogError("%s", error);
-        wxLogError("Can't push database file.");
+    if (!staged || !DatabaseFile::CommitOver(*staged, target, error)) {
+        report.Reason(error);
+        report.Fail("Can't push database file.");
         return;
     }
     const wxString info = wxString::Format(_("Database was pushed %s from %s"),

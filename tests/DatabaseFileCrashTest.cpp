@@ -182,26 +182,41 @@ TEST(KilledDuringFileWork, AReplacedDatabaseIsOldOrNewNeverMixed)
     EXPECT_GT(sawNew, 0);
 }
 
+// Also of a database that another tool put in WAL mode, whose last write is
+// in its log only: the old log is never played onto the new file.
 TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
 {
     struct Case {
         const char* oldKey;
         const char* newKey;
+        bool writeAheadLog;
     };
-    for (const Case& c : {Case{"", "secret"}, Case{"secret", "other"}, Case{"secret", ""}}) {
+    for (const Case& c : {Case{"", "secret", false}, Case{"secret", "other", false},
+                          Case{"secret", "", false}, Case{"", "secret", true},
+                          Case{"secret", "other", true}}) {
+        SCOPED_TRACE(c.writeAheadLog ? "in WAL mode" : "in rollback mode");
         TempDir dir("crash");
         const wxString db = dir / "notes2.db";
         int sawOld = 0, sawNew = 0;
         const ScopedUmask usual(022);
         KillAtManyMoments(
             [&] {
-                if (wxFileExists(db))
-                    wxRemoveFile(db);
+                for (const char* suffix : {"", "-wal", "-shm"})
+                    wxRemoveFile(db + suffix);
                 MakeDatabase(db, "notes", c.oldKey, 60);
+                if (c.writeAheadLog) {
+                    CipherDatabase wal;
+                    wal.Open(db, c.oldKey);
+                    wal.ExecuteQuery("PRAGMA journal_mode = WAL;").NextRow();
+                }
             },
             [&] {
                 CipherDatabase open;
                 open.Open(db, c.oldKey);
+                if (c.writeAheadLog) {
+                    open.ExecuteUpdate("PRAGMA wal_autocheckpoint = 0;");
+                    open.ExecuteUpdate("UPDATE notes3 SET note = 'last save' WHERE id = 1;");
+                }
                 open.ReKey(c.newKey);
             },
             [&](double moment) {
@@ -219,10 +234,16 @@ TEST(KilledDuringFileWork, APasswordChangeLeavesTheOldOrTheNewKey)
         EXPECT_GT(sawOld, 0) << c.newKey;
         EXPECT_GT(sawNew, 0) << c.newKey;
         // What the killed changes left beside the database goes at the next one.
+        // A kill right after the rename leaves the old database's emptied log
+        // and its index, which are not the program's to remove: harmless.
         Platform::RemoveStaleTemporaries(dir.Path());
         wxArrayString left;
         wxDir::GetAllFiles(dir.Path(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
-        EXPECT_EQ(left.size(), 1u) << left.size();
+        for (const wxString& file : left) {
+            EXPECT_TRUE(file == db || file == db + "-shm" ||
+                        (file == db + "-wal" && wxFileName::GetSize(file) == 0))
+                << file;
+        }
     }
 }
 

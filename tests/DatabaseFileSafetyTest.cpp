@@ -171,8 +171,9 @@ TEST_P(DatabaseCopyBesideAWriter, NoCopyHoldsTheWritersUnfinishedChange)
         DialogScript answers; // nothing is said to have gone well
         const wxArrayString copies = GetParam().run(dataDir.Path(), sync.Path());
         EXPECT_TRUE(copies.empty()) << copies[0] << ": " << IntegrityOf(copies[0]);
-        if (GetParam().name != std::string("Clone"))
+        if (GetParam().name != std::string("Clone")) {
             EXPECT_TRUE(log.AllErrors().Contains("in use by another program")) << log.AllErrors();
+        }
         EXPECT_EQ(writer.Finish("ROLLBACK"), 0) << writer.Output();
     }
     DialogScript answers;
@@ -229,11 +230,34 @@ void MakePlainCutShort(const wxString& path)
     ASSERT_EQ(truncate(path.fn_str(), 8192), 0);
 }
 
+// A note database that another program was killed while writing: the
+// originals of its half-written change are in the journal beside it.
+void MakeHalfWritten(const wxString& path)
+{
+    {
+        MyDataProvider store;
+        ASSERT_TRUE(store.Open(path, wxString()));
+    }
+    const wxULongLong sizeBefore = wxFileName::GetSize(path);
+    OtherWriter writer(path, "BEGIN",
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < 300) INSERT INTO notes3(pid, folderpos, name, note) "
+                       "SELECT 0, 100 + i, 'half', hex(randomblob(3000)) FROM n;");
+    ASSERT_TRUE(writer.Holds()) << writer.Output();
+    ASSERT_TRUE(WaitFor([&] { return wxFileName::GetSize(path) > sizeBefore; }, 20000));
+    writer.Kill();
+    ASSERT_TRUE(wxFileExists(path + "-journal"));
+}
+
 const NotAWholeDatabase kNotWhole[] = {
     {"RandomBytes", [](const wxString& p) { WriteBytes(p, RandomBytes(4096)); }, {""},
      "does not open with the password of the database"},
-    {"Zeros", [](const wxString& p) { WriteBytes(p, std::string(512, '\0')); }, {""},
-     "does not open with the password of the database"},
+    // No encrypted database (whose every byte looks random) at all: refused
+    // without asking for a password.
+    {"Zeros", [](const wxString& p) { WriteBytes(p, std::string(8192, '\0')); }, {},
+     "holds nothing but zero bytes"},
+    {"OneByteRepeated", [](const wxString& p) { WriteBytes(p, std::string(8192, '\xFF')); }, {},
+     "is not a Tarnwick database"},
     {"Text",
      [](const wxString& p) {
          std::string text;
@@ -245,6 +269,7 @@ const NotAWholeDatabase kNotWhole[] = {
     {"EncryptedCutShort", MakeEncryptedCutShort, {"its own", ""},
      "does not open with the password of the database"},
     {"PlainCutShort", MakePlainCutShort, {}, "is not a Tarnwick database"},
+    {"HalfWritten", MakeHalfWritten, {}, "was stopped while writing it"},
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // A staged file that is never committed, or whose commit is refused, leaves
 // nothing of its own behind (its SQLite journal included) and the target as
 // it was.
+#include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
 #include "support/FileModes.h"
 #include "support/TempDir.h"
@@ -75,6 +76,18 @@ TEST(StagedFile, WhatIsNotCommittedLeavesNothingAndTheTargetAsItWas)
              EXPECT_TRUE(staged.CloseForDatabase());
              WriteFile(staged.Path(), "new");
              WriteFile(staged.Path() + "-journal", "journal");
+         },
+         oldText},
+        {"dropped with its log copied beside it, and the log's index SQLite made",
+         [](Platform::StagedFile& staged, const wxString& target) {
+             EXPECT_TRUE(staged.Write("new", 3));
+             EXPECT_TRUE(staged.Finish(0600));
+             const Platform::Descriptor log(Platform::OpenRegularFile(target));
+             bool readFailed = true;
+             EXPECT_TRUE(staged.WriteCompanion("-wal", log.Get(), readFailed));
+             EXPECT_FALSE(readFailed);
+             EXPECT_EQ(Contents(staged.Path() + "-wal"), "old");
+             WriteFile(staged.Path() + "-shm", "index");
          },
          oldText},
         {"commit refused: a folder took the target's place",

@@ -1,5 +1,6 @@
 #include "Core/CipherDatabase.h"
 
+#include "Core/DatabaseFile.h"
 #include "Core/LockWait.h"
 #include "Platform/Descriptor.h"
 #include "Platform/WholeFile.h"
@@ -70,6 +71,7 @@ void CipherDatabase::Open(const wxString& fileName, const wxString& key, int fla
 {
     m_path = fileName;
     m_key.clear();
+    m_flags = flags;
     m_encrypted = false;
     // A pipe or a device in the database's place would hold the first read
     // for good.
@@ -120,12 +122,15 @@ wxString CipherDatabase::CipherVersion()
     return rs.NextRow() ? rs.GetAsString(0) : wxString();
 }
 
-void CipherDatabase::CopyTo(const wxString& fileName)
+bool CipherDatabase::InWriteAheadLogMode()
 {
     wxSQLite3ResultSet mode = ExecuteQuery("PRAGMA main.journal_mode;");
-    const bool writeAheadLog = mode.NextRow() && mode.GetAsString(0).IsSameAs("wal", false);
-    mode.Finalize();
-    if (writeAheadLog)
+    return mode.NextRow() && mode.GetAsString(0).IsSameAs("wal", false);
+}
+
+void CipherDatabase::CopyTo(const wxString& fileName)
+{
+    if (InWriteAheadLogMode())
         BackupTo(fileName);
     else
         CopyBytesTo(fileName);
@@ -168,11 +173,24 @@ void CipherDatabase::CopyBytesTo(const wxString& fileName)
                                                        wxString::FromUTF8(strerror(errno)));
     } catch (...) {
         if (ownTransaction)
-            ExecuteUpdate("ROLLBACK;");
+            EndReadTransaction();
         throw;
     }
     if (ownTransaction)
-        ExecuteUpdate("COMMIT;");
+        EndReadTransaction();
+}
+
+// Nothing was written: the end of the transaction only gives its shared lock
+// up. A rollback that fails finds the transaction ended already.
+void CipherDatabase::EndReadTransaction()
+{
+    if (GetAutoCommit())
+        return;
+    try {
+        ExecuteUpdate("ROLLBACK;");
+    } catch (const wxSQLite3Exception&) {
+        // The failure the caller reports is the one that tells what happened.
+    }
 }
 
 void CipherDatabase::BackupTo(const wxString& fileName)
@@ -195,7 +213,17 @@ void CipherDatabase::BackupTo(const wxString& fileName)
                                               wxString::FromUTF8(sqlite3_errstr(stepped)));
     }
     ThrowIfFailed(to, finished, "backup");
+    // The first page came with the source's mark of WAL mode: the copy would
+    // keep a log and its index beside itself wherever it goes.
+    copy.LeaveWriteAheadLogMode();
     copy.Close();
+}
+
+void CipherDatabase::LeaveWriteAheadLogMode()
+{
+    wxSQLite3ResultSet mode = ExecuteQuery("PRAGMA main.journal_mode = DELETE;");
+    if (!mode.NextRow() || !mode.GetAsString(0).IsSameAs("delete", false))
+        throw wxSQLite3Exception(SQLITE_IOERR, "the file keeps its write-ahead log");
 }
 
 void CipherDatabase::HoldWriteLock()
@@ -207,27 +235,79 @@ void CipherDatabase::HoldWriteLock()
         ExecuteUpdate("BEGIN EXCLUSIVE;");
         ExecuteUpdate("COMMIT;");
     } catch (const wxSQLite3Exception&) {
-        ExecuteUpdate("PRAGMA main.locking_mode = NORMAL;");
+        // The failed attempt keeps what it took half way, the lock that keeps
+        // new readers out, until it is given up: nobody could read the file.
+        GiveUpLocks(true);
         throw;
     }
 }
 
-void CipherDatabase::ReleaseWriteLock()
+void CipherDatabase::ReleaseWriteLock() { GiveUpLocks(false); }
+
+// Back in the normal locking mode, a connection gives its lock up at the end
+// of its next transaction. In WAL mode, though, the lock that a failed
+// attempt took half way stays until the connection closes: that connection
+// is opened anew. So is one that fails on the way out: no lock outlives this.
+void CipherDatabase::GiveUpLocks(bool afterFailedAttempt)
 {
-    // Back in the normal mode, the next read ends with the lock given up.
-    ExecuteUpdate("PRAGMA main.locking_mode = NORMAL;");
-    ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+    try {
+        if (!GetAutoCommit())
+            ExecuteUpdate("ROLLBACK;");
+        ExecuteUpdate("PRAGMA main.locking_mode = NORMAL;");
+        if (!afterFailedAttempt || !InWriteAheadLogMode()) {
+            ExecuteScalar("SELECT count(*) FROM sqlite_master;");
+            return;
+        }
+    } catch (const wxSQLite3Exception&) {
+        // Reopened below.
+    }
+    Reopen();
+}
+
+// The same file with the same password, without creating it anew. A
+// connection that cannot be opened again stays closed: its store finds it
+// closed, as after any failed opening.
+void CipherDatabase::Reopen()
+{
+    const wxString path = m_path;
+    const wxString key = m_key;
+    const int flags = m_flags & ~WXSQLITE_OPEN_CREATE;
+    try {
+        Close();
+        Open(path, key, flags);
+    } catch (const wxSQLite3Exception&) {
+        try {
+            if (IsOpen())
+                Close();
+        } catch (const wxSQLite3Exception&) {
+            // Nothing more can be done with it.
+        }
+    }
 }
 
 CipherDatabase::WriteLockRelease::~WriteLockRelease()
 {
-    if (!m_db)
-        return;
-    try {
+    if (m_db)
         m_db->ReleaseWriteLock();
-    } catch (const wxSQLite3Exception&) {
-        // The connection is in trouble already; its close gives the lock up.
-    }
+}
+
+void CipherDatabase::EmptyLogBeforeReplacement()
+{
+    if (!InWriteAheadLogMode())
+        return; // a journal beside it under the write lock is none SQLite plays back
+    wxSQLite3ResultSet checkpoint = ExecuteQuery("PRAGMA main.wal_checkpoint(TRUNCATE);");
+    const bool blocked = !checkpoint.NextRow() || checkpoint.GetInt(0) != 0;
+    checkpoint.Finalize();
+    const wxString log = GetDatabaseFilename("main") + "-wal";
+    struct stat info;
+    if (blocked || (stat(log.fn_str(), &info) == 0 && info.st_size != 0))
+        throw wxSQLite3Exception(SQLITE_BUSY, "the write-ahead log could not be emptied");
+    // The emptied log reaches the disk before the rename: after a power cut
+    // an old log beside the new file would be played onto it.
+    const Platform::Descriptor file(open(log.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (file.Ok() && fsync(file.Get()) != 0)
+        throw wxSQLite3Exception(SQLITE_IOERR, "cannot flush " + log + ": " +
+                                                   wxString::FromUTF8(strerror(errno)));
 }
 
 void CipherDatabase::ReKey(const wxString& newKey)
@@ -270,14 +350,17 @@ void CipherDatabase::RewriteWithKey(const wxString& newKey)
         check.Open(temp, newKey, WXSQLITE_OPEN_READWRITE);
         check.ExecuteScalar("SELECT count(*) FROM sqlite_master;");
     }
+    EmptyLogBeforeReplacement();
     // The new file takes the name while the lock is held; the close gives
     // the lock up, and other programs find the new file from then on.
-    const bool replaced = staged.Commit();
+    wxString why;
+    const bool replaced = DatabaseFile::CommitOver(staged, opened, why);
+    const wxString oldKey = m_key; // Open starts by forgetting it
     release.Dismiss();
     Close();
     if (!replaced) {
-        Open(opened, m_key); // the old file is untouched: keep working on it
-        throw wxSQLite3Exception(SQLITE_IOERR, "cannot replace " + target);
+        Open(opened, oldKey); // the old file is untouched: keep working on it
+        throw wxSQLite3Exception(SQLITE_IOERR, why);
     }
     Open(opened, newKey);
 }
@@ -298,7 +381,11 @@ void CipherDatabase::ExportWithKey(const wxString& temp, const wxString& newKey)
                                        ExecuteScalar("PRAGMA main.auto_vacuum;")));
         ExecuteQuery("SELECT sqlcipher_export('rekey_target');").NextRow();
     } catch (...) {
-        ExecuteUpdate("DETACH DATABASE rekey_target;");
+        try {
+            ExecuteUpdate("DETACH DATABASE rekey_target;");
+        } catch (const wxSQLite3Exception&) {
+            // The export's own failure is the one to tell; the close detaches.
+        }
         throw;
     }
     ExecuteUpdate("DETACH DATABASE rekey_target;");

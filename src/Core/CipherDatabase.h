@@ -44,17 +44,37 @@ public:
     /// that another program's unfinished write never reaches it: the file's
     /// bytes as they are on disk, or, for a database with a write-ahead log
     /// (where the file alone is not the database), SQLite's online backup
-    /// under this connection's password. Throws wxSQLite3Exception
-    /// (SQLITE_BUSY when the file stayed locked for the whole wait).
+    /// under this connection's password. Either way the copy is a file of
+    /// its own in rollback-journal mode, with nothing beside it. Throws
+    /// wxSQLite3Exception (SQLITE_BUSY when the file stayed locked for the
+    /// whole wait).
     void CopyTo(const wxString& fileName);
+
+    /// True when the file is in write-ahead-log mode (another tool may have
+    /// put it there).
+    bool InWriteAheadLogMode();
+    /// Makes the file a rollback-journal file of its own: SQLite puts what
+    /// its log holds into it and removes the log and the log's index. For
+    /// the program's own copies only. Throws wxSQLite3Exception.
+    void LeaveWriteAheadLogMode();
 
     /// Takes SQLite's write lock on the file and keeps it, also across
     /// transactions, until ReleaseWriteLock or Close: no other program reads
     /// or writes the file meanwhile, while this connection works as usual.
-    /// Throws wxSQLite3Exception (SQLITE_BUSY when the lock could not be had).
+    /// Throws wxSQLite3Exception (SQLITE_BUSY when the lock could not be
+    /// had); a failed attempt leaves no lock behind.
     void HoldWriteLock();
-    /// Gives the lock HoldWriteLock took back to the other programs.
+    /// Gives the lock HoldWriteLock took back to the other programs; never
+    /// throws, and never leaves a lock behind (at worst the connection is
+    /// opened anew, or closed when that fails).
     void ReleaseWriteLock();
+
+    /// Under the write lock, before another file takes this one's name:
+    /// puts what the write-ahead log beside the file holds into the file and
+    /// empties the log on the disk, so that nothing beside the file belongs
+    /// to it any more (SQLite would play an old log onto the new file).
+    /// Throws wxSQLite3Exception when the log could not be emptied.
+    void EmptyLogBeforeReplacement();
 
     /// Gives a held write lock back when it goes, unless dismissed (the
     /// connection's close gives it up then).
@@ -78,13 +98,17 @@ public:
     int CipherPageSize();
 
 private:
+    void GiveUpLocks(bool afterFailedAttempt);
+    void Reopen();
     void FindCipherPageSize(bool fresh);
     void RewriteWithKey(const wxString& newKey);
     void ExportWithKey(const wxString& temp, const wxString& newKey);
     void BackupTo(const wxString& fileName);
     void CopyBytesTo(const wxString& fileName);
+    void EndReadTransaction();
 
     wxString m_path;
     wxString m_key; // needed to reopen the file if a rewrite cannot be put in place
+    int m_flags = 0;
     bool m_encrypted = false;
 };

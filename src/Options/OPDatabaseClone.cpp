@@ -11,10 +11,6 @@
 #include "Utility/ProtectedFiles.h"
 
 #include <wx/filename.h>
-#include <wx/log.h>
-
-#include <cerrno>
-#include <cstring>
 
 bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& target,
                                     wxString& error)
@@ -39,9 +35,5 @@ bool COPDatabase::CloneDatabaseFile(const wxString& source, const wxString& targ
         error = _("The copy differs from the database.") + (why.empty() ? wxString() : " " + why);
         return false;
     }
-    if (!staged->Commit()) {
-        error = wxString::FromUTF8(std::strerror(errno));
-        return false;
-    }
-    return true;
+    return DatabaseFile::CommitOver(*staged, target, error);
 }

@@ -56,8 +56,11 @@ bool ProcessIsGone(long pid)
 // The mark that no file of the user's carries: a temporary file's name is
 // "." + target + kMark + host + "." + pid + "." + n.
 const char* const kMark = ".tarnwick-temp.";
-// SQLite's journal of a temporary that serves as a database.
+// The files SQLite makes beside a temporary that serves as a database, named
+// after it: its rollback journal, its write-ahead log and the log's index.
+// The journal's ending is the longest.
 const char* const kJournal = "-journal";
+const char* const kCompanions[] = {kJournal, "-wal", "-shm"};
 // Another computer's writer cannot be asked whether it still runs: what it
 // left is only taken for a leftover once it is plainly old.
 const time_t kForeignLeftoverAge = 24 * 60 * 60;
@@ -84,7 +87,7 @@ const wxString& HostPart()
 const wxRegEx& TemporaryPattern()
 {
     static const wxRegEx pattern(
-        "^\\..+\\.tarnwick-temp\\.([A-Za-z0-9_-]+)\\.([0-9]+)\\.[0-9]+(-journal)?$");
+        "^\\..+\\.tarnwick-temp\\.([A-Za-z0-9_-]+)\\.([0-9]+)\\.[0-9]+(-journal|-wal|-shm)?$");
     return pattern;
 }
 
@@ -110,6 +113,25 @@ size_t NameBytes(const wxString& name)
 {
     const wxCharBuffer bytes = name.fn_str();
     return bytes.data() ? bytes.length() : name.utf8_str().length();
+}
+
+// Appends everything `from` holds from where it is read on to `to`; false
+// with errno set (`readFailed` true when the read failed).
+bool CopyAll(int from, int to, bool& readFailed)
+{
+    readFailed = false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ReadFull(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            readFailed = true;
+            return false;
+        }
+        if (!WriteAll(to, buffer.data(), static_cast<size_t>(n)))
+            return false;
+        if (static_cast<size_t>(n) < buffer.size())
+            return true;
+    }
 }
 
 // A new empty private file beside `target`: its descriptor, or -1 with errno
@@ -281,6 +303,8 @@ StagedFile::StagedFile(const wxString& target) : m_target(target)
     m_owned = m_fd >= 0;
 }
 
+std::function<void(const wxString& target)> StagedFile::afterRename;
+
 StagedFile::~StagedFile()
 {
     const int error = errno; // a failure the caller is still reporting
@@ -288,35 +312,31 @@ StagedFile::~StagedFile()
         close(m_fd);
     if (m_owned) {
         unlink(m_path.fn_str());
-        if (m_database)
-            unlink((m_path + kJournal).fn_str());
+        // Named after a file this process made: they are its own too.
+        for (const char* companion : kCompanions)
+            unlink((m_path + companion).fn_str());
     }
     errno = error;
 }
 
 bool StagedFile::Write(const char* data, size_t size) { return WriteAll(m_fd, data, size); }
 
-bool StagedFile::WriteFrom(int from, bool& readFailed)
+bool StagedFile::WriteFrom(int from, bool& readFailed) { return CopyAll(from, m_fd, readFailed); }
+
+bool StagedFile::CloseForDatabase() { return close(std::exchange(m_fd, -1)) == 0; }
+
+bool StagedFile::WriteCompanion(const char* suffix, int from, bool& readFailed)
 {
     readFailed = false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        const ssize_t n = ReadFull(from, buffer.data(), buffer.size());
-        if (n < 0) {
-            readFailed = true;
-            return false;
-        }
-        if (!Write(buffer.data(), static_cast<size_t>(n)))
-            return false;
-        if (static_cast<size_t>(n) < buffer.size())
-            return true;
+    if (!m_owned) {
+        errno = EBADF;
+        return false;
     }
-}
-
-bool StagedFile::CloseForDatabase()
-{
-    m_database = true;
-    return close(std::exchange(m_fd, -1)) == 0;
+    // As private as the file, made here exclusively and never through a link.
+    Descriptor companion(open((m_path + suffix).fn_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return companion.Ok() && CopyAll(from, companion.Get(), readFailed) &&
+           fsync(companion.Get()) == 0 && companion.Close();
 }
 
 bool StagedFile::Finish(int mode)
@@ -351,6 +371,8 @@ bool StagedFile::Commit()
     }
     if (!IsReplaceable(m_target) || rename(m_path.fn_str(), m_target.fn_str()) != 0)
         return false;
+    if (afterRename)
+        afterRename(m_target);
     m_owned = false;
     SyncFolderOf(m_target);
     return true;

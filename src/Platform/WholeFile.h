@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -42,7 +43,7 @@ size_t FileNameLimit(const wxString& folder);
 wxString FitFileName(const wxString& name, const wxString& suffix, size_t limit);
 
 /// True when `name` (a file name without folder) is the name of a temporary
-/// file (a StagedFile), or of its SQLite journal.
+/// file (a StagedFile), or of its SQLite journal, log or log index.
 bool IsTemporaryName(const wxString& name);
 
 /// Opens the file at `path` for reading without waiting on it: a pipe, a
@@ -76,7 +77,9 @@ bool WriteAll(int fd, const char* data, size_t size);
 /// and never through a link, and is written while private. Finish gives it
 /// its mode and puts it on the disk; Commit renames it over the target and
 /// flushes the folder entry. A staged file dropped before its commit is
-/// removed, with the journal SQLite may have made beside it.
+/// removed, with what SQLite may have made beside it (its "-journal", its
+/// write-ahead "-wal" and that log's "-shm" index) and the companions it was
+/// given (WriteCompanion).
 class StagedFile
 {
 public:
@@ -99,9 +102,13 @@ public:
     /// errno set (`readFailed` true when the read failed, not the write).
     bool WriteFrom(int from, bool& readFailed);
     /// Closes the descriptor (false with errno set when the close failed) so
-    /// that SQLite fills the file by its name; its journal is then the
-    /// file's own too, removed with it.
+    /// that SQLite fills the file by its name.
     bool CloseForDatabase();
+    /// Copies everything `from` holds from where it is read on into a new
+    /// private file beside this one, named after it with `suffix` (SQLite's
+    /// "-wal": the log that belongs to the copy), and flushes it to the
+    /// disk; false with errno set (`readFailed` true when the read failed).
+    bool WriteCompanion(const char* suffix, int from, bool& readFailed);
 
     /// Gives the file `mode` (only now: the umask must not narrow a file the
     /// user made readable), flushes it to the disk and closes it, checked;
@@ -115,13 +122,17 @@ public:
     /// Finish(mode), then Commit().
     bool Commit(int mode) { return Finish(mode) && Commit(); }
 
+    /// For tests: runs with the target right after a staged file took its
+    /// name, before anything else happens (what a kill at that moment would
+    /// leave on the disk is what is there then).
+    static std::function<void(const wxString& target)> afterRename;
+
 private:
     wxString m_target;
     wxString m_path;
     int m_fd = -1;
     bool m_owned = false; // made here and not yet committed: removed at the end
     bool m_finished = false;
-    bool m_database = false;
 };
 
 /// Writes `size` bytes at `data` as the whole file `target`. A replaced file

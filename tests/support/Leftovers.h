@@ -1,8 +1,9 @@
 // A folder as the sweep of leftover temporary files finds it: files of the
 // user's whose names look like temporaries (numbers that no process has,
-// ".part", ".tmp-", "rekey", "-journal", older versions' names), beside the
-// program's own temporaries: killed on this computer, still being written,
-// and left by another computer, fresh or a day old.
+// ".part", ".tmp-", "rekey", "-journal", older versions' names, the log of
+// another database), beside the program's own temporaries and what SQLite
+// made beside them: killed on this computer, still being written, and left
+// by another computer, fresh or a day old.
 #pragma once
 
 #include "support/FileModes.h"
@@ -49,7 +50,11 @@ public:
         m_users.push_back(link);
 
         Plant(LeftoverName(target, ended), m_leftovers);
-        Plant(LeftoverName(target, ended) + "-journal", m_leftovers);
+        for (const char* companion : {"-journal", "-wal", "-shm"})
+            Plant(LeftoverName(target, ended) + companion, m_leftovers);
+        // SQLite's files beside another database of the user's.
+        Plant("diary.db-wal", m_users);
+        Plant("diary.db-shm", m_users);
         Plant(LeftoverName(target, ended, elsewhere), m_leftovers, 2 * 24 * 3600);
         Plant(LeftoverName(target, m_running.Pid()), m_others);
         Plant(LeftoverName(target, ended, elsewhere) + "-journal", m_others, 3600);
