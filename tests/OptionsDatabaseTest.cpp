@@ -143,7 +143,11 @@ TEST_F(DatabasePage, AFailedCloneSwitchesNothingAndSaysSo)
     }, wxID_CANCEL));
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(dialogs.Count(), 2u) << "the chooser, then one message";
-    EXPECT_TRUE(dialogs.Shown(1).message.StartsWith("Can't clone the database to " + target))
+    // The reason first, then what failed.
+    const wxString firstLine = dialogs.Shown(1).message.BeforeFirst('\n');
+    EXPECT_TRUE(firstLine.Contains(target) && !firstLine.StartsWith("Can't clone"))
+        << dialogs.Shown(1).message;
+    EXPECT_TRUE(dialogs.Shown(1).message.EndsWith("Can't clone the database to " + target + "."))
         << dialogs.Shown(1).message;
     EXPECT_EQ(wxGetApp().dbPath, dbPath);
     EXPECT_TRUE(wxDirExists(target));

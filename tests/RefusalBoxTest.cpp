@@ -1,10 +1,12 @@
-// The box that tells of a refused backup, restore, push or pull leads with
-// its reason: the toolkit's own log box shows the last of several errors as
+// The box that tells of a refused backup, restore, push, pull or password
+// change leads with its reason: the toolkit's own log box shows the last of several errors as
 // its text and the earlier ones only under Details, so the reason and the
 // command's failure line arrive as one error, the reason first.
 #include "DatabaseFixture.h"
+#include "support/EventWait.h"
 #include "support/OtherWriter.h"
 #include "support/RestoreAnswer.h"
+#include "support/SetPasswordAnswer.h"
 #include "support/ShortBusyTime.h"
 
 #include <wx/ffile.h>
@@ -28,6 +30,9 @@ struct Refused
     int menu;
     const char* reason;
     const char* failure;
+    /// The other program only reads: the file can still be opened, not
+    /// locked for writing.
+    bool otherOnlyReads = false;
 };
 
 void PrintTo(const Refused& r, std::ostream* out) { *out << r.name; }
@@ -49,6 +54,9 @@ const Refused kRefused[] = {
      ID_RESTORE, "The database file is in use by another program", "Can't restore database file."},
     {"Pull", false, false, [](DialogScript& answers) { answers.Message(wxID_YES); }, ID_SYNC_PULL,
      "The database file is in use by another program", "Can't pull database file."},
+    {"SetPassword", false, false,
+     [](DialogScript& answers) { AnswerSetPassword(answers, "", "new one"); }, ID_SET_PASSWORD,
+     "The database file is in use by another program", "Can't change the password.", true},
     // Reasons that the store gives, or the check of the file.
     {"PushUnsavedNote", false, true, [](DialogScript&) {}, ID_SYNC_PUSH, "Can't save Note.",
      "Can't push database file."},
@@ -104,6 +112,11 @@ TEST_P(RefusalBox, LeadsWithItsReason)
     if (r.textBackup) {
         wxFFile text(dataDir / ("backup/" + wxString(kBackup)), "wb");
         text.Write(wxString("A line of plain text, nothing more.\n"));
+    } else if (r.otherOnlyReads) {
+        writer = std::make_unique<OtherWriter>(dbPath, "BEGIN",
+                                               "SELECT 'reading', count(*) FROM notes3;");
+        ASSERT_TRUE(WaitFor([&] { return writer->Output().Contains("reading"); }, 20000))
+            << writer->Output();
     } else {
         // Another program writes: no copy can be taken, no write lock had.
         writer = std::make_unique<OtherWriter>(

@@ -1,11 +1,13 @@
 #include "Gui/SetPasswordDlg.h"
 
 #include "Core/DatabaseFile.h"
+#include "Core/LockWait.h"
 #include "Core/MyDataProvider.h"
 #include "Gui/DialogSetup.h"
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/WholeFile.h"
+#include "Utility/FailureReport.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -167,15 +169,25 @@ bool SetPasswordDlg::ChangePassword(const wxString& newPassword)
     MyDataProvider* store = theMainFrame->dataProvider.get();
     if (!store || !store->IsOpen())
         return false;
-    if (!store->FinishFolderShifts())
-        return false; // logged; the new file would not be the dense one
+    // Whoever says why the password stays as it was, the box leads with it.
+    FailureReport report;
+    if (!store->FinishFolderShifts()) {
+        report.Fail(_("Can't change the password.")); // the new file would not be the dense one
+        return false;
+    }
     Platform::RemoveStaleTemporaries(
         wxFileName(Platform::LinkTarget(wxGetApp().dbPath)).GetPath());
     try {
         store->db->ReKey(newPassword);
     } catch (const wxSQLite3Exception& e) {
-        MyDataProvider::LogFailure(wxTRANSLATE("Can't change the password.\n Error (%d): %s"), e,
-                                   true);
+        if (LockWait::IsLockFailure(e.GetErrorCode())) {
+            report.Reason(_("The database file is in use by another program: the password is "
+                            "not changed. Please try again later."));
+            report.Fail(_("Can't change the password."));
+        } else {
+            MyDataProvider::LogFailure(
+                wxTRANSLATE("Can't change the password.\n Error (%d): %s"), e, true);
+        }
         return false;
     }
     if (!DatabaseFile::OpensWithKey(wxGetApp().dbPath, newPassword)) {

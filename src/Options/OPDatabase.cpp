@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "MyApp.h"
 #include "Platform/Launcher.h"
+#include "Utility/FailureReport.h"
 #include "Utility/begutils.h"
 
 #include <wx/button.h>
@@ -100,9 +101,12 @@ void COPDatabase::OnCloneAndSwitchClick(wxCommandEvent& /*event*/)
     // nothing is cloned and nothing switched.
     if (!theMainFrame->SaveNote())
         return;
+    // What the store or the copy says of why there is no clone leads the box.
+    FailureReport report;
     wxString error;
     if (!CloneDatabaseFile(source, path, error)) {
-        wxMessageBox(wxString::Format(_("Can't clone the database to %s.\n%s"), path, error),
+        report.Reason(error);
+        wxMessageBox(report.Text(wxString::Format(_("Can't clone the database to %s."), path)),
                      wxTheApp->GetAppDisplayName(), wxOK | wxICON_ERROR, this);
         return;
     }

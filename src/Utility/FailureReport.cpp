@@ -45,19 +45,27 @@ void FailureReport::Reason(const wxString& reason)
 
 void FailureReport::Fail(const wxString& failureLine) { Finish(failureLine); }
 
+wxString FailureReport::Text(const wxString& failureLine)
+{
+    if (!m_holder)
+        return failureLine;
+    const std::vector<wxString> reasons = m_holder->Release();
+    m_holder.reset();
+    wxString text;
+    for (const wxString& reason : reasons)
+        text << reason << "\n\n";
+    return text + failureLine;
+}
+
 void FailureReport::Finish(const wxString& failureLine)
 {
     if (!m_holder)
         return;
-    const std::vector<wxString> reasons = m_holder->Release();
-    m_holder.reset();
-    if (failureLine.empty()) {
-        for (const wxString& reason : reasons)
-            wxLogError("%s", reason);
+    if (!failureLine.empty()) {
+        wxLogError("%s", Text(failureLine));
         return;
     }
-    wxString text;
-    for (const wxString& reason : reasons)
-        text << reason << "\n\n";
-    wxLogError("%s", text + failureLine);
+    for (const wxString& reason : m_holder->Release())
+        wxLogError("%s", reason);
+    m_holder.reset();
 }

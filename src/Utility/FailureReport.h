@@ -25,6 +25,8 @@ public:
     /// Logs every reason, then `failureLine`, as one error; the report holds
     /// nothing more from then on.
     void Fail(const wxString& failureLine);
+    /// As Fail, for a box of the caller's own: the text it would log.
+    wxString Text(const wxString& failureLine);
 
 private:
     class Holder;
