@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     if (!BenchSupport::Start(argv[0], folder))
         return 1;
     printf("%-10s %10s %10s %10s %10s\n", "storage", "MB", "floor s", "copy s", "proof s");
-    for (const wxString key : {wxString(), wxString("bench key")}) {
+    for (const wxString& key : {wxString(), wxString("bench key")}) {
         const wxString db = folder + (key.empty() ? "/plain.db" : "/encrypted.db");
         if (wxFileExists(db))
             wxRemoveFile(db);
