@@ -177,6 +177,10 @@ public:
     void CreateMenuAndToolbar();
     /// The search panel and its pane (MainFrameSearch.cpp).
     void CreateSearchPanel();
+    /// The search pane takes the height of its row wrapped at its width.
+    void FitSearchPanelHeight();
+    /// The width the search row needs in one line.
+    int SearchRowWidth();
     // Tray and hot key (MainFrameTray.cpp, MainFrameVisibility.cpp).
     /// Hides the window to the tray (Esc); where nothing could bring a hidden
     /// window back, it is minimized instead.

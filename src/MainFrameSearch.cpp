@@ -15,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
+#include <wx/wrapsizer.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 namespace
 {
 const char* const kSearchPanelName = "SearchPanel";
+const int kSearchRowHeight = 35;
 
 wxButton* MakeStepButton(wxWindow* parent, int id, const wxString& label, const char* image)
 {
@@ -43,17 +45,11 @@ wxCheckBox* MakeOptionBox(wxWindow* parent, int id, const wxString& label, const
     return box;
 }
 
-// A narrow window cuts the row off at the right instead of squeezing its
-// controls: GTK cannot draw a check box narrower than its box.
-void KeepRowWhole(wxWindow& panel)
+// The height the row's controls need when they wrap at `width`.
+int WrappedHeight(wxSizer& sizer, int width)
 {
-    panel.SetAutoLayout(false);
-    panel.Bind(wxEVT_SIZE, [&panel](wxSizeEvent&) {
-        wxSizer* sizer = panel.GetSizer();
-        const wxSize client = panel.GetClientSize();
-        sizer->SetDimension(wxPoint(0, 0),
-                            wxSize(std::max(client.x, sizer->GetMinSize().x), client.y));
-    });
+    sizer.InformFirstDirection(wxHORIZONTAL, width, -1);
+    return sizer.CalcMin().GetHeight();
 }
 
 // Which notes are hits for one step of the global search: with the filter,
@@ -126,7 +122,9 @@ void MainFrame::CreateSearchPanel()
 {
     auto* panel = new wxPanel(this, kSearchPanelId, wxDefaultPosition, wxSize(10, 35),
                               wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    // The row wraps where the pane is too narrow for it (a long translation,
+    // a wide tree): no control is ever past the window's edge.
+    auto* sizer = new wxWrapSizer(wxHORIZONTAL, 0);
     sizer->AddSpacer(10);
     sizer->Add(new wxStaticText(panel, wxID_STATIC, _("Global Find") + ":", wxDefaultPosition,
                                 wxDefaultSize, 0, "staticText"),
@@ -147,11 +145,14 @@ void MainFrame::CreateSearchPanel()
         MakeOptionBox(panel, ID_SEARCH_FILTER_TREE, _("Filter tree"), "/Options/SearchFilterTree");
     sizer->Add(filterTreeCheckBox, 0, wxALL, 10);
     panel->SetSizer(sizer);
-    KeepRowWhole(*panel);
+    panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter(&MainFrame::FitSearchPanelHeight);
+    });
 
     // 35 pixels hold the row on Windows; GTK's entry and check boxes are
     // taller, and squeezed they neither draw nor measure right.
-    const int height = std::max(35, sizer->GetMinSize().GetHeight());
+    const int height = std::max(kSearchRowHeight, sizer->GetMinSize().GetHeight());
     auiManager.AddPane(panel, wxAuiPaneInfo()
                                   .Name(kSearchPanelName)
                                   .Bottom()
@@ -164,6 +165,36 @@ void MainFrame::CreateSearchPanel()
                                   .Floatable(false)
                                   .DestroyOnClose(false)
                                   .Hide());
+}
+
+void MainFrame::FitSearchPanelHeight()
+{
+    wxAuiPaneInfo& pane = auiManager.GetPane(kSearchPanelName);
+    if (!pane.IsOk() || !pane.window->GetSizer())
+        return;
+    const int width = pane.window->GetClientSize().GetWidth();
+    if (width <= 0)
+        return;
+    const int height =
+        std::max(kSearchRowHeight, WrappedHeight(*pane.window->GetSizer(), width));
+    if (height == pane.min_size.GetHeight())
+        return;
+    pane.MinSize(10, height).BestSize(10, height);
+    auiManager.Update();
+}
+
+int MainFrame::SearchRowWidth()
+{
+    // Laid out in one line: what the row needs beside the tree at a first start.
+    const wxAuiPaneInfo& pane = auiManager.GetPane(kSearchPanelName);
+    if (!pane.IsOk() || !pane.window->GetSizer())
+        return 0;
+    int width = 0;
+    for (const wxSizerItem* item : pane.window->GetSizer()->GetChildren()) {
+        if (item->IsShown())
+            width += item->GetMinSizeWithBorder().GetWidth();
+    }
+    return width;
 }
 
 void MainFrame::OnGlobalFindClick(wxCommandEvent& event)
