@@ -177,10 +177,31 @@ void MainFrame::FitSearchPanelHeight()
         return;
     const int height =
         std::max(kSearchRowHeight, WrappedHeight(*pane.window->GetSizer(), width));
-    if (height == pane.min_size.GetHeight())
-        return;
-    pane.MinSize(10, height).BestSize(10, height);
-    auiManager.Update();
+    if (height != pane.min_size.GetHeight()) {
+        pane.MinSize(10, height).BestSize(10, height);
+        auiManager.Update();
+    }
+    KeepRoomForSearchRows();
+}
+
+void MainFrame::KeepRoomForSearchRows()
+{
+    // The editor and the search pane share the height the other panes
+    // leave; the rows take what they need, the editor keeps a few lines.
+    const wxAuiPaneInfo& search = auiManager.GetPane(kSearchPanelName);
+    const wxAuiPaneInfo& editor = auiManager.GetPane("Notes");
+    wxSize minimum(kMinimumWidth, kMinimumHeight);
+    if (search.IsOk() && search.IsShown() && editor.IsOk() && textCtrl) {
+        const int others =
+            GetClientSize().GetHeight() - editor.rect.GetHeight() - search.rect.GetHeight();
+        const int needed = others + search.min_size.GetHeight() + 4 * textCtrl->GetCharHeight();
+        minimum.IncTo(ClientToWindowSize(wxSize(0, needed)));
+        minimum.x = kMinimumWidth;
+    }
+    // The toolkit keeps a lower window at its minimum; no size is set here,
+    // where the window may not have the size it asked for yet.
+    if (minimum != GetMinSize())
+        SetMinSize(minimum);
 }
 
 int MainFrame::SearchRowWidth()
@@ -207,6 +228,7 @@ void MainFrame::OnGlobalFindClick(wxCommandEvent& event)
     if (!show)
         OnGlobalSearchCancel(event);
     auiManager.Update();
+    KeepRoomForSearchRows();
     // Focus goes to a window once it is shown.
     wxWindow* focus = show ? static_cast<wxWindow*>(searchCtrl) : textCtrl;
     if (focus)
@@ -240,6 +262,8 @@ void MainFrame::OnPaneClose(wxAuiManagerEvent& event)
     if (event.GetPane() && event.GetPane()->name == kSearchPanelName) {
         wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, ID_SEARCH_BOX);
         OnGlobalSearchCancel(cancel);
+        // Once the pane is gone, the window may be as low as it goes.
+        CallAfter(&MainFrame::KeepRoomForSearchRows);
     }
 }
 

@@ -82,3 +82,21 @@ TEST_F(FirstRunLayout, AStartInALongerLanguageShowsEveryControl)
         EXPECT_TRUE(box->GetValue());
     }
 }
+
+// A window the user made as small as it goes opens so again, and even then
+// every control is whole: in Russian the search row takes several lines at
+// that width, and the window is never too low for them and some editor.
+TEST_F(FirstRunLayout, AWindowAtItsSmallestShowsEveryControl)
+{
+    BuiltCatalogs russian("ru");
+    ASSERT_TRUE(russian.Loaded());
+    OpenFrame();
+    ASSERT_TRUE(frame->auiManager.GetPane("SearchPanel").IsShown());
+    frame->SetSize(frame->GetMinSize());
+    ASSERT_TRUE(WaitFor([&] { return frame->GetSize() == frame->GetMinSize(); }));
+    ASSERT_TRUE(WaitUntilIdle());
+    MainFrame& f = Restart();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(WaitFor([&] { return CutControls(f).empty(); })) << Lines(CutControls(f));
+    EXPECT_GE(f.textCtrl->GetSize().GetHeight(), 2 * f.textCtrl->GetCharHeight());
+}
