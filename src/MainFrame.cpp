@@ -151,8 +151,12 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
         GrowToShowControls();
         CentreOnScreen();
     }
-    // At the size it opens with, not a moment later.
+    // At the size it opens with, not a moment later: a window remembered
+    // lower than its rows need opens as high as they need.
     FitSearchPanelHeight();
+    KeepRoomForSearchRows();
+    if (GetSize().GetHeight() < GetMinSize().GetHeight())
+        SetSize(GetSize().GetWidth(), GetMinSize().GetHeight());
     if (windowManagerHelper->IsMaximized())
         Maximize(true);
     // A pending password prompt is the only window to show. Starting into the

@@ -179,8 +179,9 @@ public:
     void CreateSearchPanel();
     /// The search pane takes the height of its row wrapped at its width.
     void FitSearchPanelHeight();
-    /// The window's minimum height leaves room for the search rows and a
-    /// few lines of the editor.
+    /// The window's minimum height leaves room for the search rows as they
+    /// are now and a few lines of the editor: at the start and when the
+    /// search panel is opened or closed.
     void KeepRoomForSearchRows();
     /// The width the search row needs in one line.
     int SearchRowWidth();

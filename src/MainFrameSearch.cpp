@@ -52,6 +52,22 @@ int WrappedHeight(wxSizer& sizer, int width)
     return sizer.CalcMin().GetHeight();
 }
 
+// The row's controls keep their sizes: where the pane has less room than
+// they need (for a moment, while the window takes its size), the row goes
+// on past the pane's edge instead of being squeezed; GTK cannot draw a
+// control smaller than it is.
+void LayOutRow(wxWindow& panel)
+{
+    wxSizer* sizer = panel.GetSizer();
+    const wxSize client = panel.GetClientSize();
+    int widest = 0;
+    for (const wxSizerItem* item : sizer->GetChildren())
+        widest = std::max(widest, item->GetMinSizeWithBorder().GetWidth());
+    const int width = std::max(client.x, widest);
+    sizer->SetDimension(wxPoint(0, 0),
+                        wxSize(width, std::max(client.y, WrappedHeight(*sizer, width))));
+}
+
 // Which notes are hits for one step of the global search: with the filter,
 // those the filtered tree marks; without it, those whose title (as the tree
 // shows it) or stored text contains the term. The first few notes of a step
@@ -145,8 +161,9 @@ void MainFrame::CreateSearchPanel()
         MakeOptionBox(panel, ID_SEARCH_FILTER_TREE, _("Filter tree"), "/Options/SearchFilterTree");
     sizer->Add(filterTreeCheckBox, 0, wxALL, 10);
     panel->SetSizer(sizer);
-    panel->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
+    panel->SetAutoLayout(false);
+    panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent&) {
+        LayOutRow(*panel);
         CallAfter(&MainFrame::FitSearchPanelHeight);
     });
 
@@ -177,17 +194,19 @@ void MainFrame::FitSearchPanelHeight()
         return;
     const int height =
         std::max(kSearchRowHeight, WrappedHeight(*pane.window->GetSizer(), width));
-    if (height != pane.min_size.GetHeight()) {
-        pane.MinSize(10, height).BestSize(10, height);
-        auiManager.Update();
-    }
-    KeepRoomForSearchRows();
+    if (height == pane.min_size.GetHeight())
+        return;
+    pane.MinSize(10, height).BestSize(10, height);
+    auiManager.Update();
 }
 
 void MainFrame::KeepRoomForSearchRows()
 {
     // The editor and the search pane share the height the other panes
     // leave; the rows take what they need, the editor keeps a few lines.
+    // Not at every size the window passes through: one that is taking its
+    // size is shown for a moment at others (its minimum, the toolkit's
+    // first guess), and would keep a minimum made for that moment.
     const wxAuiPaneInfo& search = auiManager.GetPane(kSearchPanelName);
     const wxAuiPaneInfo& editor = auiManager.GetPane("Notes");
     wxSize minimum(kMinimumWidth, kMinimumHeight);
@@ -198,8 +217,7 @@ void MainFrame::KeepRoomForSearchRows()
         minimum.IncTo(ClientToWindowSize(wxSize(0, needed)));
         minimum.x = kMinimumWidth;
     }
-    // The toolkit keeps a lower window at its minimum; no size is set here,
-    // where the window may not have the size it asked for yet.
+    // The toolkit makes a lower window as high as that.
     if (minimum != GetMinSize())
         SetMinSize(minimum);
 }
@@ -228,6 +246,8 @@ void MainFrame::OnGlobalFindClick(wxCommandEvent& event)
     if (!show)
         OnGlobalSearchCancel(event);
     auiManager.Update();
+    if (show)
+        FitSearchPanelHeight();
     KeepRoomForSearchRows();
     // Focus goes to a window once it is shown.
     wxWindow* focus = show ? static_cast<wxWindow*>(searchCtrl) : textCtrl;
