@@ -66,6 +66,7 @@ void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gri
     // Room for a help text of a few lines; the grid keeps the rest.
     grid->SetDescBoxHeight(kDescriptionHeight);
 }
+
 void FitColumns(wxPropertyGridManager* grid, wxPropertyGridPage* gridPage)
 {
     wxPropertyGrid* inner = grid->GetGrid();
