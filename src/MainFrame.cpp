@@ -140,7 +140,7 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
     if (windowManagerHelper->IsMaximized())
         style |= wxMAXIMIZE;
     wxFrame::Create(parent, id, title, position, frameSize, style, "frame");
-    SetMinSize(wxSize(450, 350));
+    SetMinSize(wxSize(kMinimumWidth, kMinimumHeight));
     CreateControls();
     InitDialog();
     isInitialised = true;
@@ -151,6 +151,12 @@ bool MainFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title,
         GrowToShowControls();
         CentreOnScreen();
     }
+    // At the size it opens with, not a moment later: a window remembered
+    // lower than its rows need opens as high as they need.
+    FitSearchPanelHeight();
+    KeepRoomForSearchRows();
+    if (GetSize().GetHeight() < GetMinSize().GetHeight())
+        SetSize(GetSize().GetWidth(), GetMinSize().GetHeight());
     if (windowManagerHelper->IsMaximized())
         Maximize(true);
     // A pending password prompt is the only window to show. Starting into the

@@ -178,6 +178,14 @@ public:
     void CreateMenuAndToolbar();
     /// The search panel and its pane (MainFrameSearch.cpp).
     void CreateSearchPanel();
+    /// The search pane takes the height of its row wrapped at its width.
+    void FitSearchPanelHeight();
+    /// The window's minimum height leaves room for the search rows as they
+    /// are now and a few lines of the editor: at the start and when the
+    /// search panel is opened or closed.
+    void KeepRoomForSearchRows();
+    /// The width the search row needs in one line.
+    int SearchRowWidth();
     // Tray and hot key (MainFrameTray.cpp, MainFrameVisibility.cpp).
     /// Hides the window to the tray (Esc); where nothing could bring a hidden
     /// window back, it is minimized instead.
@@ -496,6 +504,9 @@ public:
 
     // Window ids of the frame.
     static constexpr int kFrameId = ID_MAIN_FRAME;
+    /// The smallest the window may be, with the search panel hidden.
+    static constexpr int kMinimumWidth = 450;
+    static constexpr int kMinimumHeight = 350;
     static constexpr int kMaintenanceTimerId = ID_MAINTENANCE_TIMER;
     static constexpr int kTreeId = ID_NOTES_TREE;
     static constexpr int kSearchPanelId = ID_SEARCH_PANEL;

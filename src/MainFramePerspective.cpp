@@ -9,7 +9,6 @@
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
-#include <wx/sizer.h>
 
 #include <algorithm>
 #include <memory>
@@ -87,10 +86,8 @@ void MainFrame::GrowToShowControls()
     wxAuiPaneInfo& tree = auiManager.GetPane("NotesTree");
     int missing = std::max(0, tree.best_size.GetWidth() - tree.rect.GetWidth());
     const wxAuiPaneInfo& search = auiManager.GetPane("SearchPanel");
-    if (search.IsOk() && search.IsShown() && search.window->GetSizer()) {
-        missing += std::max(0, search.window->GetSizer()->GetMinSize().GetWidth() -
-                                   search.window->GetClientSize().GetWidth());
-    }
+    if (search.IsOk() && search.IsShown())
+        missing += std::max(0, SearchRowWidth() - search.window->GetClientSize().GetWidth());
     if (missing == 0)
         return;
     const wxRect screen = BegUtils::WorkAreaOf(this);

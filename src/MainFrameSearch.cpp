@@ -15,6 +15,7 @@
 #include <wx/sizer.h>
 #include <wx/srchctrl.h>
 #include <wx/stattext.h>
+#include <wx/wrapsizer.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 namespace
 {
 const char* const kSearchPanelName = "SearchPanel";
+const int kSearchRowHeight = 35;
 
 wxButton* MakeStepButton(wxWindow* parent, int id, const wxString& label, const char* image)
 {
@@ -43,17 +45,27 @@ wxCheckBox* MakeOptionBox(wxWindow* parent, int id, const wxString& label, const
     return box;
 }
 
-// A narrow window cuts the row off at the right instead of squeezing its
-// controls: GTK cannot draw a check box narrower than its box.
-void KeepRowWhole(wxWindow& panel)
+// The height the row's controls need when they wrap at `width`.
+int WrappedHeight(wxSizer& sizer, int width)
 {
-    panel.SetAutoLayout(false);
-    panel.Bind(wxEVT_SIZE, [&panel](wxSizeEvent&) {
-        wxSizer* sizer = panel.GetSizer();
-        const wxSize client = panel.GetClientSize();
-        sizer->SetDimension(wxPoint(0, 0),
-                            wxSize(std::max(client.x, sizer->GetMinSize().x), client.y));
-    });
+    sizer.InformFirstDirection(wxHORIZONTAL, width, -1);
+    return sizer.CalcMin().GetHeight();
+}
+
+// The row's controls keep their sizes: where the pane has less room than
+// they need (for a moment, while the window takes its size), the row goes
+// on past the pane's edge instead of being squeezed; GTK cannot draw a
+// control smaller than it is.
+void LayOutRow(wxWindow& panel)
+{
+    wxSizer* sizer = panel.GetSizer();
+    const wxSize client = panel.GetClientSize();
+    int widest = 0;
+    for (const wxSizerItem* item : sizer->GetChildren())
+        widest = std::max(widest, item->GetMinSizeWithBorder().GetWidth());
+    const int width = std::max(client.x, widest);
+    sizer->SetDimension(wxPoint(0, 0),
+                        wxSize(width, std::max(client.y, WrappedHeight(*sizer, width))));
 }
 
 // Which notes are hits for one step of the global search: with the filter,
@@ -126,7 +138,9 @@ void MainFrame::CreateSearchPanel()
 {
     auto* panel = new wxPanel(this, kSearchPanelId, wxDefaultPosition, wxSize(10, 35),
                               wxBORDER_NONE | wxTAB_TRAVERSAL, "panel");
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    // The row wraps where the pane is too narrow for it (a long translation,
+    // a wide tree): no control is ever past the window's edge.
+    auto* sizer = new wxWrapSizer(wxHORIZONTAL, 0);
     sizer->AddSpacer(10);
     sizer->Add(new wxStaticText(panel, wxID_STATIC, _("Global Find") + ":", wxDefaultPosition,
                                 wxDefaultSize, 0, "staticText"),
@@ -147,11 +161,15 @@ void MainFrame::CreateSearchPanel()
         MakeOptionBox(panel, ID_SEARCH_FILTER_TREE, _("Filter tree"), "/Options/SearchFilterTree");
     sizer->Add(filterTreeCheckBox, 0, wxALL, 10);
     panel->SetSizer(sizer);
-    KeepRowWhole(*panel);
+    panel->SetAutoLayout(false);
+    panel->Bind(wxEVT_SIZE, [this, panel](wxSizeEvent&) {
+        LayOutRow(*panel);
+        CallAfter(&MainFrame::FitSearchPanelHeight);
+    });
 
     // 35 pixels hold the row on Windows; GTK's entry and check boxes are
     // taller, and squeezed they neither draw nor measure right.
-    const int height = std::max(35, sizer->GetMinSize().GetHeight());
+    const int height = std::max(kSearchRowHeight, sizer->GetMinSize().GetHeight());
     auiManager.AddPane(panel, wxAuiPaneInfo()
                                   .Name(kSearchPanelName)
                                   .Bottom()
@@ -166,6 +184,58 @@ void MainFrame::CreateSearchPanel()
                                   .Hide());
 }
 
+void MainFrame::FitSearchPanelHeight()
+{
+    wxAuiPaneInfo& pane = auiManager.GetPane(kSearchPanelName);
+    if (!pane.IsOk() || !pane.window->GetSizer())
+        return;
+    const int width = pane.window->GetClientSize().GetWidth();
+    if (width <= 0)
+        return;
+    const int height =
+        std::max(kSearchRowHeight, WrappedHeight(*pane.window->GetSizer(), width));
+    if (height == pane.min_size.GetHeight())
+        return;
+    pane.MinSize(10, height).BestSize(10, height);
+    auiManager.Update();
+}
+
+void MainFrame::KeepRoomForSearchRows()
+{
+    // The editor and the search pane share the height the other panes
+    // leave; the rows take what they need, the editor keeps a few lines.
+    // Not at every size the window passes through: one that is taking its
+    // size is shown for a moment at others (its minimum, the toolkit's
+    // first guess), and would keep a minimum made for that moment.
+    const wxAuiPaneInfo& search = auiManager.GetPane(kSearchPanelName);
+    const wxAuiPaneInfo& editor = auiManager.GetPane("Notes");
+    wxSize minimum(kMinimumWidth, kMinimumHeight);
+    if (search.IsOk() && search.IsShown() && editor.IsOk() && textCtrl) {
+        const int others =
+            GetClientSize().GetHeight() - editor.rect.GetHeight() - search.rect.GetHeight();
+        const int needed = others + search.min_size.GetHeight() + 4 * textCtrl->GetCharHeight();
+        minimum.IncTo(ClientToWindowSize(wxSize(0, needed)));
+        minimum.x = kMinimumWidth;
+    }
+    // The toolkit makes a lower window as high as that.
+    if (minimum != GetMinSize())
+        SetMinSize(minimum);
+}
+
+int MainFrame::SearchRowWidth()
+{
+    // Laid out in one line: what the row needs beside the tree at a first start.
+    const wxAuiPaneInfo& pane = auiManager.GetPane(kSearchPanelName);
+    if (!pane.IsOk() || !pane.window->GetSizer())
+        return 0;
+    int width = 0;
+    for (const wxSizerItem* item : pane.window->GetSizer()->GetChildren()) {
+        if (item->IsShown())
+            width += item->GetMinSizeWithBorder().GetWidth();
+    }
+    return width;
+}
+
 void MainFrame::OnGlobalFindClick(wxCommandEvent& event)
 {
     wxAuiPaneInfo& pane = auiManager.GetPane(kSearchPanelName);
@@ -176,6 +246,9 @@ void MainFrame::OnGlobalFindClick(wxCommandEvent& event)
     if (!show)
         OnGlobalSearchCancel(event);
     auiManager.Update();
+    if (show)
+        FitSearchPanelHeight();
+    KeepRoomForSearchRows();
     // Focus goes to a window once it is shown.
     wxWindow* focus = show ? static_cast<wxWindow*>(searchCtrl) : textCtrl;
     if (focus)
@@ -209,6 +282,8 @@ void MainFrame::OnPaneClose(wxAuiManagerEvent& event)
     if (event.GetPane() && event.GetPane()->name == kSearchPanelName) {
         wxCommandEvent cancel(wxEVT_SEARCH_CANCEL, ID_SEARCH_BOX);
         OnGlobalSearchCancel(cancel);
+        // Once the pane is gone, the window may be as low as it goes.
+        CallAfter(&MainFrame::KeepRoomForSearchRows);
     }
 }
 

@@ -3,6 +3,7 @@
 // so that a control with that key could never be reached from the keyboard.
 #include "Gui/PasswordDlg.h"
 #include "MainFrame.h"
+#include "support/BuiltCatalogs.h"
 #include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/MainFrameFixture.h"
@@ -14,8 +15,8 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
-#include <wx/translation.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -58,18 +59,13 @@ protected:
         const wxString language = GetParam();
         if (language.empty())
             return; // the program's own texts
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(TARNWICK_BUILD_DIR "/Languages");
-        auto* translations = new wxTranslations;
-        translations->SetLanguage(language);
-        translations->AddCatalog("lib");
-        const bool loaded = translations->AddCatalog("messages");
-        wxTranslations::Set(translations);
-        ASSERT_TRUE(loaded) << "no catalog for " << language;
+        catalogs = std::make_unique<BuiltCatalogs>(language);
+        ASSERT_TRUE(catalogs->Loaded()) << "no catalog for " << language;
     }
     void TearDown() override
     {
         MainFrameFixture::TearDown();
-        wxTranslations::Set(nullptr);
+        catalogs.reset();
     }
 
     void Note(const wxString& window, const wxString& label, wxUniChar key)
@@ -145,6 +141,7 @@ protected:
 
     DialogScript dialogs;
     std::vector<AccessKey> keys;
+    std::unique_ptr<BuiltCatalogs> catalogs;
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Core/ExTimeMacros.h"
 #include "Core/MyDataProvider.h"
 #include "Gui/ExportDatabaseWizard.h"
+#include "Gui/WrappedLabel.h"
 #include "MainFrame.h"
 #include "support/DialogScript.h"
 #include "support/FileBytes.h"
@@ -179,10 +180,8 @@ TEST_F(ExportReplace, ATakenNameIsReplacedOnlyAfterYes)
                   })
             .Then("the export", [&] { return Exported(); },
                   [&] {
-                      // Without the line breaks of its wrapping.
-                      wxString result = Wizard()->finishPage->resultText->GetLabel();
-                      result.Replace("\n", " ");
-                      EXPECT_EQ(result, "3 notes were successfully exported to:  " + path);
+                      EXPECT_EQ(Wizard()->finishPage->resultText->GetText(),
+                                "3 notes were successfully exported to:\n\n" + path);
                       ClickButton(Button(wxID_FORWARD)); // Finish
                   });
         script.Begin();

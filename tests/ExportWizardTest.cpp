@@ -3,13 +3,16 @@
 #include "Core/ExTimeMacros.h"
 #include "Core/MyDataProvider.h"
 #include "Gui/ExportDatabaseWizard.h"
+#include "Gui/WrappedLabel.h"
 #include "MainFrame.h"
 #include "support/EventWait.h"
 #include "support/LaunchRecorder.h"
 #include "support/MainFrameFixture.h"
 #include "support/DialogScript.h"
+#include "support/LabelText.h"
 #include "support/UiScript.h"
 #include "support/SettingsFixture.h"
+#include "support/WholeControls.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -60,7 +63,7 @@ protected:
         return On(FinishPage) && Button(wxID_FORWARD)->IsEnabled() &&
                Wizard()->finishPage->openFolderButton->IsShown();
     }
-    wxString Result() { return Wizard()->finishPage->resultText->GetLabel(); }
+    wxString Result() { return Wizard()->finishPage->resultText->GetText(); }
     wxString Title() { return Wizard()->finishPage->titleText->GetLabel(); }
     /// The result without the line breaks of its wrapping.
     wxString Unwrapped()
@@ -286,6 +289,43 @@ TEST_F(ExportWizard, AFolderExportThatMissesANoteSaysSoInItsHeadline)
                   ClickButton(Button(wxID_CANCEL));
               });
     RunExport(script);
+}
+
+// The result names what was written: its path is shown whole, on as many
+// lines as it needs, broken between words or, where a name has no spaces,
+// after a separator or inside the name.
+TEST_F(ExportWizard, TheResultShowsTheWholePath)
+{
+    const wxString spaced = "/Documents/Notes and more notes";
+    const wxString unbroken = "/" + wxString('x', 200);
+    for (const wxString& sub : {spaced, unbroken}) {
+        SCOPED_TRACE(sub);
+        ASSERT_TRUE(wxFileName::Mkdir(out.Path() + sub, 0700, wxPATH_MKDIR_FULL));
+        Settings().Write("/Options/Export/Folder", out.Path() + sub);
+        // The stored name would be the last one: every run takes the default,
+        // whose date makes a long name.
+        Settings().DeleteEntry("/Options/Export/FileName");
+        UiScript script;
+        script.Then("the first page", [&] { return On(TypePage); }, [&] { Next(); })
+            .Then("the destination page", [&] { return On(PathPage); }, [&] { Next(); })
+            .Then("the export", [&] { return Exported(); },
+                  [&] {
+                      const wxStaticText& result = *Wizard()->finishPage->resultText;
+                      EXPECT_TRUE(Result().StartsWith("4 notes were successfully exported to:\n\n" +
+                                                      out.Path() + sub + "/Tarnwick Export - "))
+                          << Result();
+                      EXPECT_TRUE(WaitFor([&] { return LastCharacterShown(result); }))
+                          << "the last character at "
+                          << LastCharacterRect(result).GetBottomRight().x << ","
+                          << LastCharacterRect(result).GetBottomRight().y << " of a label of "
+                          << result.GetClientSize().x << "x" << result.GetClientSize().y << ":\n"
+                          << result.GetLabel();
+                      const std::vector<wxString> cut = CutControls(*Wizard());
+                      EXPECT_TRUE(cut.empty()) << cut.front();
+                      ClickButton(Button(wxID_CANCEL));
+                  });
+        RunExport(script);
+    }
 }
 
 TEST_F(ExportWizard, AnExportOntoTheOpenDatabaseOrTheSettingsIsRefused)

@@ -7,12 +7,17 @@
 #include "Options/OPInterface.h"
 #include "Options/OptionsGrid.h"
 #include "Options/OptionsDlg.h"
+#include "support/BuiltCatalogs.h"
 #include "support/EventWait.h"
 #include "support/OptionsDialogFixture.h"
 
 #include <wx/fileconf.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/manager.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -221,20 +226,65 @@ TEST_F(InterfacePage, ToolbarModeIsStoredForTheNextStartAndOutOfRangeShowsTheNea
     EXPECT_EQ(SettingsFile()->ReadLong("/Options/ToolbarSettings", -1), 0);
 }
 
-TEST_F(AdvancedPage, EveryLabelIsWhole)
+// Every label and every value of both grids is shown whole at the size the
+// dialog opens with, in English and in Russian, whose labels are longer:
+// the font's description and the web address are the longest values.
+class GridColumns : public OptionsDialogFixture,
+                    public testing::WithParamInterface<std::tuple<const char*, const char*>>
 {
-    ASSERT_TRUE(ChangeOptions([](COptionsDlg& dialog) {
-        wxPropertyGridPage* page = Grid(dialog);
-        ASSERT_TRUE(WaitUntilIdle());
-        int labels = 0;
-        for (wxPropertyGridIterator it = page->GetIterator(); !it.AtEnd(); ++it) {
-            if ((*it)->IsCategory())
-                continue;
-            ++labels;
-            // What the label needs, indent included, against the room it has.
-            EXPECT_LE(page->GetColumnFullWidth(*it, 0), page->GetColumnWidth(0))
-                << (*it)->GetLabel();
-        }
-        EXPECT_EQ(labels, 8);
-    }));
+protected:
+    void SetUp() override
+    {
+        const wxString language = std::get<1>(GetParam());
+        if (!language.empty())
+            catalogs = std::make_unique<BuiltCatalogs>(language);
+        ASSERT_TRUE(language.empty() || catalogs->Loaded());
+        OptionsDialogFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        OptionsDialogFixture::TearDown();
+        catalogs.reset();
+    }
+    std::unique_ptr<BuiltCatalogs> catalogs;
+};
+
+TEST_P(GridColumns, EveryLabelAndValueIsWhole)
+{
+    const wxString label = std::get<0>(GetParam());
+    ASSERT_TRUE(RunOptions(
+        wxID_PREFERENCES,
+        [&](COptionsDlg& dialog) {
+            ShowPage(dialog, wxGetTranslation(label));
+            wxPropertyGridPage* page =
+                label == "Advanced" ? dialog.pAdvanced->page : dialog.pInterface->page;
+            ASSERT_TRUE(WaitUntilIdle());
+            int properties = 0;
+            // The parts of a font too, shown when it is opened.
+            for (wxPropertyGridIterator it = page->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd();
+                 ++it) {
+                if ((*it)->IsCategory())
+                    continue;
+                ++properties;
+                // What the label and the value need, indent and colour swatch
+                // included, against the room they have.
+                EXPECT_LE(page->GetColumnFullWidth(*it, 0), page->GetColumnWidth(0))
+                    << (*it)->GetLabel();
+                EXPECT_LE(page->GetColumnFullWidth(*it, 1), page->GetColumnWidth(1))
+                    << (*it)->GetLabel() << ": " << (*it)->GetDisplayedString();
+            }
+            EXPECT_GE(properties, 8);
+            // And the grid itself inside the dialog.
+            const wxRect grid = page->GetGrid()->GetScreenRect();
+            EXPECT_TRUE(dialog.GetScreenRect().Contains(grid));
+        },
+        wxID_CANCEL));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PagesAndLanguages, GridColumns,
+    testing::Combine(testing::Values("Advanced", "Interface"), testing::Values("", "ru")),
+    [](const testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+        const std::string language = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param)) + (language.empty() ? "English" : "Russian");
+    });

@@ -3,6 +3,7 @@
 #include "Core/ExTimeMacros.h"
 #include "Gui/Choosers.h"
 #include "Gui/ReplaceQuestion.h"
+#include "Gui/WrappedLabel.h"
 #include "Core/MyDataProvider.h"
 #include "MainFrame.h"
 #include "MyApp.h"
@@ -278,8 +279,7 @@ void WPFinish::CreateControls()
     wxString placeholder;
     for (int i = 0; i < 13; ++i)
         placeholder << "Static text  ";
-    resultText = new wxStaticText(boxWindow, ID_EXPORT_RESULT, placeholder);
-    resultText->Wrap(kResultWrapWidth);
+    resultText = new WrappedLabel(boxWindow, ID_EXPORT_RESULT, placeholder, kResultWrapWidth);
     box->Add(resultText, 0, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     box->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -300,7 +300,7 @@ void WPFinish::EnableWizardButtons(bool enable)
 void WPFinish::OnWPFinishPageChanged(wxWizardEvent& event)
 {
     titleText->SetLabel(_("Exporting notes"));
-    resultText->SetLabel(_("\tProcessing... Please wait...\n\n\n"));
+    resultText->SetLabelText(_("\tProcessing... Please wait...\n\n\n"));
     openFileButton->Hide();
     openFolderButton->Hide();
     EnableWizardButtons(false);
@@ -327,12 +327,12 @@ void WPFinish::OnTimerProcessing(wxTimerEvent& /*event*/)
         titleText->SetLabel(_("Export is incomplete"));
     else
         titleText->SetLabel(_("Export failed"));
-    resultText->SetLabel(result.text);
-    resultText->Wrap(kResultWrapWidth);
+    resultText->SetLabelText(result.text); // a path may hold a "&"
     openFileButton->Show(type == ExportSingleFile);
     openFolderButton->Show();
     EnableWizardButtons(true);
-    Layout();
+    // A long path takes more lines than the page was made for.
+    LayOutGrowing(*this);
 }
 
 WPFinish::ExportResult WPFinish::RunExport(ExportType type)

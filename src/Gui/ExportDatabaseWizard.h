@@ -16,6 +16,7 @@ class wxStaticText;
 class wxTextCtrl;
 class wxTimer;
 class wxTimerEvent;
+class WrappedLabel;
 
 /// The kind of export.
 enum ExportType : int
@@ -119,7 +120,7 @@ public:
 
     /// The page's title: it says how the export went.
     wxStaticText* titleText = nullptr;
-    wxStaticText* resultText = nullptr;
+    WrappedLabel* resultText = nullptr;
     wxButton* openFileButton = nullptr;
     wxButton* openFolderButton = nullptr;
     /// What the last export wrote: the file, or the folder really used.

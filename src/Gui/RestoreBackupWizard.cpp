@@ -75,7 +75,9 @@ void RestoreBackupWizard::CreateControls()
                                     wxDefaultSize, wxTE_READONLY);
     customPathText->Enable(false);
     pathRow->Add(customPathText, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    browseButton = new wxButton(this, ID_BROWSE, "...");
+    // As narrow as its label, like the other folder buttons: the path has the room.
+    browseButton = new wxButton(this, ID_BROWSE, "...", wxDefaultPosition, wxDefaultSize,
+                                wxBU_EXACTFIT);
     browseButton->Enable(false);
     pathRow->Add(browseButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 

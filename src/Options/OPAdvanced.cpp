@@ -8,7 +8,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 
-#include <algorithm>
+#include <iterator>
 
 wxIMPLEMENT_CLASS(COPAdvanced, wxPanel);
 
@@ -62,20 +62,6 @@ void AppendSwitches(wxPropertyGridPage* page, wxPGProperty* parent, const Switch
         if (*s->help)
             page->SetPropertyHelpString(p, wxGetTranslation(s->help));
     }
-}
-
-// The splitter where every label is whole: they are longer than the values
-// they name. The grid's own "as far left as the labels allow" stops short of
-// the widest label; it is asked first all the same, since only then does the
-// grid stop pulling its splitter back to the middle.
-void KeepLabelsWhole(wxPropertyGridPage& page)
-{
-    wxPropertyGrid* grid = page.GetGrid();
-    int widest = 0;
-    for (wxPropertyGridIterator it = page.GetIterator(); !it.AtEnd(); ++it)
-        widest = std::max(widest, page.GetColumnFullWidth(*it, 0));
-    grid->SetSplitterLeft(true);
-    grid->SetSplitterPosition(widest + grid->GetMarginWidth());
 }
 
 // A switch the user changed goes to the main window's member and its key.
@@ -132,13 +118,8 @@ void COPAdvanced::CreateControls()
                   "replaced with selected text"));
 
     OptionsGrid::Finish(this, propertyGrid, page);
-    // Not in the middle, where it would cut the labels: where they end, each
-    // time the grid has its width.
-    propertyGrid->GetGrid()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        event.Skip();
-        CallAfter([this] { KeepLabelsWhole(*page); });
-    });
     Load();
+    OptionsGrid::FitColumns(propertyGrid, page);
 }
 
 void COPAdvanced::Load()

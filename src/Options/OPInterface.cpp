@@ -155,6 +155,7 @@ void COPInterface::CreateControls()
 
     OptionsGrid::Finish(this, propertyGrid, page);
     Load();
+    OptionsGrid::FitColumns(propertyGrid, page);
 }
 
 void COPInterface::Load()

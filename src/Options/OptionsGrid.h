@@ -21,6 +21,11 @@ wxPropertyGridManager* Create(wxWindow* page, int id, wxSizer* sizer, int border
 /// Once every property is there: bool values as check boxes, and the
 /// description box.
 void Finish(wxWindow* page, wxPropertyGridManager* grid, wxPropertyGridPage* gridPage);
+/// Once the values are loaded: the grid asks for the width its labels and
+/// values need (within the screen), and its splitter stays where the
+/// labels end, so that both are whole. A value longer than that (typed by
+/// the user) shows whole in its editor and, hovered, in a tooltip.
+void FitColumns(wxPropertyGridManager* grid, wxPropertyGridPage* gridPage);
 /// The colour a colour property holds, whichever of its two value kinds.
 wxColour ColourOf(const wxVariant& value);
 } // namespace OptionsGrid
