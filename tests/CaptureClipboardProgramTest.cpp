@@ -63,12 +63,8 @@ protected:
     {
         // Down and Return go only to an open menu: pressed at a menu that
         // was not open yet, they would type a line break into the note.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            XWindows::PressKeys(window, "alt+t");
-            if (XWindows::WaitUntil([&] { return ProgramWindows::OpenMenu(run.Pid()) != 0; }, 10))
-                break;
-        }
-        if (ProgramWindows::OpenMenu(run.Pid()) == 0)
+        XWindows::PressKeys(window, "alt+t");
+        if (!XWindows::WaitUntil([&] { return ProgramWindows::OpenMenu(run.Pid()) != 0; }, 10))
             return 0;
         XWindows::PressKeys(window, "Down Return");
         return XWindows::WaitForWindow(run.Pid(), "^Capture clipboard$", 20);
@@ -90,6 +86,9 @@ protected:
                                                std::vector<wxString>{"--portable"});
         window = XWindows::WaitForWindow(program->Pid(), "notes2\\.db");
         ASSERT_NE(window, 0u) << program->Output();
+        // The menu bar comes a moment after the window: its keys with it.
+        ASSERT_TRUE(ProgramWindows::WaitUntilReadyForKeys(program->Pid(), window))
+            << program->Output();
     }
 
     TempDir dir{"capture"};

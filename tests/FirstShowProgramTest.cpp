@@ -133,8 +133,9 @@ TEST_P(FirstShowProgram, TheWindowHasItsMenuBarAndNothingIsWarned)
     AnswerFirstStart(run);
     ShowWindow(run);
     unsigned long window = 0;
-    ASSERT_TRUE(XWindows::WaitUntil([&] { return IsInFront(window = MainWindow(run.Pid())); }))
+    ASSERT_TRUE(XWindows::WaitUntil([&] { return (window = MainWindow(run.Pid())) != 0; }))
         << run.Output();
+    ASSERT_TRUE(WaitUntilReadyForKeys(run.Pid(), window)) << run.Output();
     EXPECT_GE(MenuBarHeight(run, window), 15) << "no menu bar, or one without room for its titles";
     run.Signal(SIGTERM);
     EXPECT_EQ(run.WaitForExit(10), 0) << run.Output();

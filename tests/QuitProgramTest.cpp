@@ -34,11 +34,14 @@ protected:
     }
     void Set(const wxString& key, long value) { WriteProgramSetting(dir.Path(), key, value); }
 
+    /// Waits until the main window takes keys: its menus too, whose bar
+    /// comes a moment after the window.
     unsigned long Start(ProgramRun& run)
     {
         unsigned long window = 0;
-        EXPECT_TRUE(XWindows::WaitUntil([&] { return IsInFront(window = MainWindow(run.Pid())); }))
+        EXPECT_TRUE(XWindows::WaitUntil([&] { return (window = MainWindow(run.Pid())) != 0; }))
             << run.Output();
+        EXPECT_TRUE(WaitUntilReadyForKeys(run.Pid(), window)) << run.Output();
         return window;
     }
     void Type(const wxString& text)

@@ -6,6 +6,7 @@
 #include <wx/regex.h>
 #include <wx/tokenzr.h>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <sys/syscall.h>
@@ -117,5 +118,42 @@ bool WaitsForALock(pid_t pid)
     std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     return call >> number && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
+}
+
+bool WaitsForEvents(pid_t pid)
+{
+#ifdef SYS_poll
+    // The main loop polls its X connection and its wake-up pipe with the time
+    // to its next task: 0 while something waits to be handled, at most a
+    // frame (1/60 s) while the toolkit has a layout or drawing to do, -1 with
+    // nothing due. Xlib waiting for a reply polls its connection alone.
+    const int kFrameMs = 17;
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fds, count, timeout;
+    if (!(call >> number >> fds >> count >> timeout) || number != SYS_poll ||
+        std::stoul(count, nullptr, 16) < 2)
+        return false;
+    const int ms = static_cast<int>(static_cast<uint32_t>(std::stoul(timeout, nullptr, 16)));
+    return ms < 0 || ms > kFrameMs;
+#else
+    return false; // no poll call here to look at: never seen waiting
+#endif
+}
+
+bool WaitUntilReadyForKeys(pid_t pid, unsigned long window, double seconds)
+{
+    // The window manager has answered what was asked of it before (a resize
+    // the program waits for looks idle too), the program has read all that
+    // came to it, and has handled that.
+    return XWindows::WaitUntil(
+               [&] {
+                   return IsInFront(window) &&
+                          RunCommand("timeout 10 xdotool getwindowfocus 2>/dev/null").Trim() ==
+                              wxString::Format("%lu", window);
+               },
+               seconds) &&
+           XWindows::WindowManagerCaughtUp(seconds) && XWindows::ReachedProgram(window, seconds) &&
+           XWindows::WaitUntil([&] { return WaitsForEvents(pid); }, seconds);
 }
 } // namespace ProgramWindows

@@ -33,4 +33,13 @@ void Keys(const wxString& keys);
 /// as it does while it waits for another program's: its event loop would
 /// wait in poll instead.
 bool WaitsForALock(pid_t pid);
+/// The program's main thread waits in its event loop with nothing due within
+/// a frame of the toolkit: what it has read is handled, what it queued for
+/// later (CallAfter, idle time) is done, and no layout or drawing waits.
+bool WaitsForEvents(pid_t pid);
+/// Waits until `window` of `pid` is in front with the keyboard focus and the
+/// program has done all that its coming up set off: keys pressed now find
+/// the window as it is once up (its menu bar, shown only after the first
+/// layout, say). False after `seconds`.
+[[nodiscard]] bool WaitUntilReadyForKeys(pid_t pid, unsigned long window, double seconds = 20);
 } // namespace ProgramWindows
