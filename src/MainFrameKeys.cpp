@@ -26,7 +26,7 @@ void MainFrame::OnKeyDown(wxKeyEvent& event)
 {
     const int modifiers = event.GetModifiers();
     const int key = event.GetKeyCode();
-    wxWindow* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+    wxWindow* source = dynamic_cast<wxWindow*>(event.GetEventObject());
     const bool fromTree = treeCtrl && source == treeCtrl;
 
     if (key == WXK_TAB && modifiers == wxMOD_CONTROL) {

@@ -229,7 +229,7 @@ private:
 
     int FilterKey(wxKeyEvent& key)
     {
-        auto* window = wxDynamicCast(key.GetEventObject(), wxWindow);
+        auto* window = dynamic_cast<wxWindow*>(key.GetEventObject());
         wxMenuBar* bar = frame.GetMenuBar();
         if (!window || !bar || wxGetTopLevelParent(window) != &frame)
             return Event_Skip;

@@ -154,7 +154,7 @@ template <class T>
 T* ChildOf(wxWindow& parent)
 {
     for (wxWindow* child : parent.GetChildren())
-        if (auto* found = wxDynamicCast(child, T))
+        if (auto* found = dynamic_cast<T*>(child))
             return found;
     return nullptr;
 }
@@ -198,7 +198,7 @@ void MainFrame::OnPrintPreviewClick(wxCommandEvent& /*event*/)
     wxPreviewFrame* preview = nullptr;
     if (printer.PreviewText(NoteHtml(*this))) {
         for (wxWindow* window : wxTopLevelWindows) {
-            auto* candidate = wxDynamicCast(window, wxPreviewFrame);
+            auto* candidate = dynamic_cast<wxPreviewFrame*>(window);
             if (candidate && candidate->GetParent() == this && !candidate->IsBeingDeleted())
                 preview = candidate; // the newest is the last
         }

@@ -128,7 +128,7 @@ void MainFrame::FinishQuit()
     }
     maintenanceTimer->Stop();
     for (wxWindow* child : GetChildren()) {
-        if (wxDynamicCast(child, wxFindReplaceDialog))
+        if (dynamic_cast<wxFindReplaceDialog*>(child))
             child->Destroy();
     }
     Show(false);

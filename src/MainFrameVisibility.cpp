@@ -53,7 +53,7 @@ void MainFrame::HideToTray()
         return;
     }
     for (wxWindow* child : GetChildren()) {
-        if (wxDynamicCast(child, wxFindReplaceDialog))
+        if (dynamic_cast<wxFindReplaceDialog*>(child))
             child->Hide();
     }
     Show(false);

@@ -86,9 +86,9 @@ protected:
         for (const wxWindow* child : parent.GetChildren()) {
             if (child->IsTopLevel())
                 continue;
-            const bool labelled = wxDynamicCast(child, wxControl) &&
-                                  !wxDynamicCast(child, wxTextCtrl) &&
-                                  !wxDynamicCast(child, wxComboBox);
+            const bool labelled = dynamic_cast<const wxControl*>(child) &&
+                                  !dynamic_cast<const wxTextCtrl*>(child) &&
+                                  !dynamic_cast<const wxComboBox*>(child);
             if (labelled)
                 Note(window, child->GetLabel(), KeyOf(child->GetLabel()));
             Collect(window, *child);
@@ -115,7 +115,7 @@ protected:
         frame->ProcessWindowEvent(command);
         wxFindReplaceDialog* found = nullptr;
         for (wxWindow* child : frame->GetChildren())
-            found = found ? found : wxDynamicCast(child, wxFindReplaceDialog);
+            found = found ? found : dynamic_cast<wxFindReplaceDialog*>(child);
         ASSERT_TRUE(found) << "no find and replace window";
         Collect(Name(*found), *found);
         found->Close();

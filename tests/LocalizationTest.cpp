@@ -27,7 +27,7 @@ const char* const kLanguageKey = "/Options/Localization/LanguageStr";
 template <class T> T* FindChild(wxWindow* parent)
 {
     for (wxWindow* child : parent->GetChildren()) {
-        if (T* found = wxDynamicCast(child, T))
+        if (T* found = dynamic_cast<T*>(child))
             return found;
         if (T* found = FindChild<T>(child))
             return found;
@@ -59,7 +59,7 @@ private:
     void Answer()
     {
         for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(window, wxSingleChoiceDialog);
+            auto* dialog = dynamic_cast<wxSingleChoiceDialog*>(window);
             if (!dialog || !dialog->IsModal())
                 continue;
             m_timer.Stop();

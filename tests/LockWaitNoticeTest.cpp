@@ -33,7 +33,7 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
-        const auto* bar = wxDynamicCast(event.GetEventObject(), wxStatusBar);
+        const auto* bar = dynamic_cast<wxStatusBar*>(event.GetEventObject());
         if (event.GetEventType() == wxEVT_PAINT && bar) {
             texts.push_back(bar->GetStatusText());
             busy.push_back(wxIsBusy());

@@ -31,11 +31,11 @@ protected:
     }
     wxString PromptPath() const
     {
-        return wxDynamicCast(Prompt()->FindWindow(PasswordDlg::kPathId), wxTextCtrl)->GetValue();
+        return dynamic_cast<wxTextCtrl*>(Prompt()->FindWindow(PasswordDlg::kPathId))->GetValue();
     }
     void ClickShowPassword(bool tick)
     {
-        auto* box = wxDynamicCast(Prompt()->FindWindow(PasswordDlg::kShowPasswordId), wxCheckBox);
+        auto* box = dynamic_cast<wxCheckBox*>(Prompt()->FindWindow(PasswordDlg::kShowPasswordId));
         box->SetValue(tick);
         wxCommandEvent event(wxEVT_CHECKBOX, PasswordDlg::kShowPasswordId);
         event.SetEventObject(box);

@@ -139,7 +139,7 @@ protected:
         Command(wxID_PREVIEW);
         wxPreviewFrame* preview = nullptr;
         for (wxWindow* window : wxTopLevelWindows)
-            if (auto* found = wxDynamicCast(window, wxPreviewFrame))
+            if (auto* found = dynamic_cast<wxPreviewFrame*>(window))
                 preview = found->IsBeingDeleted() ? preview : found; // the newest is the last
         EXPECT_TRUE(preview) << "no preview was made";
         if (!preview)

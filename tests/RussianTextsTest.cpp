@@ -185,7 +185,7 @@ protected:
         T* found = nullptr;
         EXPECT_TRUE(WaitFor([&] {
             for (wxWindow* window : wxTopLevelWindows)
-                if (auto* shown = wxDynamicCast(window, T);
+                if (auto* shown = dynamic_cast<T*>(window);
                     shown && shown->IsShown() && !shown->IsBeingDeleted())
                     found = shown;
             return found != nullptr;

@@ -7,7 +7,7 @@ void AutoSizeListColumn(wxSizeEvent& event)
 {
     // The list lays itself out at its new size as well.
     event.Skip();
-    auto* list = wxDynamicCast(event.GetEventObject(), wxListCtrl);
+    auto* list = dynamic_cast<wxListCtrl*>(event.GetEventObject());
     if (!list || list->GetColumnCount() == 0)
         return;
     const int width = list->GetClientSize().GetWidth() -

@@ -55,7 +55,7 @@ wxString StoredName(ExportType type)
 
 ExportDatabaseWizard* WizardOf(const wxWindow* page)
 {
-    return wxDynamicCast(page->GetParent(), ExportDatabaseWizard);
+    return dynamic_cast<ExportDatabaseWizard*>(page->GetParent());
 }
 
 // What every page starts with: the bold title, then a framed box with side
@@ -425,7 +425,7 @@ void ExportDatabaseWizard::CreateControls()
 bool ExportDatabaseWizard::Run()
 {
     for (wxWindow* child : GetChildren()) {
-        if (auto* page = wxDynamicCast(child, wxWizardPage))
+        if (auto* page = dynamic_cast<wxWizardPage*>(child))
             return RunWizard(page);
     }
     return false;

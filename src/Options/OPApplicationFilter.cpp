@@ -32,7 +32,7 @@ const int kIconSize = 16;
 // Keeps the only column of a report list as wide as the list.
 void AutoSizeListColumn(wxSizeEvent& event)
 {
-    if (auto* list = wxDynamicCast(event.GetEventObject(), wxListCtrl)) {
+    if (auto* list = dynamic_cast<wxListCtrl*>(event.GetEventObject())) {
         const int width = list->GetClientSize().GetWidth() -
                           wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 6;
         list->SetColumnWidth(0, width);

@@ -19,7 +19,7 @@ int ForEachModalDialog(const std::function<void(wxDialog*)>& wxAction,
     int count = 0;
     // The toolkit's own dialogs run a modal loop of their own.
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(window);
         if (dialog && dialog->IsModal()) {
             wxAction(dialog);
             ++count;

@@ -21,7 +21,7 @@ namespace
 wxDialog* DialogOf(GtkWidget* widget)
 {
     for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(window);
         if (dialog && dialog->GetHandle() == widget)
             return dialog;
     }
@@ -68,7 +68,7 @@ bool IsDialogWindow(XID xid)
     GdkWindow* window = gdk_x11_window_lookup_for_display(gdk_display_get_default(), xid);
     GdkWindow* topLevel = window ? gdk_window_get_toplevel(window) : nullptr;
     for (wxWindow* candidate : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(candidate, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(candidate);
         GdkWindow* own =
             dialog && dialog->GetHandle() ? gtk_widget_get_window(dialog->GetHandle()) : nullptr;
         if (own && GDK_IS_X11_WINDOW(own) && (own == topLevel || GDK_WINDOW_XID(own) == xid))

@@ -86,7 +86,7 @@ void ShownTexts::Controls(const wxString& where, const wxWindow& parent)
         Control(where, *child);
         // A grid's properties are read from its manager; the grid's own
         // children are the editor of the selected property.
-        if (!wxDynamicCast(child, wxPropertyGridManager))
+        if (!dynamic_cast<const wxPropertyGridManager*>(child))
             Controls(where, *child);
     }
 }
@@ -98,7 +98,7 @@ void ShownTexts::Control(const wxString& where, const wxWindow& control)
         return;
     const wxString in = where + " / " + ClassOf(control);
     Add(in + " tooltip", control.GetToolTipText());
-    if (const auto* grid = wxDynamicCast(&control, wxPropertyGridManager)) {
+    if (const auto* grid = dynamic_cast<const wxPropertyGridManager*>(&control)) {
         for (size_t i = 0; i < grid->GetPageCount(); ++i) {
             const wxPGProperty* root = grid->GetPage(i)->GetRoot();
             for (unsigned int j = 0; j < root->GetChildCount(); ++j)
@@ -106,24 +106,24 @@ void ShownTexts::Control(const wxString& where, const wxWindow& control)
         }
         return;
     }
-    if (const auto* bar = wxDynamicCast(&control, wxToolBar)) {
+    if (const auto* bar = dynamic_cast<const wxToolBar*>(&control)) {
         Tools(in, *bar);
         return;
     }
-    if (const auto* list = wxDynamicCast(&control, wxListCtrl)) {
+    if (const auto* list = dynamic_cast<const wxListCtrl*>(&control)) {
         Rows(*this, in, *list);
         return;
     }
-    if (const auto* tree = wxDynamicCast(&control, wxTreeCtrl)) {
+    if (const auto* tree = dynamic_cast<const wxTreeCtrl*>(&control)) {
         if (tree->GetRootItem().IsOk())
             Branch(*this, in, *tree, tree->GetRootItem());
         return;
     }
-    if (const auto* html = wxDynamicCast(&control, wxHtmlWindow)) {
+    if (const auto* html = dynamic_cast<const wxHtmlWindow*>(&control)) {
         Add(in, const_cast<wxHtmlWindow*>(html)->ToText());
         return;
     }
-    if (const auto* book = wxDynamicCast(&control, wxBookCtrlBase))
+    if (const auto* book = dynamic_cast<const wxBookCtrlBase*>(&control))
         for (size_t i = 0; i < book->GetPageCount(); ++i)
             Add(in, book->GetPageText(i));
     if (const auto* entry = dynamic_cast<const wxTextEntry*>(&control)) {
@@ -137,7 +137,7 @@ void ShownTexts::Control(const wxString& where, const wxWindow& control)
     if (!dynamic_cast<const wxTextEntry*>(&control) &&
         !dynamic_cast<const wxItemContainerImmutable*>(&control) &&
         !dynamic_cast<const wxTopLevelWindow*>(&control))
-        if (const auto* labelled = wxDynamicCast(&control, wxControl))
+        if (const auto* labelled = dynamic_cast<const wxControl*>(&control))
             Add(in, labelled->GetLabelText());
 }
 

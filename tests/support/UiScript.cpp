@@ -39,7 +39,7 @@ void UiScript::Notify()
         m_failed = true;
         Stop();
         for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(window, wxDialog);
+            auto* dialog = dynamic_cast<wxDialog*>(window);
             if (dialog && dialog->IsModal())
                 dialog->EndModal(wxID_CANCEL);
         }
@@ -57,5 +57,5 @@ void ClickButton(wxButton* button)
 
 wxButton* FindButton(wxWindow* window, int id)
 {
-    return window ? wxDynamicCast(window->FindWindow(id), wxButton) : nullptr;
+    return window ? dynamic_cast<wxButton*>(window->FindWindow(id)) : nullptr;
 }

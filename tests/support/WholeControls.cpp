@@ -20,8 +20,8 @@ wxString Describe(const wxWindow& window, const wxString& why)
 // Controls whose best size is what they need to show their label.
 bool HasLabelToShow(const wxWindow& window)
 {
-    return wxDynamicCast(&window, wxButton) || wxDynamicCast(&window, wxCheckBox) ||
-           wxDynamicCast(&window, wxStaticText);
+    return dynamic_cast<const wxButton*>(&window) || dynamic_cast<const wxCheckBox*>(&window) ||
+           dynamic_cast<const wxStaticText*>(&window);
 }
 
 void Look(const wxWindow& parent, std::vector<wxString>& cut)

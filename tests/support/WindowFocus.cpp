@@ -18,7 +18,7 @@ bool IsFocusOfItsWindow(wxWindow& control)
 
 bool FocusForTyping(wxWindow& control)
 {
-    auto* top = wxDynamicCast(wxGetTopLevelParent(&control), wxTopLevelWindow);
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&control));
     if (!top)
         return false;
     if (!top->IsActive())
