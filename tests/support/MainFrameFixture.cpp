@@ -56,12 +56,22 @@ MainFrame& MainFrameFixture::OpenFrame()
     const wxSize asked = frame->GetSize();
     // Placed by the window manager, and laid out at its real size: a busy
     // machine can show the window well before its panes get their places.
-    EXPECT_TRUE(WaitFor([this, asked] {
-        return XWindows::ShownAsItSays(*frame) && frame->GetSize() == asked && frame->textCtrl &&
-               frame->textCtrl->GetSize().GetWidth() > 0 &&
+    // The toolkit may count a frame of its own guess around the window until
+    // it learns the real one, or never learn it (a second window of one
+    // process): the window then says it is a title bar lower than the X
+    // server shows it, and its inside laid out at what the server shows,
+    // frame included, at the size asked, is its real size.
+    const auto shown = [this, asked] {
+        return (XWindows::ShownAsItSays(*frame) && frame->GetSize() == asked) ||
+               (XWindows::LaidOutAsShown(*frame) &&
+                XWindows::RectOnScreen(*frame).GetSize() == asked);
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        return shown() && frame->textCtrl && frame->textCtrl->GetSize().GetWidth() > 0 &&
                frame->auiManager.GetPane("NotesTree").rect.width > 0;
     })) << "the main window is not shown at " << asked.x << "x" << asked.y << " but at "
-         << frame->GetSize().x << "x" << frame->GetSize().y;
+        << XWindows::RectOnScreen(*frame).width << "x" << XWindows::RectOnScreen(*frame).height
+        << " (the toolkit says " << frame->GetSize().x << "x" << frame->GetSize().y << ")";
     return *frame;
 }
 

@@ -240,6 +240,21 @@ bool ShownAsItSays(const wxWindow& topLevel)
     return !onScreen.IsEmpty() && topLevel.GetRect() == onScreen;
 }
 
+bool LaidOutAsShown(const wxWindow& topLevel)
+{
+    GtkWidget* widget = topLevel.GetHandle();
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    if (ManagedState(topLevel) != 1 || !window || !GDK_IS_X11_WINDOW(window))
+        return false;
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    return XGetGeometry(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &root, &x, &y,
+                        &width, &height, &border, &depth) &&
+           static_cast<int>(width) == gtk_widget_get_allocated_width(widget) &&
+           static_cast<int>(height) == gtk_widget_get_allocated_height(widget);
+}
+
 bool LetGoByWindowManager(const wxWindow& topLevel)
 {
     const std::vector<long> frame = Property(topLevel, "_NET_FRAME_EXTENTS");
