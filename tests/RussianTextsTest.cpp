@@ -19,6 +19,7 @@
 #include "support/UiScript.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/ffile.h>
@@ -26,6 +27,7 @@
 #include <wx/filename.h>
 #include <wx/fontenum.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -374,4 +376,27 @@ TEST_F(RussianTexts, EveryPageOfTheExportWizard)
         EXPECT_TRUE(script.Done()) << script.Stuck();
     }
     ExpectRussian(40);
+}
+
+// The toolkit's message boxes are GTK's, with GTK's own buttons.
+TEST_F(RussianTexts, MessageBoxButtons)
+{
+    dialogs.LetThrough<wxMessageDialog>();
+    for (const long style : {wxOK, wxOK | wxCANCEL, wxYES_NO, wxYES_NO | wxCANCEL}) {
+        SCOPED_TRACE(style);
+        UiScript script;
+        script.Then("the message box", [this] { return texts.MessageBox("message box"); },
+                    [] {
+                        GList* windows = gtk_window_list_toplevels();
+                        for (GList* w = windows; w; w = w->next)
+                            if (GTK_IS_MESSAGE_DIALOG(w->data))
+                                gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
+                        g_list_free(windows);
+                    });
+        script.Begin();
+        wxMessageBox(wxString::FromUTF8("Путь к файлу"), wxTheApp->GetAppDisplayName(), style, frame);
+        script.Stop();
+        EXPECT_TRUE(script.Done()) << script.Stuck();
+    }
+    ExpectRussian(12);
 }

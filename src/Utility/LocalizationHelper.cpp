@@ -1,6 +1,8 @@
 #include "Utility/LocalizationHelper.h"
 
+#include "Gui/MessageBoxLabels.h"
 #include "MyApp.h"
+#include "Platform/StockLabels.h"
 
 #include <wx/choicdlg.h>
 #include <wx/config.h>
@@ -25,6 +27,15 @@ const char* const kLanguageKey = "/Options/Localization/LanguageStr";
     wxTRANSLATE("Find in document"),             // help texts of stock menu items
     wxTRANSLATE("Find and replace in document"),
     wxTRANSLATE("Open an existing document"),
+    // The stock buttons of dialogs, message boxes and file choosers, whose
+    // labels GTK would take from the system's locale (Platform/StockLabels.h).
+    wxTRANSLATE("&OK"),
+    wxTRANSLATE("&Cancel"),
+    wxTRANSLATE("&Yes"),
+    wxTRANSLATE("&No"),
+    wxTRANSLATE("&Find"),
+    wxTRANSLATE("&Open"),
+    wxTRANSLATE("&Save"),
 };
 
 // The toolkit names languages in English only; the languages shipped are
@@ -72,7 +83,7 @@ int AskLanguage(const wxArrayString& names, int preselected)
 }
 } // namespace
 
-CLocalizationHelper::CLocalizationHelper()
+CLocalizationHelper::CLocalizationHelper() : m_boxLabels(std::make_unique<MessageBoxLabels>())
 {
     wxLocale::AddCatalogLookupPathPrefix(GetLanguagesDir());
     Load(true);
@@ -81,6 +92,7 @@ CLocalizationHelper::CLocalizationHelper()
 CLocalizationHelper::~CLocalizationHelper() = default;
 
 CLocalizationHelper::CLocalizationHelper(wxLanguage language)
+    : m_boxLabels(std::make_unique<MessageBoxLabels>())
 {
     wxLocale::AddCatalogLookupPathPrefix(GetLanguagesDir());
     LoadLanguage(language);
@@ -94,6 +106,7 @@ bool CLocalizationHelper::Load(bool ask)
 bool CLocalizationHelper::LoadLanguage(wxLanguage language)
 {
     wxLogNull quiet; // no catalog trouble is ever shown to the user
+    Platform::StockLabelsFromCatalogs();
     m_locale.reset();
 
     m_locale = std::make_unique<wxLocale>();
