@@ -12,10 +12,14 @@
 #include "Platform/ClipboardListener.h"
 #include "Utility/LocalizationHelper.h"
 #include "Utility/TrayIcon.h"
+#include "Core/MyDataProvider.h"
 #include "support/EventWait.h"
+#include "support/LogCapture.h"
 #include "support/OptionsDialogFixture.h"
 #include "support/PopupMenus.h"
+#include "support/RestoreAnswer.h"
 #include "support/ShownTexts.h"
+#include "support/TempDir.h"
 #include "support/UiScript.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +39,9 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <vector>
@@ -399,4 +406,69 @@ TEST_F(RussianTexts, MessageBoxButtons)
         EXPECT_TRUE(script.Done()) << script.Stuck();
     }
     ExpectRussian(12);
+}
+
+// The boxes of failed commands: the program's own words, around paths and
+// the system's reasons.
+TEST_F(RussianTexts, FailureBoxes)
+{
+    TempDir place("failures");
+    const wxString text = place / "notes2.db";
+    wxFFile(text, "w").Write("A line of plain text, nothing more.\n");
+    const wxString emptyFolder = place / "empty";
+    wxFileName::Mkdir(emptyFolder, wxS_DIR_DEFAULT);
+    // The C library's reasons, in the test machine's C locale, and the
+    // backups' file names.
+    for (const int error : {ENOENT, ENOTDIR, EISDIR, EEXIST})
+        data.push_back(wxString::FromUTF8(std::strerror(error)));
+    data.push_back("notes2 backup");
+    const struct
+    {
+        const char* name;
+        const char* syncPath;
+        std::function<void(DialogScript&)> answer;
+        std::function<void()> run;
+    } cases[] = {
+        {"push without a folder", "", nullptr, [this] { Command(ID_SYNC_PUSH); }},
+        {"pull without a folder", "", nullptr, [this] { Command(ID_SYNC_PULL); }},
+        {"pull from a folder without the file", "empty", nullptr,
+         [this] { Command(ID_SYNC_PULL); }},
+        {"push into a file", "notes2.db", nullptr, [this] { Command(ID_SYNC_PUSH); }},
+        {"pull of a file that is no database", "", [](DialogScript& d) { d.Message(wxID_YES); },
+         [this] { Command(ID_SYNC_PULL); }},
+        {"restore of a file that is no database", "",
+         [text](DialogScript& d) {
+             d.Answer<RestoreBackupWizard>([text](RestoreBackupWizard& dialog) {
+                 Restore(text, false, true)(dialog);
+                 return wxID_CANCEL;
+             });
+         },
+         [this] { Command(ID_RESTORE); }},
+        {"backup into a file", "", nullptr,
+         [this, text] {
+             Settings().Write("/Options/Backup/Path", text);
+             Command(ID_BACKUP_NOW);
+         }},
+        {"export into a missing folder", "", nullptr,
+         [this, &place] {
+             frame->dataProvider->ExportDBtoSingleTXTFile(place / "missing/notes.txt");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pull from the folder that holds the text file.
+        const wxString sync = std::strcmp(c.name, "pull of a file that is no database") == 0
+                                  ? place.Path()
+                                  : (*c.syncPath ? place / c.syncPath : wxString());
+        Settings().Write("/Options/Sync/Path", sync);
+        if (c.answer)
+            c.answer(dialogs);
+        LogCapture log;
+        c.run();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        ASSERT_FALSE(log.Errors().empty()) << "nothing failed";
+        for (const wxString& error : log.Errors())
+            texts.Add(c.name, error);
+    }
+    ExpectRussian(8);
 }
