@@ -5,6 +5,8 @@
 #include <wx/string.h>
 #include <wx/translation.h>
 
+#include <cstring>
+
 namespace
 {
 // The domain and context of GTK's own stock labels.
@@ -55,6 +57,33 @@ gchar* TranslateStockLabel(const gchar* label, gpointer)
 {
     return const_cast<gchar*>(StockLabel(label));
 }
+
+// A message box's buttons are GTK's own texts, not stock items: each that
+// still has GTK's text for it is labelled anew as it shows.
+gboolean RelabelMessageBox(GSignalInvocationHint*, guint, const GValue* values, gpointer)
+{
+    GObject* shown = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_MESSAGE_DIALOG(shown))
+        return TRUE;
+    static const struct
+    {
+        GtkResponseType response;
+        const char* label;
+    } kButtons[] = {{GTK_RESPONSE_OK, "_OK"},
+                    {GTK_RESPONSE_CANCEL, "_Cancel"},
+                    {GTK_RESPONSE_YES, "_Yes"},
+                    {GTK_RESPONSE_NO, "_No"},
+                    {GTK_RESPONSE_CLOSE, "_Close"}};
+    for (const auto& b : kButtons) {
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(shown), b.response);
+        if (!button || !GTK_IS_BUTTON(button))
+            continue;
+        const gchar* label = gtk_button_get_label(GTK_BUTTON(button));
+        if (label && std::strcmp(label, g_dgettext(kGtkDomain, b.label)) == 0)
+            gtk_button_set_label(GTK_BUTTON(button), StockLabel(b.label));
+    }
+    return TRUE; // stays for the next box
+}
 } // namespace
 
 namespace Platform
@@ -71,6 +100,8 @@ void StockLabelsFromCatalogs()
     GtkStockItem item;
     gtk_stock_lookup("gtk-ok", &item);
     gtk_stock_set_translate_func(kGtkDomain, TranslateStockLabel, nullptr, nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, RelabelMessageBox,
+                               nullptr, nullptr);
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 } // namespace Platform

@@ -1,6 +1,5 @@
 #include "Utility/LocalizationHelper.h"
 
-#include "Gui/MessageBoxLabels.h"
 #include "MyApp.h"
 #include "Platform/StockLabels.h"
 
@@ -83,7 +82,7 @@ int AskLanguage(const wxArrayString& names, int preselected)
 }
 } // namespace
 
-CLocalizationHelper::CLocalizationHelper() : m_boxLabels(std::make_unique<MessageBoxLabels>())
+CLocalizationHelper::CLocalizationHelper()
 {
     wxLocale::AddCatalogLookupPathPrefix(GetLanguagesDir());
     Load(true);
@@ -92,7 +91,6 @@ CLocalizationHelper::CLocalizationHelper() : m_boxLabels(std::make_unique<Messag
 CLocalizationHelper::~CLocalizationHelper() = default;
 
 CLocalizationHelper::CLocalizationHelper(wxLanguage language)
-    : m_boxLabels(std::make_unique<MessageBoxLabels>())
 {
     wxLocale::AddCatalogLookupPathPrefix(GetLanguagesDir());
     LoadLanguage(language);

@@ -10,7 +10,6 @@
 
 #include <memory>
 
-class MessageBoxLabels;
 class wxConfigBase;
 
 class CLocalizationHelper : public wxEvtHandler
@@ -41,7 +40,6 @@ private:
     bool LoadLanguage(wxLanguage language);
 
     std::unique_ptr<wxLocale> m_locale;
-    std::unique_ptr<MessageBoxLabels> m_boxLabels;
 };
 
 /// Index of the first entry of `ids` equal to `id`; 0 when there is none.
