@@ -96,7 +96,8 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
 {
     const wxString folder = SyncFolderSetting();
     if (folder.empty()) {
-        wxLogError(_("Can't push database file. Please, specify correct folder in synchronize options"));
+        wxLogError(
+            _("Can't push database file. Please, specify correct folder in synchronize options"));
         return;
     }
     // Whoever says why nothing was pushed, the box leads with it.
@@ -153,14 +154,16 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
 {
     const wxString folder = SyncFolderSetting();
     if (folder.empty()) {
-        wxLogError(_("Can't pull database file. Please, specify correct folder in synchronize options"));
+        wxLogError(
+            _("Can't pull database file. Please, specify correct folder in synchronize options"));
         return;
     }
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     Platform::RemoveStaleTemporaries(folder);
     const wxString source = SyncDatabaseFile(folder);
     if (!wxFileName::FileExists(source)) {
-        wxLogError(_("Can't pull database file. There is no needed file in sync folder : %s"), source);
+        wxLogError(_("Can't pull database file. There is no needed file in sync folder : %s"),
+                   source);
         return;
     }
     const wxString refusal =

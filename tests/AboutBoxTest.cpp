@@ -92,7 +92,8 @@ void LaidWords(const wxHtmlCell* cell, std::vector<LaidWord>& words)
         }
         wxString text = cell->ConvertToText(nullptr);
         if (!text.Trim().empty())
-            words.push_back({text, wxRect(cell->GetAbsPos(), wxSize(cell->GetWidth(), cell->GetHeight()))});
+            words.push_back(
+                {text, wxRect(cell->GetAbsPos(), wxSize(cell->GetWidth(), cell->GetHeight()))});
     }
 }
 

@@ -401,7 +401,8 @@ TEST_F(RussianTexts, MessageBoxButtons)
                         g_list_free(windows);
                     });
         script.Begin();
-        wxMessageBox(wxString::FromUTF8("Путь к файлу"), wxTheApp->GetAppDisplayName(), style, frame);
+        wxMessageBox(wxString::FromUTF8("Путь к файлу"), wxTheApp->GetAppDisplayName(), style,
+                     frame);
         script.Stop();
         EXPECT_TRUE(script.Done()) << script.Stuck();
     }
@@ -471,4 +472,31 @@ TEST_F(RussianTexts, FailureBoxes)
             texts.Add(c.name, error);
     }
     ExpectRussian(8);
+}
+
+// The program's file choosers: their titles and the kinds of files offered.
+TEST_F(RussianTexts, FileChoosers)
+{
+    DialogScript choosers;
+    choosers.Choose("").Choose("");
+    Command(wxID_OPEN);
+    Command(wxID_SAVE);
+    choosers
+        .Answer<RestoreBackupWizard>([](RestoreBackupWizard& dialog) {
+            wxCommandEvent browse(wxEVT_BUTTON, RestoreBackupWizard::ID_BROWSE);
+            dialog.ProcessWindowEvent(browse);
+            return wxID_CANCEL;
+        })
+        .Choose("");
+    Command(ID_RESTORE);
+    for (const DialogScript::Seen& seen : choosers.AllShown()) {
+        if (seen.kind != "file")
+            continue;
+        texts.Add("file chooser", seen.title);
+        // Each kind's name; its pattern follows it.
+        const wxArrayString parts = wxStringTokenize(seen.wildcard, "|", wxTOKEN_RET_EMPTY_ALL);
+        for (size_t i = 0; i < parts.size(); i += 2)
+            texts.Add("file chooser " + seen.title, parts[i]);
+    }
+    ExpectRussian(9);
 }

@@ -299,7 +299,10 @@ int CopyMode(const wxString& source, const wxString& target)
         target, Platform::ExistingFileMode(source, 0600, Links::Follow), Links::Follow);
 }
 
-wxString ReplaceError(const wxString& target) { return SystemError(_("Can't replace '%s'"), target); }
+wxString ReplaceError(const wxString& target)
+{
+    return SystemError(_("Can't replace '%s'"), target);
+}
 
 bool CommitOver(Platform::StagedFile& staged, const wxString& target, wxString& error)
 {
@@ -334,7 +337,8 @@ std::unique_ptr<Platform::StagedFile> StageOpenDatabase(CipherDatabase& db,
         db.CopyTo(staged->Path());
     } catch (const wxSQLite3Exception& e) {
         locked = LockWait::IsLockFailure(e.GetErrorCode());
-        error = locked ? InUseText() : wxString::Format(_("Can't copy the database: %s"), e.GetMessage());
+        error = locked ? InUseText()
+                       : wxString::Format(_("Can't copy the database: %s"), e.GetMessage());
         return nullptr;
     }
     if (!staged->Finish(mode)) {

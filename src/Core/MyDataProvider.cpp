@@ -696,7 +696,8 @@ bool MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
         transaction.Commit();
         return true;
     } catch (const wxSQLite3Exception& e) {
-        LogFailure(wxTRANSLATE("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s"), e);
+        LogFailure(
+            wxTRANSLATE("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s"), e);
         return false;
     }
 }

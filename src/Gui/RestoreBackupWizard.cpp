@@ -178,7 +178,7 @@ void RestoreBackupWizard::OnBrowseCustomFileClick(wxCommandEvent& /*event*/)
 {
     const wxString path = Choosers::chooseFile({this, _("Choose a custom backup file"),
                                                 wxEmptyString,
-                                                "Tarnwick Database (*.db)|*.db|All Files (*)|*",
+                                                _("Tarnwick Database (*.db)|*.db|All Files (*)|*"),
                                                 wxFD_OPEN | wxFD_FILE_MUST_EXIST});
     if (!path.empty())
         customPathText->SetValue(path);
