@@ -115,7 +115,7 @@ void MainFrame::OnCaptureClipboardClick(wxCommandEvent& /*event*/)
     // Capturing needs word of every change of the clipboard (XFixes).
     if (!Platform::ClipboardListener::IsAvailable()) {
         ModalGuard guard(isModalDialogShown);
-        wxMessageBox("Not available: this display does not report clipboard changes :(",
+        wxMessageBox(_("Not available: this display does not report clipboard changes :("),
                      wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
         return;
     }

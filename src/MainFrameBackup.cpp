@@ -139,7 +139,7 @@ bool MainFrame::BackupDatabaseFile(bool showMessage)
         // Work nobody asked for that found the file locked is put off, not failed.
         if (!LockWait::LockMet()) {
             report.Reason(error);
-            report.Fail("Can't backup database file.");
+            report.Fail(_("Can't backup database file."));
         }
         return false;
     }

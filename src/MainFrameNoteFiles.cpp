@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* const kFileTypes = "Text Documents (*.txt)|*.txt|All Files (*)|*";
+const char* const kFileTypes = wxTRANSLATE("Text Documents (*.txt)|*.txt|All Files (*)|*");
 } // namespace
 
 void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
@@ -30,7 +30,8 @@ void MainFrame::OnLoadFromFileClick(wxCommandEvent& /*event*/)
         return;
     ModalGuard modal(isModalDialogShown);
     const wxString path = Choosers::chooseFile(
-        {this, _("Open file"), wxEmptyString, kFileTypes, wxFD_OPEN | wxFD_FILE_MUST_EXIST});
+        {this, _("Open file"), wxEmptyString, wxGetTranslation(kFileTypes),
+         wxFD_OPEN | wxFD_FILE_MUST_EXIST});
     // Text the editor could not show is refused here, before anything is
     // asked or added.
     wxString text;
@@ -78,7 +79,8 @@ void MainFrame::OnSaveToFileClick(wxCommandEvent& /*event*/)
     ModalGuard modal(isModalDialogShown);
     // The chooser itself asks before a file is replaced.
     const wxString path = Choosers::chooseFile(
-        {this, _("Save as..."), name, kFileTypes, wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
+        {this, _("Save as..."), name, wxGetTranslation(kFileTypes),
+         wxFD_SAVE | wxFD_OVERWRITE_PROMPT});
     if (path.empty())
         return;
     const wxString refusal = ProtectedFiles::Refusal(path, wxGetApp().ProtectedPaths());

@@ -96,14 +96,15 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
 {
     const wxString folder = SyncFolderSetting();
     if (folder.empty()) {
-        wxLogError("Can't push database file. Please, specify correct folder in synchronize options");
+        wxLogError(
+            _("Can't push database file. Please, specify correct folder in synchronize options"));
         return;
     }
     // Whoever says why nothing was pushed, the box leads with it.
     FailureReport report;
     // The other computer would get the file without the text on show.
     if (!SaveNote()) {
-        report.Fail("Can't push database file.");
+        report.Fail(_("Can't push database file."));
         return;
     }
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -136,13 +137,13 @@ void MainFrame::OnSyncPushClick(wxCommandEvent& /*event*/)
         StageDatabaseCopy(copyTarget, DatabaseFile::CopyMode(wxGetApp().dbPath, copyTarget), error);
     if (!staged || !DatabaseFile::CommitOver(*staged, target, error)) {
         report.Reason(error);
-        report.Fail("Can't push database file.");
+        report.Fail(_("Can't push database file."));
         return;
     }
     const wxString info = wxString::Format(_("Database was pushed %s from %s"),
                                            wxDateTime::Now().Format("%c"), InstanceName());
     if (!BegUtils::WriteTextFile(Platform::LinkTarget(infoFile), info, false)) {
-        wxLogError("Can't write the synchronization information file %s.", infoFile);
+        wxLogError(_("Can't write the synchronization information file %s."), infoFile);
         return;
     }
     if (confirmationPushPop)
@@ -153,14 +154,16 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
 {
     const wxString folder = SyncFolderSetting();
     if (folder.empty()) {
-        wxLogError("Can't pull database file. Please, specify correct folder in synchronize options");
+        wxLogError(
+            _("Can't pull database file. Please, specify correct folder in synchronize options"));
         return;
     }
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     Platform::RemoveStaleTemporaries(folder);
     const wxString source = SyncDatabaseFile(folder);
     if (!wxFileName::FileExists(source)) {
-        wxLogError("Can't pull database file. There is no needed file in sync folder : %s", source);
+        wxLogError(_("Can't pull database file. There is no needed file in sync folder : %s"),
+                   source);
         return;
     }
     const wxString refusal =
@@ -183,7 +186,7 @@ void MainFrame::OnSyncPullClick(wxCommandEvent& /*event*/)
     // exactly what the pull replaces.
     wxConfigBase* config = wxConfigBase::Get(false);
     const bool backupFirst = config ? config->ReadBool("/Options/Sync/BackupBeforePull", true) : true;
-    if (!ReplaceDatabaseFile(source, "Can't pull database file.", backupFirst))
+    if (!ReplaceDatabaseFile(source, _("Can't pull database file."), backupFirst))
         return;
     if (confirmationPushPop)
         ShowMessageBox(_("Database was successfully updated"), "Tarnwick", wxOK | wxCENTRE, nullptr);

@@ -3,6 +3,7 @@
 // recommendation that takes turns; and the Help menu's web pages.
 #include "MainFrame.h"
 #include "MyApp.h"
+#include "support/BuiltCatalogs.h"
 #include "support/DialogScript.h"
 #include "support/EventWait.h"
 #include "support/HtmlBoxRun.h"
@@ -16,9 +17,12 @@
 #include <wx/filefn.h>
 #include <wx/html/htmlwin.h>
 #include <wx/regex.h>
+#include <wx/tokenzr.h>
 #include <wx/translation.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,28 @@ private:
     }
     TempDir m_dir{"catalog"};
 };
+
+/// A word of the page and where the page laid it out.
+struct LaidWord
+{
+    wxString text;
+    wxRect rect;
+};
+
+/// The words below `cell` and its next siblings, in the page's order.
+void LaidWords(const wxHtmlCell* cell, std::vector<LaidWord>& words)
+{
+    for (; cell; cell = cell->GetNext()) {
+        if (const wxHtmlCell* child = cell->GetFirstChild()) {
+            LaidWords(child, words);
+            continue;
+        }
+        wxString text = cell->ConvertToText(nullptr);
+        if (!text.Trim().empty())
+            words.push_back(
+                {text, wxRect(cell->GetAbsPos(), wxSize(cell->GetWidth(), cell->GetHeight()))});
+    }
+}
 
 class AboutBox : public MainFrameFixture
 {
@@ -210,6 +236,44 @@ TEST_F(AboutBox, TranslatedLabelsAreShownAsTheyAreWritten)
             << expected << "\n" << shown.text;
     // Untranslated labels stay English.
     EXPECT_TRUE(shown.text.Contains("Make your notes quickly"));
+}
+
+// A long web address takes the table's width: each label of the facts still
+// stands on one line and apart from its value, in every language.
+TEST_F(AboutBox, EachLabelStandsWholeBeforeItsValue)
+{
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        std::unique_ptr<BuiltCatalogs> catalogs;
+        if (wxString(language) != "en") {
+            catalogs = std::make_unique<BuiltCatalogs>(language);
+            ASSERT_TRUE(catalogs->Loaded());
+        }
+        std::vector<LaidWord> words;
+        About([&](ShowHtmlBox& box) {
+            EXPECT_TRUE(WaitFor([&] { return HtmlBoxRun::StandsFitted(box); }))
+                << HtmlBoxRun::Placement(box);
+            EXPECT_TRUE(WaitUntilIdle());
+            LaidWords(box.htmlWindow->GetInternalRepresentation(), words);
+            box.EndModal(wxID_CANCEL);
+        });
+        for (const char* label : {"Version", "Release date", "Web Site", "Support", "Facebook"}) {
+            const wxArrayString parts =
+                wxStringTokenize(wxString(wxGetTranslation(label)) + ":", " ");
+            auto first = std::search(words.begin(), words.end(), parts.begin(), parts.end(),
+                                     [](const LaidWord& word, const wxString& part) {
+                                         return word.text == part;
+                                     });
+            ASSERT_TRUE(first != words.end() && first + parts.size() != words.end()) << label;
+            const auto value = first + parts.size();
+            for (auto word = first; word != value; ++word)
+                EXPECT_EQ(word->rect.y, first->rect.y) << label << ": \"" << word->text
+                                                       << "\" on a line of its own";
+            const wxRect& last = (value - 1)->rect;
+            EXPECT_GE(value->rect.x, last.GetRight() + 4)
+                << label << " touches its value \"" << value->text << "\"";
+        }
+    }
 }
 
 TEST_F(AboutBox, WithoutItsPageNothingShowsAndTheCountStays)

@@ -12,13 +12,18 @@
 #include "Platform/ClipboardListener.h"
 #include "Utility/LocalizationHelper.h"
 #include "Utility/TrayIcon.h"
+#include "Core/MyDataProvider.h"
 #include "support/EventWait.h"
+#include "support/LogCapture.h"
 #include "support/OptionsDialogFixture.h"
 #include "support/PopupMenus.h"
+#include "support/RestoreAnswer.h"
 #include "support/ShownTexts.h"
+#include "support/TempDir.h"
 #include "support/UiScript.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/datetime.h>
 #include <wx/ffile.h>
@@ -26,6 +31,7 @@
 #include <wx/filename.h>
 #include <wx/fontenum.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -33,6 +39,9 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <vector>
@@ -374,4 +383,120 @@ TEST_F(RussianTexts, EveryPageOfTheExportWizard)
         EXPECT_TRUE(script.Done()) << script.Stuck();
     }
     ExpectRussian(40);
+}
+
+// The toolkit's message boxes are GTK's, with GTK's own buttons.
+TEST_F(RussianTexts, MessageBoxButtons)
+{
+    dialogs.LetThrough<wxMessageDialog>();
+    for (const long style : {wxOK, wxOK | wxCANCEL, wxYES_NO, wxYES_NO | wxCANCEL}) {
+        SCOPED_TRACE(style);
+        UiScript script;
+        script.Then("the message box", [this] { return texts.MessageBox("message box"); },
+                    [] {
+                        GList* windows = gtk_window_list_toplevels();
+                        for (GList* w = windows; w; w = w->next)
+                            if (GTK_IS_MESSAGE_DIALOG(w->data))
+                                gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_DELETE_EVENT);
+                        g_list_free(windows);
+                    });
+        script.Begin();
+        wxMessageBox(wxString::FromUTF8("Путь к файлу"), wxTheApp->GetAppDisplayName(), style,
+                     frame);
+        script.Stop();
+        EXPECT_TRUE(script.Done()) << script.Stuck();
+    }
+    ExpectRussian(12);
+}
+
+// The boxes of failed commands: the program's own words, around paths and
+// the system's reasons.
+TEST_F(RussianTexts, FailureBoxes)
+{
+    TempDir place("failures");
+    const wxString text = place / "notes2.db";
+    wxFFile(text, "w").Write("A line of plain text, nothing more.\n");
+    const wxString emptyFolder = place / "empty";
+    wxFileName::Mkdir(emptyFolder, wxS_DIR_DEFAULT);
+    // The C library's reasons, in the test machine's C locale, and the
+    // backups' file names.
+    for (const int error : {ENOENT, ENOTDIR, EISDIR, EEXIST})
+        data.push_back(wxString::FromUTF8(std::strerror(error)));
+    data.push_back("notes2 backup");
+    const struct
+    {
+        const char* name;
+        const char* syncPath;
+        std::function<void(DialogScript&)> answer;
+        std::function<void()> run;
+    } cases[] = {
+        {"push without a folder", "", nullptr, [this] { Command(ID_SYNC_PUSH); }},
+        {"pull without a folder", "", nullptr, [this] { Command(ID_SYNC_PULL); }},
+        {"pull from a folder without the file", "empty", nullptr,
+         [this] { Command(ID_SYNC_PULL); }},
+        {"push into a file", "notes2.db", nullptr, [this] { Command(ID_SYNC_PUSH); }},
+        {"pull of a file that is no database", "", [](DialogScript& d) { d.Message(wxID_YES); },
+         [this] { Command(ID_SYNC_PULL); }},
+        {"restore of a file that is no database", "",
+         [text](DialogScript& d) {
+             d.Answer<RestoreBackupWizard>([text](RestoreBackupWizard& dialog) {
+                 Restore(text, false, true)(dialog);
+                 return wxID_CANCEL;
+             });
+         },
+         [this] { Command(ID_RESTORE); }},
+        {"backup into a file", "", nullptr,
+         [this, text] {
+             Settings().Write("/Options/Backup/Path", text);
+             Command(ID_BACKUP_NOW);
+         }},
+        {"export into a missing folder", "", nullptr,
+         [this, &place] {
+             frame->dataProvider->ExportDBtoSingleTXTFile(place / "missing/notes.txt");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A pull from the folder that holds the text file.
+        const wxString sync = std::strcmp(c.name, "pull of a file that is no database") == 0
+                                  ? place.Path()
+                                  : (*c.syncPath ? place / c.syncPath : wxString());
+        Settings().Write("/Options/Sync/Path", sync);
+        if (c.answer)
+            c.answer(dialogs);
+        LogCapture log;
+        c.run();
+        EXPECT_EQ(dialogs.Pending(), 0u);
+        ASSERT_FALSE(log.Errors().empty()) << "nothing failed";
+        for (const wxString& error : log.Errors())
+            texts.Add(c.name, error);
+    }
+    ExpectRussian(8);
+}
+
+// The program's file choosers: their titles and the kinds of files offered.
+TEST_F(RussianTexts, FileChoosers)
+{
+    DialogScript choosers;
+    choosers.Choose("").Choose("");
+    Command(wxID_OPEN);
+    Command(wxID_SAVE);
+    choosers
+        .Answer<RestoreBackupWizard>([](RestoreBackupWizard& dialog) {
+            wxCommandEvent browse(wxEVT_BUTTON, RestoreBackupWizard::ID_BROWSE);
+            dialog.ProcessWindowEvent(browse);
+            return wxID_CANCEL;
+        })
+        .Choose("");
+    Command(ID_RESTORE);
+    for (const DialogScript::Seen& seen : choosers.AllShown()) {
+        if (seen.kind != "file")
+            continue;
+        texts.Add("file chooser", seen.title);
+        // Each kind's name; its pattern follows it.
+        const wxArrayString parts = wxStringTokenize(seen.wildcard, "|", wxTOKEN_RET_EMPTY_ALL);
+        for (size_t i = 0; i < parts.size(); i += 2)
+            texts.Add("file chooser " + seen.title, parts[i]);
+    }
+    ExpectRussian(9);
 }

@@ -24,9 +24,11 @@ namespace
 {
 const char kSqliteHeader[] = "SQLite format 3"; // 16 bytes with its NUL
 
-wxString SystemError(const wxString& what, const wxString& path)
+/// `format` ("Can't open '%s'") filled with `path`, and the system's reason.
+wxString SystemError(const wxString& format, const wxString& path)
 {
-    return wxString::Format("%s '%s': %s", what, path, wxString::FromUTF8(strerror(errno)));
+    const wxString reason = wxString::FromUTF8(strerror(errno));
+    return wxString::Format(format, path) + ": " + reason;
 }
 
 using Platform::Descriptor;
@@ -129,7 +131,7 @@ int OpenSource(const wxString& source, wxString& error)
     const int fd = Platform::OpenRegularFile(source);
     if (fd < 0)
         error = errno == EINVAL || errno == EISDIR ? BegUtils::FileProblem(source, errno)
-                                                   : SystemError("Can't open", source);
+                                                   : SystemError(_("Can't open '%s'"), source);
     return fd;
 }
 
@@ -140,17 +142,17 @@ std::unique_ptr<Platform::StagedFile> StageFrom(int in, const wxString& source,
 {
     auto staged = std::make_unique<Platform::StagedFile>(target);
     if (!staged->Ok()) {
-        error = SystemError("Can't create", staged->Path());
+        error = SystemError(_("Can't create '%s'"), staged->Path());
         return nullptr;
     }
     bool readFailed = false;
     if (!staged->WriteFrom(in, readFailed)) {
-        error = readFailed ? SystemError("Can't read", source)
-                           : SystemError("Can't write", staged->Path());
+        error = readFailed ? SystemError(_("Can't read '%s'"), source)
+                           : SystemError(_("Can't write '%s'"), staged->Path());
         return nullptr;
     }
     if (!staged->Finish(mode)) {
-        error = SystemError("Can't write", staged->Path());
+        error = SystemError(_("Can't write '%s'"), staged->Path());
         return nullptr;
     }
     return staged;
@@ -165,8 +167,8 @@ bool CopyLog(const wxString& log, Platform::StagedFile& staged, wxString& error)
     bool readFailed = false;
     if (staged.WriteCompanion("-wal", in.Get(), readFailed))
         return true;
-    error = readFailed ? SystemError("Can't read", log)
-                       : SystemError("Can't write", staged.Path() + "-wal");
+    error = readFailed ? SystemError(_("Can't read '%s'"), log)
+                       : SystemError(_("Can't write '%s'"), staged.Path() + "-wal");
     return false;
 }
 
@@ -297,7 +299,10 @@ int CopyMode(const wxString& source, const wxString& target)
         target, Platform::ExistingFileMode(source, 0600, Links::Follow), Links::Follow);
 }
 
-wxString ReplaceError(const wxString& target) { return SystemError("Can't replace", target); }
+wxString ReplaceError(const wxString& target)
+{
+    return SystemError(_("Can't replace '%s'"), target);
+}
 
 bool CommitOver(Platform::StagedFile& staged, const wxString& target, wxString& error)
 {
@@ -325,18 +330,19 @@ std::unique_ptr<Platform::StagedFile> StageOpenDatabase(CipherDatabase& db,
     locked = false;
     auto staged = std::make_unique<Platform::StagedFile>(target);
     if (!staged->Ok() || !staged->CloseForDatabase()) {
-        error = SystemError("Can't create", staged->Path());
+        error = SystemError(_("Can't create '%s'"), staged->Path());
         return nullptr;
     }
     try {
         db.CopyTo(staged->Path());
     } catch (const wxSQLite3Exception& e) {
         locked = LockWait::IsLockFailure(e.GetErrorCode());
-        error = locked ? InUseText() : wxString::Format("Can't copy the database: %s", e.GetMessage());
+        error = locked ? InUseText()
+                       : wxString::Format(_("Can't copy the database: %s"), e.GetMessage());
         return nullptr;
     }
     if (!staged->Finish(mode)) {
-        error = SystemError("Can't write", staged->Path());
+        error = SystemError(_("Can't write '%s'"), staged->Path());
         return nullptr;
     }
     return staged;

@@ -337,7 +337,7 @@ const uint32_t kDeletionsBeforeCompaction = 10;
 wxSQLite3Database& Connection(CipherDatabase* db)
 {
     if (!db)
-        throw wxSQLite3Exception(WXSQLITE_ERROR, "Database not open");
+        throw wxSQLite3Exception(WXSQLITE_ERROR, _("Database not open"));
     return *db;
 }
 
@@ -696,7 +696,8 @@ bool MyDataProvider::ResetFolderPosFromTreeToDataBase(CMyTWTreeCtrl* tree,
         transaction.Commit();
         return true;
     } catch (const wxSQLite3Exception& e) {
-        LogFailure("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s", e);
+        LogFailure(
+            wxTRANSLATE("ResetFolderPosFromTreeToDataBase does not work.\n Error (%d): %s"), e);
         return false;
     }
 }

@@ -139,7 +139,7 @@ public:
                               bool translate = true);
     /// The same text to the error log only, without the debug assertion.
     static void LogFailure(const char* messageTemplate, const wxSQLite3Exception& e,
-                           bool translate = false);
+                           bool translate = true);
 
     // Filling the notes tree (MyDataProviderTree.cpp). Both read the table
     // in one pass; false after a failure, which has been reported.

@@ -176,7 +176,7 @@ void MyDataProvider::CompactionFailed(const wxSQLite3Exception& e)
     compactionDone.clear(); // not compacted: the callers' stamps stay
     // Silent for a lock: another program works on the file, and the
     // compaction is put off, not failed.
-    LogFailure(kCompactionFailure, e, true);
+    LogFailure(kCompactionFailure, e);
     if (LockWait::IsLockFailure(e.GetErrorCode()))
         CallAll(compactionPutOff);
     else
@@ -209,7 +209,7 @@ void MyDataProvider::Compact()
 {
     StopCompaction();
     if (!db)
-        throw wxSQLite3Exception(WXSQLITE_ERROR, "Database not open");
+        throw wxSQLite3Exception(WXSQLITE_ERROR, _("Database not open"));
     db->Vacuum();
     deletedCount = 0;
 }

@@ -422,7 +422,7 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
     FinishFolderShifts();
     ExportFile file;
     if (!file.Open(path)) {
-        wxLogSysError("Can't open file for export : %s", path);
+        wxLogSysError(_("Can't open file for export : %s"), path);
         return 0;
     }
     int count = 0;
@@ -444,7 +444,7 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
             notePath.append(1, '/').append(row.name);
             pathLength[at] = notePath.size();
             if (!IsUtf8(row.name.data(), row.name.size()) || !row.textIsUtf8 || !file.FlushIfFull())
-                throw wxSQLite3Exception(0, wxString::Format("Can't write notes '%s' to file",
+                throw wxSQLite3Exception(0, wxString::Format(_("Can't write notes '%s' to file"),
                                                              wxString::FromUTF8(notePath)));
             pathLine.clear();
             AppendCrLf(pathLine, notePath.data(), notePath.size());
@@ -456,10 +456,10 @@ int MyDataProvider::ExportDBtoSingleTXTFile(const wxString& path, int pid)
             ++count;
         }
         if (count > 0 && !file.Commit())
-            throw wxSQLite3Exception(0, wxString::Format("Can't write notes '%s' to file",
+            throw wxSQLite3Exception(0, wxString::Format(_("Can't write notes '%s' to file"),
                                                          wxString::FromUTF8(notePath)));
     } catch (const wxSQLite3Exception& e) {
-        LogFailure("Export Database to single txt file fails.\n Error (%d): %s", e);
+        LogFailure(wxTRANSLATE("Export Database to single txt file fails.\n Error (%d): %s"), e);
         return 0;
     }
     return count;
@@ -481,7 +481,7 @@ int MyDataProvider::ExportDBtoTXTFiles(const wxString& folder, int pid, wxString
         rows = ReadRows(*db);
         branch = NoteTableWalk::WalkFrom(rows, pid);
     } catch (const wxSQLite3Exception& e) {
-        LogFailure("Export Database to set of txt files fails.\n Error (%d): %s", e);
+        LogFailure(wxTRANSLATE("Export Database to set of txt files fails.\n Error (%d): %s"), e);
         return 0;
     }
     if (notesInBranch)

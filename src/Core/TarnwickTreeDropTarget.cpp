@@ -124,7 +124,7 @@ wxDragResult TarnwickTreeDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult d
 {
     HideHighlight();
     if (!GetData()) {
-        wxLogError("Failed to get drag and drop data");
+        wxLogError(_("Failed to get drag and drop data"));
         return wxDragNone;
     }
     UpdateTarget(x, y, false, m_shiftHeld);

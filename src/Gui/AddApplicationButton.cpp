@@ -59,8 +59,8 @@ void CAddApplicationButton::OnClick(wxCommandEvent& /*event*/)
 
 wxString CAddApplicationButton::AskForProgramFile()
 {
-    Choosers::FileRequest request{this, wxFileSelectorPromptStr, wxEmptyString,
-                                  "Text Documents (*.exe)|*.exe|All Files (*)|*",
+    Choosers::FileRequest request{this, _("Select a file"), wxEmptyString,
+                                  _("Text Documents (*.exe)|*.exe|All Files (*)|*"),
                                   wxFD_OPEN | wxFD_FILE_MUST_EXIST};
     // Programs here have no extension: the list starts with all files.
     request.filterIndex = 1;

@@ -67,7 +67,7 @@ bool CCaptureClipboardDlg::Create(wxWindow* parent, wxWindowID id, const wxStrin
     DialogSetup::Create(*this, parent, id, caption, pos, size, style,
                         [this] { CreateControls(); });
     if (!listener.Start(this))
-        wxMessageBox("Can't connect to Clipbioard", wxTheApp->GetAppName(),
+        wxMessageBox(_("Can't connect to Clipbioard"), wxTheApp->GetAppName(),
                      wxOK | wxICON_ERROR);
     return true;
 }

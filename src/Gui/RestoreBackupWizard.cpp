@@ -178,7 +178,7 @@ void RestoreBackupWizard::OnBrowseCustomFileClick(wxCommandEvent& /*event*/)
 {
     const wxString path = Choosers::chooseFile({this, _("Choose a custom backup file"),
                                                 wxEmptyString,
-                                                "Tarnwick Database (*.db)|*.db|All Files (*)|*",
+                                                _("Tarnwick Database (*.db)|*.db|All Files (*)|*"),
                                                 wxFD_OPEN | wxFD_FILE_MUST_EXIST});
     if (!path.empty())
         customPathText->SetValue(path);
@@ -199,7 +199,7 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
     MainFrame& frame = *theMainFrame;
     const wxString source = SourcePath();
     if (source.empty() || !source.EndsWith(".db")) {
-        wxLogError("invalid file name");
+        wxLogError(_("invalid file name"));
         return;
     }
     const wxString refusal =
@@ -215,7 +215,7 @@ void RestoreBackupWizard::OnRestoreClick(wxCommandEvent& /*event*/)
     // is proven whole, and holds exactly what the restore replaces.
     const bool backupFirst =
         backupFirstCheckBox->GetValue() && wxFileName::FileExists(wxGetApp().dbPath);
-    if (frame.ReplaceDatabaseFile(source, "Can't restore database file.", backupFirst))
+    if (frame.ReplaceDatabaseFile(source, _("Can't restore database file."), backupFirst))
         EndModal(0);
 }
 

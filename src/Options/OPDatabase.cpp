@@ -126,7 +126,7 @@ wxString COPDatabase::ChooseDatabaseFile(wxWindow* parent, bool overwritePrompt)
     // The toolkit's own overwrite question would be about the name as typed,
     // before ".db" is added; the question is asked below about the final path.
     wxFileDialog dialog(parent, _("Choose a new database"), folder, wxEmptyString,
-                        "Tarnwick Database (*.db)|*.db|All Files (*)|*", wxFD_SAVE);
+                        _("Tarnwick Database (*.db)|*.db|All Files (*)|*"), wxFD_SAVE);
     for (;;) {
         if (dialog.ShowModal() != wxID_OK)
             return wxEmptyString;

@@ -107,7 +107,7 @@ void COPSync::OnUseRelativePathCheckbox(wxCommandEvent& /*event*/)
     wxFileName folder(folderText->GetValue());
     if (useRelativePathCheck->GetValue()) {
         if (!folder.MakeRelativeTo(appDir)) {
-            wxLogError("Can't make relative path (different volumes?)");
+            wxLogError(_("Can't make relative path (different volumes?)"));
             useRelativePathCheck->SetValue(false);
             return;
         }

@@ -258,7 +258,7 @@ void CCheckForUpdates::ShowOutcome(int outcome, const wxString& currentText,
         ShowBox(GetResultText(currentText), name + ": " + _("Error"), wxOK | wxICON_ERROR);
     } else if (outcome == 0) {
         if (!silent)
-            ShowBox(GetResultText(currentText), name + " Check for new version",
+            ShowBox(GetResultText(currentText), name + " " + _("Check for new version"),
                     wxOK | wxICON_INFORMATION);
     } else if (ShowBox(GetResultText(currentText) +
                            _("\n\nDo you want to open website for an update?"),

@@ -1,6 +1,7 @@
 #include "Utility/LocalizationHelper.h"
 
 #include "MyApp.h"
+#include "Platform/StockLabels.h"
 
 #include <wx/choicdlg.h>
 #include <wx/config.h>
@@ -25,6 +26,15 @@ const char* const kLanguageKey = "/Options/Localization/LanguageStr";
     wxTRANSLATE("Find in document"),             // help texts of stock menu items
     wxTRANSLATE("Find and replace in document"),
     wxTRANSLATE("Open an existing document"),
+    // The stock buttons of dialogs, message boxes and file choosers, whose
+    // labels GTK would take from the system's locale (Platform/StockLabels.h).
+    wxTRANSLATE("&OK"),
+    wxTRANSLATE("&Cancel"),
+    wxTRANSLATE("&Yes"),
+    wxTRANSLATE("&No"),
+    wxTRANSLATE("&Find"),
+    wxTRANSLATE("&Open"),
+    wxTRANSLATE("&Save"),
 };
 
 // The toolkit names languages in English only; the languages shipped are
@@ -94,6 +104,7 @@ bool CLocalizationHelper::Load(bool ask)
 bool CLocalizationHelper::LoadLanguage(wxLanguage language)
 {
     wxLogNull quiet; // no catalog trouble is ever shown to the user
+    Platform::StockLabelsFromCatalogs();
     m_locale.reset();
 
     m_locale = std::make_unique<wxLocale>();

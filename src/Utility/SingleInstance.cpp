@@ -66,8 +66,8 @@ bool HandOver(const wxString& socketPath, const wxString& command)
     std::unique_ptr<wxConnectionBase> connection(
         client.MakeConnection("localhost", socketPath, wxTheApp->GetAppName()));
     if (!connection) {
-        wxMessageBox("Sorry, the existing instance may be too busy too respond.\n"
-                     "Please close any open dialogs and retry.",
+        wxMessageBox(_("Sorry, the existing instance may be too busy too respond.\n"
+                       "Please close any open dialogs and retry."),
                      wxTheApp->GetAppDisplayName(), wxOK | wxCENTRE);
         return false;
     }

@@ -110,6 +110,7 @@ DialogScript::Seen Describe(wxDialog& dialog)
         seen.kind = "file";
         seen.title = file->GetMessage();
         seen.fileName = file->GetFilename();
+        seen.wildcard = file->GetWildcard();
         seen.folder = file->GetDirectory();
     } else if (auto* folder = dynamic_cast<wxDirDialog*>(&dialog)) {
         seen.kind = "folder";
@@ -138,6 +139,7 @@ DialogScript::DialogScript()
         seen.kind = "file";
         seen.title = request.title;
         seen.fileName = request.fileName;
+        seen.wildcard = request.wildcard;
         seen.style = request.style;
         seen.folder = request.folder;
         return StandIn(seen, [this, request] { return m_savedFileChooser(request); });

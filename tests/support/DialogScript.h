@@ -49,6 +49,7 @@ public:
         wxString message;  ///< a message box's text; a folder chooser's message
         long style = 0;    ///< a message box's style; a file chooser's wxFD_ style
         wxString fileName; ///< the file name a file chooser offered
+        wxString wildcard; ///< the kinds of files a file chooser offered
         /// A chooser's start folder: the one asked for, or, for a chooser shown
         /// for real (ChooseShown), the folder it showed.
         wxString folder;

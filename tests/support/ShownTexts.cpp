@@ -3,6 +3,8 @@
 #include "Core/MyTWTextCtrl.h"
 #include "Core/MyTWTreeCtrl.h"
 
+#include <gtk/gtk.h>
+#include <wx/anybutton.h>
 #include <wx/bookctrl.h>
 #include <wx/control.h>
 #include <wx/ctrlsub.h>
@@ -19,6 +21,37 @@
 namespace
 {
 wxString ClassOf(const wxWindow& window) { return window.GetClassInfo()->GetClassName(); }
+
+/// Every shown label inside `widget`, as GTK draws them, in order.
+void GtkLabelTexts(GtkWidget* widget, std::vector<wxString>& texts)
+{
+    if (!gtk_widget_get_visible(widget))
+        return;
+    if (GTK_IS_LABEL(widget))
+        texts.push_back(wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(widget))));
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next)
+            GtkLabelTexts(GTK_WIDGET(child->data), texts);
+        g_list_free(children);
+    }
+}
+
+/// The text of the first label inside `widget`, as GTK draws it.
+wxString GtkLabelText(GtkWidget* widget)
+{
+    std::vector<wxString> texts;
+    GtkLabelTexts(widget, texts);
+    return texts.empty() ? wxString() : texts.front();
+}
+
+/// What a button shows: GTK draws a button of a standard id (OK, Cancel,
+/// Find, ...) with its own stock label, whatever label the toolkit keeps.
+wxString ShownButtonLabel(const wxAnyButton& button)
+{
+    GtkWidget* widget = button.GetHandle();
+    return widget ? GtkLabelText(widget) : button.GetLabelText();
+}
 
 void Property(ShownTexts& texts, const wxString& where, const wxPGProperty& property)
 {
@@ -133,6 +166,10 @@ void ShownTexts::Control(const wxString& where, const wxWindow& control)
     if (const auto* items = dynamic_cast<const wxItemContainerImmutable*>(&control))
         for (unsigned int i = 0; i < items->GetCount(); ++i)
             Add(in, items->GetString(i));
+    if (const auto* button = wxDynamicCast(&control, wxAnyButton)) {
+        Add(in, ShownButtonLabel(*button));
+        return;
+    }
     // A text entry's label is its value, a list's its selection.
     if (!dynamic_cast<const wxTextEntry*>(&control) &&
         !dynamic_cast<const wxItemContainerImmutable*>(&control) &&
@@ -172,6 +209,24 @@ void ShownTexts::MenuBar(const wxString& where, const wxMenuBar& bar)
         Add(where, title);
         Menu(where + " / " + title, *bar.GetMenu(i));
     }
+}
+
+bool ShownTexts::MessageBox(const wxString& where)
+{
+    GtkWidget* box = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+            box = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    if (!box)
+        return false;
+    Add(where, wxString::FromUTF8(gtk_window_get_title(GTK_WINDOW(box))));
+    std::vector<wxString> labels;
+    GtkLabelTexts(box, labels);
+    for (const wxString& label : labels)
+        Add(where, label);
+    return true;
 }
 
 wxString ShownTexts::Listing() const

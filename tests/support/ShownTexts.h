@@ -32,6 +32,9 @@ public:
     void Menu(const wxString& where, const wxMenu& menu);
     /// Every menu of `bar`, titles included.
     void MenuBar(const wxString& where, const wxMenuBar& bar);
+    /// The message box on the screen, its text and its buttons as GTK draws
+    /// them; false when none is shown.
+    bool MessageBox(const wxString& where);
 
     const std::vector<Text>& All() const { return texts; }
     /// Every text, one a line, with where it was seen.
