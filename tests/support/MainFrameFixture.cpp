@@ -52,24 +52,31 @@ MainFrame& MainFrameFixture::OpenFrame()
 {
     CreateFrame();
     // The window may be shown for a moment at its minimum size before it
-    // takes the one it asked for: only that one is its real size.
+    // takes the one it asked for: only that one is its real size. The
+    // toolkit asks for it counting a frame of its own guess around the
+    // window until the window manager tells the real one (late, when it is
+    // busy; never, to a second window of one process): the window may then
+    // come out larger by the real frame, or the toolkit may go on counting
+    // no frame, or a part of it. Shown at least as large as asked, and the
+    // toolkit's width and height those of the window with or without its
+    // frame, is its real size.
     const wxSize asked = frame->GetSize();
+    const auto shownAsAsked = [&] {
+        const wxSize outer = XWindows::RectOnScreen(*frame).GetSize();
+        const wxSize inside = XWindows::InsideOnScreen(*frame);
+        const wxSize said = frame->GetSize();
+        return inside.IsFullySpecified() && outer.x >= asked.x && outer.y >= asked.y &&
+               (said.x == outer.x || said.x == inside.x) &&
+               (said.y == outer.y || said.y == inside.y);
+    };
     // Placed by the window manager, and laid out at its real size: a busy
     // machine can show the window well before its panes get their places.
-    // The toolkit may count a frame of its own guess around the window until
-    // it learns the real one, or never learn it (a second window of one
-    // process): the window then says it is a title bar lower than the X
-    // server shows it, and its inside laid out at what the server shows,
-    // frame included, at the size asked, is its real size.
-    const auto shown = [this, asked] {
-        return (XWindows::ShownAsItSays(*frame) && frame->GetSize() == asked) ||
-               (XWindows::LaidOutAsShown(*frame) &&
-                XWindows::RectOnScreen(*frame).GetSize() == asked);
-    };
-    EXPECT_TRUE(WaitFor([&] {
-        return shown() && frame->textCtrl && frame->textCtrl->GetSize().GetWidth() > 0 &&
+    const auto laidOut = [&] {
+        return shownAsAsked() && frame->textCtrl && frame->textCtrl->GetSize().GetWidth() > 0 &&
                frame->auiManager.GetPane("NotesTree").rect.width > 0;
-    })) << "the main window is not shown at " << asked.x << "x" << asked.y << " but at "
+    };
+    EXPECT_TRUE(WaitFor([&] { return laidOut() && WaitUntilIdle() && laidOut(); }))
+        << "the main window asked for " << asked.x << "x" << asked.y << " is shown at "
         << XWindows::RectOnScreen(*frame).width << "x" << XWindows::RectOnScreen(*frame).height
         << " (the toolkit says " << frame->GetSize().x << "x" << frame->GetSize().y << ")";
     return *frame;

@@ -240,19 +240,24 @@ bool ShownAsItSays(const wxWindow& topLevel)
     return !onScreen.IsEmpty() && topLevel.GetRect() == onScreen;
 }
 
-bool LaidOutAsShown(const wxWindow& topLevel)
+wxSize InsideOnScreen(const wxWindow& topLevel)
 {
     GtkWidget* widget = topLevel.GetHandle();
     GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
     if (ManagedState(topLevel) != 1 || !window || !GDK_IS_X11_WINDOW(window))
-        return false;
+        return {};
     Window root = None;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    return XGetGeometry(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &root, &x, &y,
-                        &width, &height, &border, &depth) &&
-           static_cast<int>(width) == gtk_widget_get_allocated_width(widget) &&
-           static_cast<int>(height) == gtk_widget_get_allocated_height(widget);
+    if (!XGetGeometry(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &root, &x, &y, &width,
+                      &height, &border, &depth))
+        return {};
+    // Laid out by the toolkit at that size, or still on its way.
+    const wxSize inside(width, height);
+    return gtk_widget_get_allocated_width(widget) == inside.x &&
+                   gtk_widget_get_allocated_height(widget) == inside.y
+               ? inside
+               : wxSize();
 }
 
 bool LetGoByWindowManager(const wxWindow& topLevel)

@@ -74,10 +74,9 @@ bool PlacedByWindowManager(const wxWindow& topLevel);
 /// Besides, the toolkit's idea of the window's place and size, frame
 /// included, is what the X server shows: no change is on its way.
 bool ShownAsItSays(const wxWindow& topLevel);
-/// The window manager shows the top-level window, and the toolkit has laid
-/// its inside out at the size the X server shows (whether or not the
-/// toolkit has learnt the frame around it).
-bool LaidOutAsShown(const wxWindow& topLevel);
+/// The inside of the top-level window as the window manager shows it, once
+/// the toolkit has laid the window out at that size; empty before.
+wxSize InsideOnScreen(const wxWindow& topLevel);
 /// The framed window's place and size, frame included, as the X server shows
 /// it; empty while the window manager has not framed and shown it.
 wxRect RectOnScreen(const wxWindow& topLevel);
